@@ -1,0 +1,266 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Script.h"
+#include "platform/core/Transform.h"
+
+namespace engine {
+
+namespace {
+thread_local Engine* gCurrent = nullptr;
+
+// Float frame deltas summed in double fall a hair short of round figures (50 x 0.02f < 1 s).
+constexpr double kTimeTolerance = 1e-5;
+}  // namespace
+
+Engine::Engine(EngineSettings settings) : settings_(std::move(settings)), random_(settings_.randomSeed) {
+    time_.fixedDeltaTime = settings_.fixedDeltaTime;
+    time_.maximumDeltaTime = settings_.maximumDeltaTime;
+    previousCurrent_ = gCurrent;
+    gCurrent = this;
+}
+
+Engine::~Engine() {
+    coroutines_.clear();
+    while (!roots_.empty()) {
+        GameObject& root = *roots_.back();
+        DestroyTree(root);
+        roots_.pop_back();
+    }
+    if (worker_) worker_->WaitIdle();
+    worker_.reset();
+    modules_.clear();
+    moduleIndex_.clear();
+    gCurrent = previousCurrent_;
+}
+
+Engine& Engine::Current() {
+    assert(gCurrent && "no engine on this thread: construct an engine::Engine first");
+    return *gCurrent;
+}
+
+Engine* Engine::CurrentOrNull() { return gCurrent; }
+
+GameObject* Engine::CreateGameObject(std::string name, GameObject* parent) {
+    if (parent && &parent->GetEngine() != this)
+        throw std::invalid_argument("Engine::CreateGameObject: the parent belongs to another engine");
+    std::unique_ptr<GameObject> object(new GameObject(*this, std::move(name)));
+    GameObject* raw = object.get();
+    raw->parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(std::move(object));
+    raw->RefreshActive();
+    return raw;
+}
+
+GameObject* Engine::FindRoot(std::string_view name) const {
+    for (const auto& root : roots_)
+        if (root->Name() == name) return root.get();
+    return nullptr;
+}
+
+void Engine::Destroy(Object* object) {
+    if (!object || !object->IsAlive() || object->destroyRequested_) return;
+    if (dynamic_cast<Transform*>(object)) {
+        Log::Error("Engine::Destroy: a Transform cannot be destroyed on its own; destroy its GameObject");
+        return;
+    }
+    object->destroyRequested_ = true;
+    pendingDestroys_.emplace_back(object);
+}
+
+void Destroy(GameObject* object) {
+    if (object) object->GetEngine().Destroy(object);
+}
+
+void Destroy(Component* component) {
+    if (component) component->GetEngine().Destroy(component);
+}
+
+void Engine::AddModule(std::type_index type, std::unique_ptr<EngineModule> module) {
+    moduleIndex_[type] = module.get();
+    modules_.push_back(std::move(module));
+}
+
+BackgroundWorker& Engine::FileWorker() {
+    if (!worker_) worker_ = std::make_unique<BackgroundWorker>();
+    return *worker_;
+}
+
+PlayerPrefs& Engine::Prefs() {
+    if (!prefs_) {
+        PlayerPrefsSettings s;
+        s.file = settings_.prefsFile.empty() ? Application::PersistentDataPath() / "prefs.json" : settings_.prefsFile;
+        prefs_ = std::make_unique<PlayerPrefs>(std::move(s));
+    }
+    return *prefs_;
+}
+
+void Engine::Guarded(std::string_view what, const GameObject* object, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        std::string where = object ? " on '" + object->Name() + "'" : std::string();
+        Log::Error("Exception in " + std::string(what) + where + ": " + e.what());
+    } catch (...) {
+        std::string where = object ? " on '" + object->Name() + "'" : std::string();
+        Log::Error("Exception in " + std::string(what) + where + ": unknown exception");
+    }
+}
+
+void Engine::Step(float realDeltaSeconds) {
+    // 1. Time.
+    float real = std::max(0.0f, realDeltaSeconds);
+    time_.unscaledDeltaTime = real;
+    time_.deltaTime = std::min(real, time_.maximumDeltaTime);
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += real;
+    time_.frameCount += 1;
+
+    // 2. Fixed steps.
+    fixedAccumulator_ += time_.deltaTime;
+    int steps = 0;
+    const double fixed = time_.fixedDeltaTime;
+    while (fixedAccumulator_ >= fixed - kTimeTolerance && steps < settings_.maxFixedStepsPerFrame) {
+        for (auto& module : modules_) Guarded("FixedStep", nullptr, [&] { module->FixedStep(time_.fixedDeltaTime); });
+        fixedAccumulator_ -= fixed;
+        ++steps;
+    }
+    if (fixedAccumulator_ >= fixed) fixedAccumulator_ = std::fmod(fixedAccumulator_, fixed);
+    if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
+
+    // 3. Completions from other threads.
+    dispatcher_.Drain();
+    // 4. Input and UI events.
+    for (auto& module : modules_) Guarded("ProcessEvents", nullptr, [&] { module->ProcessEvents(); });
+    // 5. Scripts.
+    RunScripts();
+    // 6. Sequences.
+    StepCoroutines();
+    // 7. Drawing.
+    for (auto& module : modules_) Guarded("Render", nullptr, [&] { module->Render(); });
+    // 8. Deferred destroys.
+    FlushDestroys();
+}
+
+void Engine::StepSeconds(float seconds, float dt) {
+    double end = time_.time + seconds - kTimeTolerance;
+    while (time_.time < end) Step(dt);
+}
+
+void Engine::RegisterScript(Script& script) { scripts_.emplace_back(&script); }
+
+void Engine::RunScripts() {
+    auto runnable = [](Script* s) {
+        return s && s->IsActiveAndEnabled() && !s->IsDestroyRequested() && !s->GetGameObject().IsDestroyRequested();
+    };
+    const std::size_t count = scripts_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Script* s = scripts_[i].Get();
+        if (!runnable(s) || s->started_) continue;
+        s->started_ = true;
+        Guarded("Start", &s->GetGameObject(), [s] { s->Start(); });
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Script* s = scripts_[i].Get();
+        if (!runnable(s) || !s->started_) continue;
+        Guarded("Update", &s->GetGameObject(), [s] { s->Update(); });
+    }
+    std::erase_if(scripts_, [](const Ref<Script>& r) { return !r; });
+}
+
+void Engine::StartCoroutine(Object& owner, Co co) {
+    Coroutine entry{Ref<Object>(&owner), std::move(co)};
+    if (ResumeCoroutine(entry)) coroutines_.push_back(std::move(entry));
+}
+
+bool Engine::ResumeCoroutine(Coroutine& entry) {
+    Co::Handle root = entry.co.GetHandle();
+    if (!root || root.done()) return false;
+    Co::Handle leaf = root;
+    while (leaf.promise().wait == Co::Wait::Child && leaf.promise().child) leaf = leaf.promise().child;
+    const auto& p = leaf.promise();
+    bool ready = true;
+    if (p.wait == Co::Wait::Frame) ready = time_.frameCount > p.waitFrame;
+    if (p.wait == Co::Wait::Time)
+        ready = time_.frameCount > p.waitFrame && time_.time - p.waitStart >= p.waitSeconds - kTimeTolerance;
+    if (ready) leaf.resume();
+    if (!root.done()) return true;
+    if (auto ex = root.promise().exception) {
+        const GameObject* object = nullptr;
+        if (auto* c = dynamic_cast<Component*>(entry.owner.Get())) object = &c->GetGameObject();
+        Guarded("a coroutine", object, [ex] { std::rethrow_exception(ex); });
+    }
+    return false;
+}
+
+void Engine::StepCoroutines() {
+    const std::size_t count = coroutines_.size();
+    std::vector<bool> keep(count, true);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!coroutines_[i].owner) {
+            keep[i] = false;
+            continue;
+        }
+        // Resuming may start new sequences and grow the vector: work on a moved-out entry.
+        Coroutine entry = std::move(coroutines_[i]);
+        keep[i] = ResumeCoroutine(entry);
+        coroutines_[i] = std::move(entry);
+    }
+    std::vector<Coroutine> next;
+    next.reserve(coroutines_.size());
+    for (std::size_t i = 0; i < coroutines_.size(); ++i)
+        if (i >= count || keep[i]) next.push_back(std::move(coroutines_[i]));
+    coroutines_.swap(next);
+}
+
+void Engine::FlushDestroys() {
+    while (!pendingDestroys_.empty()) {
+        std::vector<Ref<Object>> batch;
+        batch.swap(pendingDestroys_);
+        for (auto& ref : batch)
+            if (Object* o = ref.Get()) DestroyNow(*o);
+    }
+}
+
+void Engine::DestroyTree(GameObject& object) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.enabledNotified_) {
+            c.enabledNotified_ = false;
+            Guarded("OnDisable", &object, [&] { c.OnDisable(); });
+        }
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) DestroyTree(*object.children_[i]);
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.awoken_) Guarded("OnDestroy", &object, [&] { c.OnDestroy(); });
+    }
+}
+
+void Engine::DestroyNow(Object& object) {
+    if (auto* go = dynamic_cast<GameObject*>(&object)) {
+        DestroyTree(*go);
+        std::unique_ptr<GameObject> owned = go->DetachFromParent();
+        owned.reset();
+        return;
+    }
+    auto& c = static_cast<Component&>(object);
+    GameObject& owner = c.GetGameObject();
+    if (c.enabledNotified_) {
+        c.enabledNotified_ = false;
+        Guarded("OnDisable", &owner, [&] { c.OnDisable(); });
+    }
+    if (c.awoken_) Guarded("OnDestroy", &owner, [&] { c.OnDestroy(); });
+    auto& list = owner.components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/BackgroundWorker.h"
+#include "platform/core/Co.h"
+#include "platform/core/EngineModule.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/MainThreadDispatcher.h"
+#include "platform/core/PlayerPrefs.h"
+#include "platform/core/Random.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+
+class Script;
+
+struct EngineSettings {
+    std::uint64_t randomSeed = 0;
+    float fixedDeltaTime = 0.02f;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    /// A slow frame runs at most this many fixed steps; the rest of the backlog is dropped.
+    int maxFixedStepsPerFrame = 8;
+    /// Stored settings file; empty: "prefs.json" in Application::PersistentDataPath().
+    std::filesystem::path prefsFile;
+};
+
+/// Owns the scene, time, modules (physics, UI, rendering), the coroutine steps, the main-thread
+/// dispatcher and the file worker. One engine per thread is current at a time.
+/// Frame order: time, fixed steps, dispatcher, events, Start/Update, coroutines, render, destroys.
+class Engine {
+public:
+    explicit Engine(EngineSettings settings = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine of this thread; asserts there is one.
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    /// Creates an active object under parent (nullptr: a scene root).
+    GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
+    /// Takes effect at the end of the frame: OnDisable / OnDestroy, then every Ref is empty.
+    void Destroy(Object* object);
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
+    /// Root object by name, or nullptr.
+    GameObject* FindRoot(std::string_view name) const;
+
+    /// One frame that took realDeltaSeconds of real time.
+    void Step(float realDeltaSeconds);
+    /// Frames of dt until at least seconds of game time have passed.
+    void StepSeconds(float seconds, float dt);
+    const Time& GetTime() const { return time_; }
+
+    /// Runs co at once up to its first wait and then once per frame until it ends or owner is destroyed.
+    void StartCoroutine(Object& owner, Co co);
+    std::size_t RunningCoroutineCount() const { return coroutines_.size(); }
+
+    /// The module of type M, created (M(Engine&)) and added on first use.
+    template <class M>
+    M& Module() {
+        if (M* m = FindModule<M>()) return *m;
+        auto module = std::make_unique<M>(*this);
+        M& ref = *module;
+        AddModule(std::type_index(typeid(M)), std::move(module));
+        return ref;
+    }
+    template <class M>
+    M* FindModule() const {
+        auto it = moduleIndex_.find(std::type_index(typeid(M)));
+        return it == moduleIndex_.end() ? nullptr : static_cast<M*>(it->second);
+    }
+
+    MainThreadDispatcher& Dispatcher() { return dispatcher_; }
+    BackgroundWorker& FileWorker();
+    Random& GetRandom() { return random_; }
+    PlayerPrefs& Prefs();
+
+    /// Runs fn, logging an escaping exception as an error line that names what threw.
+    void Guarded(std::string_view what, const GameObject* object, const std::function<void()>& fn);
+
+private:
+    friend class GameObject;
+    struct Coroutine {
+        Ref<Object> owner;
+        Co co;
+    };
+
+    void AddModule(std::type_index type, std::unique_ptr<EngineModule> module);
+    void RegisterScript(Script& script);
+    void RunScripts();
+    void StepCoroutines();
+    bool ResumeCoroutine(Coroutine& entry);  // false once finished
+    void FlushDestroys();
+    void DestroyNow(Object& object);
+    void DestroyTree(GameObject& object);
+
+    EngineSettings settings_;
+    Time time_;
+    double fixedAccumulator_ = 0.0;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Ref<Script>> scripts_;
+    std::vector<Coroutine> coroutines_;
+    std::vector<Ref<Object>> pendingDestroys_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::unordered_map<std::type_index, EngineModule*> moduleIndex_;
+    MainThreadDispatcher dispatcher_;
+    std::unique_ptr<BackgroundWorker> worker_;
+    std::unique_ptr<PlayerPrefs> prefs_;
+    Random random_;
+    Engine* previousCurrent_ = nullptr;
+};
+
+/// Engine::Destroy through the object's own engine.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/core/LogCapture.h"
+
+namespace engine {
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<LogSink>> sinks;
+    bool stderrEnabled = [] {
+        const char* quiet = std::getenv("QUILLO_LOG_QUIET");
+        return !(quiet && std::strcmp(quiet, "1") == 0);
+    }();
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view message) {
+    LogState& s = State();
+    std::vector<std::shared_ptr<LogSink>> sinks;
+    {
+        std::lock_guard lock(s.mutex);
+        sinks = s.sinks;
+        if (s.stderrEnabled)
+            std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+    }
+    for (auto& sink : sinks) sink->Write(level, message);
+}
+
+void Log::AddSink(std::shared_ptr<LogSink> sink) {
+    std::lock_guard lock(State().mutex);
+    State().sinks.push_back(std::move(sink));
+}
+
+void Log::RemoveSink(const LogSink* sink) {
+    std::lock_guard lock(State().mutex);
+    auto& sinks = State().sinks;
+    sinks.erase(std::remove_if(sinks.begin(), sinks.end(), [&](const auto& s) { return s.get() == sink; }), sinks.end());
+}
+
+void Log::SetStderrEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().stderrEnabled = enabled;
+}
+
+class LogCapture::Sink final : public LogSink {
+public:
+    void Write(LogLevel level, std::string_view message) override {
+        std::lock_guard lock(mutex);
+        lines.push_back({level, std::string(message)});
+    }
+    mutable std::mutex mutex;
+    std::vector<LogCapture::Line> lines;
+};
+
+LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) { Log::AddSink(sink_); }
+
+LogCapture::~LogCapture() { Log::RemoveSink(sink_.get()); }
+
+std::vector<LogCapture::Line> LogCapture::Lines() const {
+    std::lock_guard lock(sink_->mutex);
+    return sink_->lines;
+}
+
+std::vector<std::string> LogCapture::Messages(LogLevel level) const {
+    std::vector<std::string> out;
+    for (auto& line : Lines())
+        if (line.level == level) out.push_back(line.message);
+    return out;
+}
+
+std::size_t LogCapture::Count(LogLevel level) const { return Messages(level).size(); }
+
+std::size_t LogCapture::CountContaining(std::string_view part) const {
+    std::size_t n = 0;
+    for (auto& line : Lines())
+        if (line.message.find(part) != std::string::npos) ++n;
+    return n;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(sink_->mutex);
+    sink_->lines.clear();
+}
+
+}  // namespace engine
