@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Rgba8.h"
+#include "platform/core/Vec2.h"
+#include "platform/core/Vec3.h"
+#include "platform/core/Vec4.h"
+
+namespace engine {
+
+/// Axis-aligned box.
+struct Bounds {
+    Vec3 center{};
+    Vec3 extents{};
+    Vec3 Min() const { return center - extents; }
+    Vec3 Max() const { return center + extents; }
+    Vec3 Size() const { return extents * 2.0f; }
+};
+
+/// Mesh data: vertex streams and the triangle list of sub-mesh 0. The renderer uploads it and the
+/// physics builds colliders from it; both notice edits through Version(). Shared through
+/// std::shared_ptr by the components that use it.
+class Mesh {
+public:
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    const std::vector<Vec3>& Vertices() const { return vertices_; }
+    const std::vector<Vec3>& Normals() const { return normals_; }
+    /// xyz the tangent direction, w the bitangent sign.
+    const std::vector<Vec4>& Tangents() const { return tangents_; }
+    const std::vector<Vec2>& Uv() const { return uv_; }
+    const std::vector<Rgba8>& Colors() const { return colors_; }
+    /// Three indices per triangle; clockwise as seen from the front.
+    const std::vector<std::uint32_t>& Triangles() const { return triangles_; }
+
+    void SetVertices(std::vector<Vec3> v);
+    void SetNormals(std::vector<Vec3> v);
+    void SetTangents(std::vector<Vec4> v);
+    void SetUv(std::vector<Vec2> v);
+    void SetColors(std::vector<Rgba8> v);
+    /// Throws std::out_of_range when an index is past the vertices or the count is not a multiple of 3.
+    void SetTriangles(std::vector<std::uint32_t> indices);
+    /// Removes every stream and triangle.
+    void Clear();
+
+    /// Tangents from positions, normals and uv (Lengyel's method); needs all three.
+    void RecalculateTangents();
+    /// Normals as the area-weighted sum of the faces around each vertex.
+    void RecalculateNormals();
+    void RecalculateBounds();
+    const Bounds& GetBounds() const { return bounds_; }
+
+    /// Hint that the mesh is edited often (the renderer keeps a streaming buffer).
+    void MarkDynamic() { dynamic_ = true; }
+    bool IsDynamic() const { return dynamic_; }
+    /// Grows on every edit.
+    std::uint64_t Version() const { return version_; }
+
+private:
+    void Touch() { ++version_; }
+
+    std::string name_;
+    std::vector<Vec3> vertices_;
+    std::vector<Vec3> normals_;
+    std::vector<Vec4> tangents_;
+    std::vector<Vec2> uv_;
+    std::vector<Rgba8> colors_;
+    std::vector<std::uint32_t> triangles_;
+    Bounds bounds_{};
+    bool dynamic_ = false;
+    std::uint64_t version_ = 0;
+};
+
+}  // namespace engine
