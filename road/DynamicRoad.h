@@ -1,0 +1,112 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Describer.h"
+#include "platform/core/Quat.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Vec2.h"
+#include "platform/core/Vec3.h"
+#include "platform/core/Vec4.h"
+#include "toolkit/QuadraticBSpline.h"
+#include "toolkit/QuadraticBSpline3.h"
+
+namespace engine {
+class GameObject;
+class Material;
+class Mesh;
+class MeshRenderer;
+class PhysicMaterial;
+}  // namespace engine
+
+class RoadPoint;
+
+/// A level's road, built at level start from the RoadPoints under pointsRoot: a chain of
+/// centre-line and width segments (one per point), the floor and side-wall meshes swept along it,
+/// and the queries that locate a point on it.
+class DynamicRoad : public engine::Behaviour {
+public:
+    /// Where on the road a point lies. A new record is all zeros (the rotation too).
+    class PointInfo {
+    public:
+        /// Look rotation of the centre-line tangent with world up: +z along the road, +x to its right.
+        engine::Quat rotation{0, 0, 0, 0};
+        engine::Vec3 center{};
+        /// Full width, edge to edge.
+        float width = 0.0f;
+        /// Change of the unit tangent per unit of parameter (dt = 0.01).
+        float curvature = 0.0f;
+        float intervalT = 0.0f;
+        int intervalIndex = 0;
+    };
+
+    static void Describe(engine::Describer<DynamicRoad>& d);
+
+    /// Builds the curve chain and the meshes; then, if deactiveSrcPoints, deactivates pointsRoot.
+    /// Needs at least two active road points (std::out_of_range otherwise).
+    void Generate(bool deactiveSrcPoints);
+    /// The centre-line chain, one segment per road point, in road order.
+    const std::vector<std::shared_ptr<Brisko::QuadraticBSpline3>>& GetCurves() const { return routeCurves; }
+    /// P(0), the midpoint towards P(1), segment 1 at t = 0, ... , P(n-1): 2n - 1 points.
+    std::vector<engine::Vec3> GetRoutePoints() const;
+    /// The largest road point width.
+    float MaxWidth() const { return maxWidth; }
+
+    /// Locates position on the road into output; false (output keeps its place, only the curvature
+    /// is recomputed) when no segment is within a full road width of it. Allocates nothing.
+    bool GetRoadPointInfo(const engine::Vec3& position, PointInfo& output) const;
+    /// The place offset world units further along the route from currentPointInfo (unclamped).
+    void GetRoadPointOffseted(const PointInfo& currentPointInfo, PointInfo& pointInfoOut, float offset) const;
+    /// Places every interval world units along the route from the first point; interval must be
+    /// positive (std::invalid_argument otherwise). Logs the total and each sample.
+    std::vector<PointInfo> GetPointsOnRoad(float interval) const;
+    /// The place at arc length lengthFromBegin from the start (t = -0.5) of segment curveIndex.
+    PointInfo GetPointInfo(int curveIndex, float lengthFromBegin) const;
+
+    // Editor-set fields.
+    engine::Ref<engine::GameObject> pointsRoot;
+    int division = 16;
+    bool generateSide = true;
+    float sideHeight = 0.24f;
+    float uScale = 0.07692308f;
+    float vScale = 0.02f;
+    float thickness = 10.0f;
+    std::shared_ptr<engine::Material> floorMaterial;
+    std::shared_ptr<engine::Material> sideMaterial;
+    std::shared_ptr<engine::PhysicMaterial> physicMaterial;
+    engine::Ref<engine::MeshRenderer> floorRenderer;
+    engine::Ref<engine::MeshRenderer> leftSideRenderer;
+    engine::Ref<engine::MeshRenderer> rightSideRenderer;
+
+private:
+    /// A run of consecutive rings without a gap: one closed tube.
+    struct Block {
+        int vertexBegin = 0;
+        int vertexCount = 0;
+    };
+
+    void CollectRoadPoints(std::vector<RoadPoint*>& pointsOut, engine::GameObject& node) const;
+    float WidthAt(int index, float t) const;
+    void FillPlace(PointInfo& info, int index, float t) const;
+
+    static std::shared_ptr<engine::Mesh> GenerateQuadTube(const std::string& meshName,
+                                                          const std::vector<RoadPoint*>& points, bool isSide,
+                                                          bool isLeftSide, float sideWidth, float thickness,
+                                                          const engine::Vec3& offset, int division, float uScale,
+                                                          float vScale);
+    static engine::Vec3 AddTubeVertices(std::vector<engine::Vec3>& vertices, std::vector<engine::Vec3>& normals,
+                                        std::vector<engine::Vec4>& tangents, std::vector<engine::Vec2>& uv,
+                                        const RoadPoint& point, float t, bool isSide, bool isLeftSide, float sideWidth,
+                                        float thickness, const engine::Vec3& offset, const engine::Vec3& prevPoint,
+                                        float vOffset, float uScale, float vScale);
+    static void GenerateTubeRid(std::vector<engine::Vec3>& vertices, std::vector<engine::Vec3>& normals,
+                                std::vector<engine::Vec4>& tangents, std::vector<engine::Vec2>& uv,
+                                std::vector<std::uint32_t>& indices, int vertexBegin, bool isBackward);
+
+    std::vector<std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves;
+    std::vector<std::shared_ptr<Brisko::QuadraticBSpline>> widthCurves;
+    float maxWidth = 0.0f;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/FieldTable.h"
+#include "platform/core/Transform.h"
+#include "road/DynamicRoad.h"
+#include "road/RoadPoint.h"
+
+/// Builds roads the way a level file does: a road object, a points root, and RoadPoints whose
+/// editor fields are set through their field table.
+class RoadFixture : public ::testing::Test {
+protected:
+    struct Point {
+        engine::Vec3 position;
+        float width = 13.0f;
+        bool isEnd = false;
+    };
+
+    DynamicRoad& MakeRoad(const std::vector<Point>& points) {
+        engine::GameObject* roadObject = engine.CreateGameObject("Road");
+        road = roadObject->AddComponent<DynamicRoad>();
+        pointsRoot = engine.CreateGameObject("Points", roadObject);
+        road->pointsRoot = pointsRoot;
+        for (const auto& p : points) AddPoint(*pointsRoot, p);
+        return *road;
+    }
+
+    RoadPoint* AddPoint(engine::GameObject& parent, const Point& p) {
+        engine::GameObject* o = engine.CreateGameObject("P" + std::to_string(++pointCount), &parent);
+        o->GetTransform().SetPosition(p.position);
+        auto* point = o->AddComponent<RoadPoint>();
+        Configure(*point, {{"width", p.width}, {"isEnd", p.isEnd}});
+        return point;
+    }
+
+    template <class C>
+    void Configure(C& component, const nlohmann::json& fields) {
+        NoReferences ctx(component.GetGameObject());
+        engine::FieldTableOf<C>().Read(&component, fields, ctx);
+    }
+
+    engine::Engine engine;
+    DynamicRoad* road = nullptr;
+    engine::GameObject* pointsRoot = nullptr;
+
+private:
+    class NoReferences final : public engine::FieldContext {
+    public:
+        explicit NoReferences(engine::GameObject& self) : self_(self) {}
+        engine::GameObject& Self() override { return self_; }
+        engine::GameObject* FindNode(engine::GameObject&, std::string_view) override { return nullptr; }
+        std::shared_ptr<engine::Prefab> LoadPrefab(std::string_view) override { return nullptr; }
+        std::shared_ptr<engine::Material> FindMaterial(const nlohmann::json&) override { return nullptr; }
+        std::shared_ptr<engine::Mesh> FindMesh(const nlohmann::json&) override { return nullptr; }
+        void Defer(std::function<void()> work) override { work(); }
+
+    private:
+        engine::GameObject& self_;
+    };
+    int pointCount = 0;
+};
+
+inline void ExpectNear(const engine::Vec3& a, const engine::Vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
