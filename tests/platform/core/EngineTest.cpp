@@ -195,10 +195,11 @@ TEST_F(EngineTest, WorkerCompletionsRunOnTheMainThreadInOrder) {
 
 TEST(EngineShutdownTest, QueuedFileWorkAndItsCompletionsFinishFirst) {
     std::vector<int> done;
+    std::function<void(int)> job;  // outlives the engine, whose shutdown still calls it
     {
         engine::Engine e;
         // Each completion queues the next job, as a write queue does.
-        std::function<void(int)> job = [&](int i) {
+        job = [&](int i) {
             e.FileWorker().Run([&, i] {
                 e.Dispatcher().Post([&, i] {
                     done.push_back(i);
