@@ -141,7 +141,7 @@ TEST(QuadraticBSpline3Test, BoundingSphereIsTheSmallestOfTheFourCandidates) {
         {"collinear, ends p0 and p1", {0, 0, 0}, {4, 0, 0}, {1, 0, 0}, {2, 0, 0}, 2.0f},
         {"obtuse at p0, edge p1 p2", {0, 0.5f, 0}, {-2, 0, 0}, {2, 0, 0}, {0, 0, 0}, 2.0f},
         {"acute: circumscribed", {0, 0, 0}, {2, 0, 0}, {1, 2, 0}, {1, 0.75f, 0}, 1.25f},
-        {"acute, off the axes", {1, 1, 1}, {1, 3, 1}, {1, 2, 3}, {1, 2, 2.25f - 0.5f}, 1.25f},
+        {"acute, off the axes", {1, 1, 1}, {1, 3, 1}, {1, 2, 3}, {1, 2, 1.75f}, 1.25f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
