@@ -14,7 +14,8 @@ public:
     /// a*x^2 + b*x + c = 0. x0 is the root of larger magnitude, computed without cancellation, and
     /// x1 = c / (x0*a); a double root is written twice. a = 0 exactly falls back to b*x + c = 0.
     static int SolveQuadratic(float& x0, float& x1, float a, float b, float c);
-    /// a*x^3 + b*x^2 + c*x + d = 0 by Cardano's method in single-precision complex arithmetic.
+    /// a*x^3 + b*x^2 + c*x + d = 0 by Cardano's method in single precision: in complex arithmetic
+    /// where the cubic has three real roots, in real arithmetic free of cancellation where it has one.
     /// |a| < epsilon is solved as the quadratic b*x^2 + c*x + d = 0; a root counts as real when its
     /// imaginary part is below epsilon.
     static int SolveCubic(float& x0, float& x1, float& x2, float a, float b, float c, float d, float epsilon);

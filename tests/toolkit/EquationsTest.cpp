@@ -7,7 +7,6 @@
 #include <cmath>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "platform/core/Mathf.h"
 
@@ -88,6 +87,7 @@ const CubicCase kCubicCases[] = {
     {1, -6, 11, -6, 3, {3, 2, 1}},
     {2, -4, -22, 24, 3, {4, 1, -3}},
     {1, -3, 3, -1, 3, {1, 1, 1}},
+    {1, 0, -3, 2, 3, {1, 1, -2}},  // double root: delta = 0 with q != 0
     {1, 0, 1, 0, 1, {0, kNone, kNone}},
 };
 
@@ -153,12 +153,12 @@ TEST(EquationsTest, SmallLeadingCoefficientIsAQuadraticOnlyInSinglePrecision) {
 
 // Random cubics built from known roots: three real roots at least 0.2 apart, or one real root and
 // a complex pair at least 0.5 off the real axis. Every real root is found once and nothing else is
-// written; returns the errors against the polished roots, smallest first.
-std::vector<float> ErrorsOnRandomCubics(CubicSolver solve) {
+// written; returns the largest error against the polished roots.
+float LargestErrorOnRandomCubics(CubicSolver solve) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> uniform(-2.0f, 2.0f);
     std::uniform_real_distribution<float> scale(0.5f, 4.0f);
-    std::vector<float> errors;
+    float largest = 0.0f;
     for (int n = 0; n < 4000; ++n) {
         float a = scale(random) * (n % 2 == 0 ? 1.0f : -1.0f);
         std::array<float, 3> roots;
@@ -199,41 +199,49 @@ std::vector<float> ErrorsOnRandomCubics(CubicSolver solve) {
             if (roots[k] == kNone) {
                 EXPECT_EQ(x[k], kNone);
             } else {
-                errors.push_back(static_cast<float>(std::abs(x[k] - PolishRoot(a, b, c, d, roots[k]))));
+                double expected = PolishRoot(a, b, c, d, roots[k]);
+                largest = std::max(largest, static_cast<float>(std::abs(x[k] - expected)));
             }
         }
     }
-    std::sort(errors.begin(), errors.end());
-    return errors;
+    return largest;
 }
 
-// Most roots are accurate. A few single-root cubics with a small depressed-cubic coefficient p are
-// off by up to about 1e-2: there U^3 = sqrt(delta) - q cancels, and the second square root of delta,
-// turned by the single-precision pi, leaves V^3 an imaginary residue near 1e-7 * sqrt(delta) whose
-// cube root is far larger. The same residue limits SolveCubicD.
 TEST(EquationsTest, SolveCubicFindsTheRootsOfRandomCubics) {
-    std::vector<float> errors = ErrorsOnRandomCubics(&Equations::SolveCubic);
-    EXPECT_LT(errors[errors.size() * 98 / 100], 1e-4f);
-    EXPECT_LT(errors.back(), 2e-2f);
+    EXPECT_LT(LargestErrorOnRandomCubics(&Equations::SolveCubic), 2e-5f);
 }
 
 TEST(EquationsTest, SolveCubicDFindsTheRootsOfRandomCubics) {
-    std::vector<float> errors = ErrorsOnRandomCubics(&Equations::SolveCubicD);
-    EXPECT_LT(errors[errors.size() * 99 / 100], 1e-5f);
-    EXPECT_LT(errors.back(), 1e-2f);
+    EXPECT_LT(LargestErrorOnRandomCubics(&Equations::SolveCubicD), 1e-6f);
 }
 
-// The worst case of the residue above: x^3 - 8 has p = 0, so V^3 is the residue alone and V is about
-// 0.006 instead of 0, in both precisions.
-TEST(EquationsTest, PureCubeIsSolvedWithinTheResidueBound) {
+// Cubics with one real root where -q +- sqrt(delta) cancels: p = 0 with q < 0 and q > 0, and the
+// nearest-point cubic of a gently bent road segment (leading coefficient just above 0.01). Taken
+// through the second complex square root, the cancelled cube keeps the rounded pi's imaginary
+// residue: x^3 - 8 came out as 2.006 and the road root was rejected altogether.
+TEST(EquationsTest, OneRealRootSurvivesCancellation) {
+    struct Case {
+        float a, b, c, d;
+        double guess;
+    };
+    const Case cases[] = {
+        {1, 0, 0, -8, 2},
+        {1, 0, 0, 27, -3},
+        {1, -6, 12, -9, 3},  // (x - 3)(x^2 - 3x + 3): p = 0 after the shift by 2
+        {0.0176746f, 1.9081f, 68.256f, -25.0872f, 0.36},
+    };
     for (CubicSolver solve : {&Equations::SolveCubic, &Equations::SolveCubicD}) {
-        float x0;
-        float x1;
-        float x2;
-        ASSERT_EQ(solve(x0, x1, x2, 1.0f, 0.0f, 0.0f, -8.0f, 0.01f), 1);
-        EXPECT_NEAR(x0, 2.0f, 1e-2f);
-        EXPECT_EQ(x1, kNone);
-        EXPECT_EQ(x2, kNone);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.a << ", " << c.b << ", " << c.c << ", " << c.d);
+            float x0;
+            float x1;
+            float x2;
+            ASSERT_EQ(solve(x0, x1, x2, c.a, c.b, c.c, c.d, 0.01f), 1);
+            double expected = PolishRoot(c.a, c.b, c.c, c.d, c.guess);
+            EXPECT_NEAR(x0, expected, 1e-5);
+            EXPECT_EQ(x1, kNone);
+            EXPECT_EQ(x2, kNone);
+        }
     }
 }
 
