@@ -31,12 +31,12 @@ constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};
 }  // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystemSettings& settings)
-    : settings_(settings), random_(settings.randomSeed) {
-    if (!settings_.material) settings_.material = DefaultMaterial();
-}
+    : settings_(settings), random_(settings.randomSeed) {}
 
-void ParticleSystem::SetMaterial(std::shared_ptr<Material> material) {
-    settings_.material = material ? std::move(material) : DefaultMaterial();
+void ParticleSystem::SetMaterial(std::shared_ptr<Material> material) { settings_.material = std::move(material); }
+
+std::shared_ptr<Material> ParticleSystem::GetMaterial() const {
+    return settings_.material ? settings_.material : DefaultMaterial();
 }
 
 template <class Fn>

@@ -37,7 +37,7 @@ struct ParticleSystemSettings {
     /// Half angle in degrees of the emission cone around the object's +z.
     float shapeAngle = 25.0f;
     std::uint64_t randomSeed = 0;
-    /// None: the shared alpha-blended "Particles" material.
+    /// None: the shared alpha-blended "Particles" material, made on first use.
     std::shared_ptr<Material> material;
 };
 
@@ -81,7 +81,8 @@ public:
     void SetShapeAngle(float degrees) { settings_.shapeAngle = degrees; }
     /// Restarts the particles' own random sequence.
     void SetRandomSeed(std::uint64_t seed) { random_.Seed(seed); }
-    const std::shared_ptr<Material>& GetMaterial() const { return settings_.material; }
+    /// The material set, else the shared alpha-blended "Particles" material.
+    std::shared_ptr<Material> GetMaterial() const;
     void SetMaterial(std::shared_ptr<Material> material);
 
     /// Starts emitting, or resumes a paused system where it was.

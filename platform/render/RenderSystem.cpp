@@ -58,7 +58,7 @@ void Collect(const GameObject& object, FrameScene& scene) {
 struct DrawItem {
     MeshRenderer* renderer = nullptr;
     ParticleSystem* particles = nullptr;
-    Material* material = nullptr;
+    std::shared_ptr<Material> material;
     std::shared_ptr<Mesh> mesh;
     Matrix4x4 model;
     int queue = 0;
@@ -199,7 +199,7 @@ void RenderSystem::Render() {
             if (!filter || !filter->SharedMesh() || filter->SharedMesh()->Triangles().empty()) continue;
             DrawItem item;
             item.renderer = r;
-            item.material = r->SharedMaterial().get();
+            item.material = r->SharedMaterial();
             item.mesh = filter->SharedMesh();
             item.model = r->GetTransform().LocalToWorldMatrix();
             item.queue = item.material->RenderQueue();
@@ -210,7 +210,7 @@ void RenderSystem::Render() {
             if (!InMask(*p, mask) || p->ParticleCount() == 0) continue;
             DrawItem item;
             item.particles = p;
-            item.material = p->GetMaterial().get();
+            item.material = p->GetMaterial();
             item.model = Matrix4x4::Identity();
             item.queue = item.material->RenderQueue();
             item.depth = Vec3::Dot(p->GetTransform().Position() - eyePosition, forward);
