@@ -328,6 +328,9 @@ void RenderSystem::Render() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.meshes.Sweep();
+    // No pointer into the scene outlives the frame.
+    scene.Clear();
+    gl.items.clear();
 }
 
 }  // namespace engine
