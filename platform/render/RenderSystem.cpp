@@ -107,6 +107,12 @@ void Attribute(GLuint location, GLint components, GLenum type, GLboolean normali
     glVertexAttribPointer(location, components, type, normalized, stride, reinterpret_cast<const void*>(offset));
 }
 
+/// Source-alpha over; the target's alpha accumulates coverage.
+void EnableAlphaBlend() {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 }  // namespace
 
 /// GL objects of the renderer, made once the context exists.
@@ -272,8 +278,7 @@ void RenderSystem::Render() {
             glBindTexture(GL_TEXTURE_2D, m.MainTexture() ? m.MainTexture()->GlTexture() : gl.white->GlTexture());
 
             if (m.GetBlendMode() == BlendMode::AlphaBlend) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                EnableAlphaBlend();
                 glDepthMask(GL_FALSE);
             } else {
                 glDisable(GL_BLEND);
@@ -317,8 +322,7 @@ void RenderSystem::Render() {
         glViewport(0, 0, screen->Width(), screen->Height());
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        EnableAlphaBlend();
         Shader& shader = *gl.uiShader;
         glUseProgram(shader.Program());
         int size = shader.UniformLocation("u_ScreenSize");
