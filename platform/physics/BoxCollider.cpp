@@ -46,7 +46,7 @@ void BoxCollider::SetCenter(const Vec3& center) {
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(PhysicsWorld&, const Vec3& scale) {
-    auto box = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+    auto box = std::make_unique<BoxShape>();
     RefitShape(*box, scale);
     return box;
 }

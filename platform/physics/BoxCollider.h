@@ -13,7 +13,7 @@ struct BoxColliderSettings {
     /// Box centre in the collider's own frame.
     Vec3 center{};
     bool isTrigger = false;
-    std::shared_ptr<PhysicMaterial> material;
+    std::shared_ptr<PhysicMaterial> material{};
 };
 
 /// An oriented box. Resizing takes effect at once, also while it is in the world.

@@ -21,7 +21,7 @@ struct JointState;
 
 struct JointSettings {
     /// Empty: the joint holds the body to its place in the world.
-    Ref<Rigidbody> connectedBody;
+    Ref<Rigidbody> connectedBody{};
     /// Joint point in this object's frame.
     Vec3 anchor{};
     /// Off: the two linked bodies pass through each other.

@@ -1,7 +1,6 @@
 #include "platform/physics/MeshCollider.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
-#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsState.h"
@@ -63,7 +62,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(PhysicsWorld& world, 
     }
     triangles_ = world.MeshShape(mesh_);
     if (!triangles_) return nullptr;
-    return std::make_unique<btScaledBvhTriangleMeshShape>(&triangles_->Shape(), ToBt(scale));
+    return std::make_unique<ScaledMeshShape>(&triangles_->Shape(), ToBt(scale));
 }
 
 }  // namespace engine

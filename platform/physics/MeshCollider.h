@@ -13,9 +13,9 @@ class TriangleMeshShape;
 }
 
 struct MeshColliderSettings {
-    std::shared_ptr<Mesh> sharedMesh;
+    std::shared_ptr<Mesh> sharedMesh{};
     bool isTrigger = false;
-    std::shared_ptr<PhysicMaterial> material;
+    std::shared_ptr<PhysicMaterial> material{};
 };
 
 /// The triangles of a mesh, for static surfaces (the road). The collision structure is built once

@@ -2,8 +2,13 @@
 
 // Bullet-side state of the physics components, shared by the physics sources only.
 
+// Bullet's inline shape code trips GCC's flow warnings once our subclasses instantiate it here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
+#pragma GCC diagnostic pop
 
 #include <cmath>
 #include <cstdint>
@@ -31,6 +36,32 @@ inline bool IsFinite(const Quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
+/// Bullet drops a compound child's contacts when the two bounding boxes merely touch, which is
+/// the case for a box resting on a surface; every shape's box is padded by this much.
+constexpr btScalar kAabbPadding = 0.02f;
+
+/// A box whose bounding box is padded (see kAabbPadding).
+class BoxShape final : public btBoxShape {
+public:
+    BoxShape() : btBoxShape(btVector3(0.5f, 0.5f, 0.5f)) {}
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+        btBoxShape::getAabb(t, aabbMin, aabbMax);
+        aabbMin -= btVector3(kAabbPadding, kAabbPadding, kAabbPadding);
+        aabbMax += btVector3(kAabbPadding, kAabbPadding, kAabbPadding);
+    }
+};
+
+/// A shared triangle mesh at one collider's scale, its bounding box padded (see kAabbPadding).
+class ScaledMeshShape final : public btScaledBvhTriangleMeshShape {
+public:
+    ScaledMeshShape(btBvhTriangleMeshShape* mesh, const btVector3& scale) : btScaledBvhTriangleMeshShape(mesh, scale) {}
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+        btScaledBvhTriangleMeshShape::getAabb(t, aabbMin, aabbMax);
+        aabbMin -= btVector3(kAabbPadding, kAabbPadding, kAabbPadding);
+        aabbMax += btVector3(kAabbPadding, kAabbPadding, kAabbPadding);
+    }
+};
+
 /// Placement without scale.
 struct Pose {
     Vec3 position{};
@@ -50,6 +81,10 @@ struct BodyState {
     std::vector<Ref<Collider>> children;
     /// Body-local centre of mass in use: the Bullet body's origin sits there.
     Vec3 centerOfMass{};
+    /// Diagonal inertia about the centre of mass for a mass of 1.
+    btVector3 unitInertia{0, 0, 0};
+    /// Half the smallest edge of its boxes: the continuous-collision scale.
+    btScalar minHalfExtent = 0;
     /// The Transform's world placement as last read or written by the world.
     Pose syncedPose{};
     bool inWorld = false;

@@ -328,28 +328,44 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
     std::erase_if(st.children, [](const Ref<Collider>& c) { return !c; });
     btCompoundShape& compound = st.compound;
 
-    Vec3 com{};
-    if (body.settings_.centerOfMass) {
-        com = *body.settings_.centerOfMass;
-    } else {
-        float volume = 0.0f;
-        Vec3 sum{};
-        for (auto& ref : st.children) {
-            const ColliderState& cs = *ref->state_;
-            btVector3 lo, hi;
-            cs.shape->getAabb(btTransform::getIdentity(), lo, hi);
-            btVector3 e = hi - lo;
-            float v = e.x() * e.y() * e.z();
-            sum += cs.pose.position * v;
-            volume += v;
-        }
-        if (volume > 0.0f) {
-            com = sum / volume;
-        } else if (!st.children.empty()) {
-            for (auto& ref : st.children) com += ref->state_->pose.position;
-            com /= static_cast<float>(st.children.size());
-        }
+    // Only boxes join a body (Collider::IsConvex); each weighs by its volume, or evenly when all are flat.
+    struct Part {
+        Vec3 center;
+        Quat rotation;
+        btVector3 half;
+        float weight;
+    };
+    std::vector<Part> parts;
+    float volume = 0.0f;
+    for (auto& ref : st.children) {
+        const ColliderState& cs = *ref->state_;
+        btVector3 half = static_cast<const btBoxShape&>(*cs.shape).getHalfExtentsWithMargin();
+        parts.push_back({cs.pose.position, cs.pose.rotation, half, 8.0f * half.x() * half.y() * half.z()});
+        volume += parts.back().weight;
     }
+    for (Part& part : parts) part.weight = volume > 0.0f ? part.weight / volume : 1.0f / static_cast<float>(parts.size());
+
+    Vec3 com{};
+    for (const Part& part : parts) com += part.center * part.weight;
+    if (body.settings_.centerOfMass) com = *body.settings_.centerOfMass;
+
+    // Box inertia turned into the body frame (its diagonal) plus the parallel-axis term.
+    btVector3 inertia(0, 0, 0);
+    btScalar minHalf = parts.empty() ? 0.0f : BT_LARGE_FLOAT;
+    for (const Part& part : parts) {
+        const btVector3 h2 = part.half * part.half;
+        const btVector3 own((h2.y() + h2.z()) / 3.0f, (h2.x() + h2.z()) / 3.0f, (h2.x() + h2.y()) / 3.0f);
+        const btMatrix3x3 r(ToBt(part.rotation));
+        const btVector3 d = ToBt(part.center - com);
+        for (int k = 0; k < 3; ++k) {
+            btScalar turned = 0;
+            for (int j = 0; j < 3; ++j) turned += r[k][j] * r[k][j] * own[j];
+            inertia[k] += part.weight * (turned + d.length2() - d[k] * d[k]);
+        }
+        minHalf = btMin(minHalf, btMin(part.half.x(), btMin(part.half.y(), part.half.z())));
+    }
+    st.unitInertia = inertia;
+    st.minHalfExtent = minHalf;
 
     auto childTransform = [&](const ColliderState& cs) {
         return btTransform(ToBt(cs.pose.rotation), ToBt(cs.pose.position - com));

@@ -65,9 +65,7 @@ void Rigidbody::ApplySettings() {
     flags = kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     b.setCollisionFlags(flags);
 
-    btVector3 inertia(0, 0, 0);
-    if (!kinematic) state_->compound.calculateLocalInertia(settings_.mass, inertia);
-    b.setMassProps(kinematic ? 0.0f : settings_.mass, inertia);
+    b.setMassProps(kinematic ? 0.0f : settings_.mass, kinematic ? btVector3(0, 0, 0) : state_->unitInertia * settings_.mass);
     b.updateInertiaTensor();
 
     const float dt = GetEngine().GetTime().fixedDeltaTime;
@@ -78,13 +76,8 @@ void Rigidbody::ApplySettings() {
                                  settings_.freezeRotationZ ? 0.0f : 1.0f));
 
     // Bullet's sweep is off until a threshold is set; the sphere must fit inside the body.
-    btScalar threshold = 0.0f;
-    if (settings_.collisionDetectionMode == CollisionDetectionMode::Continuous && state_->compound.getNumChildShapes() > 0) {
-        btVector3 lo, hi;
-        state_->compound.getAabb(btTransform::getIdentity(), lo, hi);
-        btVector3 half = (hi - lo) * 0.5f;
-        threshold = btMin(half.x(), btMin(half.y(), half.z()));
-    }
+    const btScalar threshold =
+        settings_.collisionDetectionMode == CollisionDetectionMode::Continuous ? state_->minHalfExtent : 0.0f;
     b.setCcdMotionThreshold(threshold);
     b.setCcdSweptSphereRadius(threshold * 0.9f);
 

@@ -50,7 +50,7 @@ struct RigidbodySettings {
     bool freezeRotationZ = false;
     CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
     /// In the body's local frame; unset: the volume-weighted centre of its box colliders.
-    std::optional<Vec3> centerOfMass;
+    std::optional<Vec3> centerOfMass{};
 };
 
 /// A body the physics world moves. Box colliders on its object and below (down to the next
