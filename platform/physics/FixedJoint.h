@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/physics/Joint.h"
+
+namespace engine {
+
+using FixedJointSettings = JointSettings;
+
+/// Holds the two bodies in their relative placement of the moment the joint entered the world.
+class FixedJoint final : public Joint {
+public:
+    explicit FixedJoint(FixedJointSettings settings = {});
+
+private:
+    std::unique_ptr<btTypedConstraint> CreateConstraint(btRigidBody& connected, btRigidBody& own,
+                                                        const btTransform& frameInConnected,
+                                                        const btTransform& frameInOwn) const override;
+};
+
+}  // namespace engine

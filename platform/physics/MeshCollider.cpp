@@ -1,0 +1,68 @@
+#include "platform/physics/MeshCollider.h"
+
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsState.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace physics_detail {
+
+std::shared_ptr<TriangleMeshShape> TriangleMeshShape::Build(const std::vector<Vec3>& vertices,
+                                                            const std::vector<std::uint32_t>& triangles) {
+    if (triangles.size() < 3) return nullptr;
+    std::shared_ptr<TriangleMeshShape> s(new TriangleMeshShape());
+    s->vertices_.reserve(vertices.size() * 3);
+    for (const Vec3& v : vertices) s->vertices_.insert(s->vertices_.end(), {v.x, v.y, v.z});
+    s->indices_.assign(triangles.begin(), triangles.end());
+
+    btIndexedMesh part;
+    part.m_numTriangles = static_cast<int>(s->indices_.size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(s->indices_.data());
+    part.m_triangleIndexStride = 3 * static_cast<int>(sizeof(int));
+    part.m_numVertices = static_cast<int>(vertices.size());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(s->vertices_.data());
+    part.m_vertexStride = 3 * static_cast<int>(sizeof(btScalar));
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    s->array_ = std::make_unique<btTriangleIndexVertexArray>();
+    s->array_->addIndexedMesh(part, PHY_INTEGER);
+    s->shape_ = std::make_unique<btBvhTriangleMeshShape>(s->array_.get(), true, true);
+    // Contacts near shared edges get the face normal instead of the edge's (see OnContactAdded).
+    s->edges_ = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(s->shape_.get(), s->edges_.get());
+    return s;
+}
+
+}  // namespace physics_detail
+
+MeshCollider::MeshCollider(MeshColliderSettings settings)
+    : Collider(settings.isTrigger, std::move(settings.material)), mesh_(std::move(settings.sharedMesh)) {}
+
+MeshCollider::~MeshCollider() = default;
+
+void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    ShapeChanged();
+}
+
+std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(PhysicsWorld& world, const Vec3& scale) {
+    triangles_.reset();
+    if (!mesh_) return nullptr;
+    for (const Vec3& v : mesh_->Vertices()) {
+        if (!IsFinite(v)) {
+            Log::Error("MeshCollider on '" + Name() + "': mesh '" + mesh_->Name() +
+                       "' has a non-finite vertex; it collides with nothing");
+            return nullptr;
+        }
+    }
+    triangles_ = world.MeshShape(mesh_);
+    if (!triangles_) return nullptr;
+    return std::make_unique<ScaledMeshShape>(&triangles_->Shape(), ToBt(scale));
+}
+
+}  // namespace engine

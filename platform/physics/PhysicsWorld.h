@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/EngineModule.h"
+#include "platform/core/Mesh.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Vec3.h"
+#include "platform/physics/RaycastHit.h"
+
+namespace engine {
+
+class Collider;
+class Engine;
+class Joint;
+class Rigidbody;
+
+namespace physics_detail {
+struct BulletWorld;
+class TriangleMeshShape;
+}  // namespace physics_detail
+
+/// The engine's physics module (engine.Module<PhysicsWorld>(), created by the first physics
+/// component). Each fixed step: components' Transforms are read (teleports, kinematic moves, static
+/// colliders that moved, re-parented colliders), the Bullet world takes one step, dynamic bodies
+/// write their Transforms (parents before children), then trigger-enter events are sent.
+class PhysicsWorld final : public EngineModule {
+public:
+    static constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};
+    /// Stands in for an infinite ray length.
+    static constexpr float kMaxRayDistance = 1.0e5f;
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void FixedStep(float dt) override;
+    /// See Physics::RaycastAll.
+    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance);
+
+private:
+    friend class Rigidbody;
+    friend class Collider;
+    friend class Joint;
+    friend class MeshCollider;
+    friend struct physics_detail::BulletWorld;
+    struct Overlap;
+    struct MeshCacheEntry;
+
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    /// Re-inserts the body and the colliders that follow it, so pair filtering sees a changed
+    /// kinematic or detect-collisions flag.
+    void ReinsertBody(Rigidbody& body);
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    /// Brings one collider (and its body's shape) up to date at once.
+    void RefreshCollider(Collider& collider);
+    void AddJoint(Joint& joint);
+    void RemoveJoint(Joint& joint);
+    void RefreshJoint(Joint& joint);
+    /// The shared collision structure of mesh at its current version; nullptr without triangles.
+    std::shared_ptr<const physics_detail::TriangleMeshShape> MeshShape(const std::shared_ptr<Mesh>& mesh);
+
+    /// Reads every Transform the world depends on (see the class comment).
+    void SyncScene();
+    /// The nearest body in the world on the collider's object or above it.
+    static Rigidbody* AttachedBody(const Collider& collider);
+    void SyncCollider(Collider& collider);
+    void PlaceCollider(Collider& collider, Rigidbody* body);
+    void UnplaceCollider(Collider& collider);
+    void SyncBody(Rigidbody& body);
+    void RebuildBodyShape(Rigidbody& body);
+    void SyncJoint(Joint& joint);
+    void RemoveConstraint(Joint& joint);
+    void WriteDynamicTransforms();
+    void CollectOverlaps();
+    void SendTriggerEvents();
+    void ForgetOverlaps(std::uint64_t colliderId);
+
+    Engine& engine_;
+    std::unique_ptr<physics_detail::BulletWorld> bullet_;
+    std::vector<Ref<Rigidbody>> bodies_;
+    std::vector<Ref<Collider>> colliders_;
+    std::vector<Ref<Joint>> joints_;
+    /// Trigger overlaps after the last step and during this one, sorted by collider ids.
+    std::vector<Overlap> overlaps_;
+    std::vector<Overlap> currentOverlaps_;
+    std::vector<MeshCacheEntry> meshCache_;
+    std::uint64_t nextColliderId_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Mathf.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/FixedJoint.h"
+#include "tests/platform/physics/PhysicsFixture.h"
+#include "tests/platform/physics/TestMeshes.h"
+
+namespace engine::test {
+namespace {
+
+TEST_F(PhysicsTest, FixedJointHoldsOverlappingBodiesTogetherWithoutContact) {
+    StaticMesh(MakeStraightRoad(20.0f));
+    GameObject* a = Box("A", {0, 2, 10});
+    GameObject* b = Box("B", {0.5f, 2.3f, 10});  // overlaps A by half its width
+    auto* bodyA = a->GetComponent<Rigidbody>();
+    auto* bodyB = b->GetComponent<Rigidbody>();
+    b->AddComponent<FixedJoint>(FixedJointSettings{.connectedBody = bodyA});
+
+    Run(3.0f);
+
+    Vec3 offset = bodyA->Rotation().Inverse() * (bodyB->Position() - bodyA->Position());
+    EXPECT_NEAR(offset.x, 0.5f, 0.02f);
+    EXPECT_NEAR(offset.y, 0.3f, 0.02f);
+    EXPECT_NEAR(offset.z, 0.0f, 0.02f);
+    EXPECT_LT(bodyA->Velocity().Length(), 0.1f) << "no fight between the linked bodies";
+    EXPECT_LT(Quat::Angle(bodyA->Rotation(), bodyB->Rotation()), 1.0f);
+    EXPECT_GT(bodyA->Position().y, 0.3f) << "landed on the road";
+}
+
+// A rod hangs from a world-fixed joint at its top and is knocked sideways.
+float LargestSwing(float swingLimit) {
+    Engine engine;
+    GameObject* rod = engine.CreateGameObject("Rod");
+    rod->GetTransform().SetPosition({0, 5, 0});
+    auto* body = rod->AddComponent<Rigidbody>();
+    rod->AddComponent<BoxCollider>(BoxColliderSettings{.size = {0.2f, 2, 0.2f}});
+    CharacterJointSettings joint;
+    joint.anchor = {0, 1, 0};
+    joint.axis = {0, -1, 0};
+    joint.swingAxis = {0, 0, 1};
+    joint.swing1Limit = swingLimit;
+    joint.swing2Limit = swingLimit;
+    rod->AddComponent<CharacterJoint>(joint);
+    body->SetVelocity({6, 0, 0});
+    float largest = 0.0f;
+    for (int i = 0; i < 150; ++i) {
+        engine.Step(0.02f);
+        Vec3 down = body->Rotation() * Vec3::Down();
+        largest = std::max(largest, std::acos(std::clamp(-down.y, -1.0f, 1.0f)) * Mathf::kRad2Deg);
+        // The joint point stays where it was.
+        EXPECT_NEAR((rod->GetTransform().TransformPoint({0, 1, 0}) - Vec3{0, 6, 0}).Length(), 0.0f, 0.05f);
+    }
+    return largest;
+}
+
+TEST(CharacterJoint, SwingStaysWithinItsLimit) {
+    struct Case {
+        float limit, atLeast, atMost;
+    };
+    for (const Case& c : {Case{20.0f, 15.0f, 24.0f}, Case{60.0f, 45.0f, 64.0f}}) {
+        float largest = LargestSwing(c.limit);
+        EXPECT_GE(largest, c.atLeast) << "limit " << c.limit;
+        EXPECT_LE(largest, c.atMost) << "limit " << c.limit;
+    }
+}
+
+TEST_F(PhysicsTest, JointWaitsForBothBodiesAndLetsGoWhenOneLeaves) {
+    GameObject* a = Box("A", {0, 5, 0}, {}, RigidbodySettings{.isKinematic = true});
+    GameObject* b = Box("B", {0, 3, 0});
+    auto* bodyA = a->GetComponent<Rigidbody>();
+    auto* bodyB = b->GetComponent<Rigidbody>();
+    a->SetActive(false);
+    b->AddComponent<FixedJoint>(FixedJointSettings{.connectedBody = bodyA});
+    Run(0.2f);
+    EXPECT_LT(bodyB->Position().y, 2.9f) << "falls while its partner is out of the world";
+
+    b->GetTransform().SetPosition({0, 3, 0});
+    bodyB->SetVelocity({});
+    a->SetActive(true);
+    Run(0.5f);
+    EXPECT_NEAR(bodyB->Position().y, 3.0f, 0.02f) << "held by the kinematic partner";
+
+    a->SetActive(false);
+    Run(0.3f);
+    EXPECT_LT(bodyB->Position().y, 2.8f) << "free again";
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/core/LogCapture.h"
+#include "platform/physics/Physics.h"
+#include "tests/platform/physics/PhysicsFixture.h"
+#include "tests/platform/physics/TestMeshes.h"
+
+namespace engine::test {
+namespace {
+
+class RaycastTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        floor = StaticMesh(MakeStraightRoad(20.0f))->GetComponent<MeshCollider>();
+    }
+    MeshCollider* floor = nullptr;
+};
+
+TEST_F(RaycastTest, ShortDownwardRayAboveTheFloorHitsIt) {
+    auto hits = Physics::RaycastAll({1.0f, 0.1f, 5.0f}, {0, -1, 0}, 0.2f);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider, floor);
+    EXPECT_EQ(hits[0].collider->Name(), "GeneratedFloor");
+    EXPECT_NEAR(hits[0].distance, 0.1f, 1e-4f);
+    EXPECT_NEAR(hits[0].point.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(hits[0].point.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(hits[0].normal.y, 1.0f, 1e-4f);
+}
+
+TEST_F(RaycastTest, RayReachesOnlyAsFarAsItsLength) {
+    EXPECT_TRUE(Physics::RaycastAll({1.0f, 0.3f, 5.0f}, {0, -1, 0}, 0.2f).empty());
+    EXPECT_TRUE(Physics::RaycastAll({1.0f, 0.1f, 5.0f}, {0, -1, 0}, 0.0f).empty());
+    EXPECT_TRUE(Physics::RaycastAll({1.0f, 0.1f, 5.0f}, {0, 0, 0}, 1.0f).empty());
+    EXPECT_EQ(Physics::RaycastAll({1.0f, 100.0f, 5.0f}, {0, -2, 0}).size(), 1u) << "direction is normalised, length unbounded";
+}
+
+TEST_F(RaycastTest, HitsComeNearestFirstWithTriggersAndBodies) {
+    auto* trigger = Box("Trigger", {0, 6, 5}, {.isTrigger = true}, std::nullopt)->GetComponent<BoxCollider>();
+    auto* staticBox = Box("Static", {0, 2, 5}, {}, std::nullopt)->GetComponent<BoxCollider>();
+    auto* bodyBox = Box("Body", {0, 4, 5}, {}, RigidbodySettings{.isKinematic = true})->GetComponent<BoxCollider>();
+
+    auto hits = Physics::RaycastAll({0, 10, 5}, {0, -1, 0}, 20.0f);
+    ASSERT_EQ(hits.size(), 4u);
+    const Collider* expected[] = {trigger, bodyBox, staticBox, floor};
+    const float distances[] = {3.5f, 5.5f, 7.5f, 10.0f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(hits[i].collider, expected[i]) << i;
+        EXPECT_NEAR(hits[i].distance, distances[i], 1e-3f) << i;
+        EXPECT_NEAR(hits[i].normal.y, 1.0f, 1e-3f) << i;
+    }
+}
+
+TEST_F(RaycastTest, RayLeavingAColliderFromInsideDoesNotHitIt) {
+    Box("Box", {0, 0.5f, 5}, {}, std::nullopt);
+    // Starts inside the box, as the floor check does inside the rider's own box.
+    auto hits = Physics::RaycastAll({0, 0.1f, 5}, {0, -1, 0}, 0.2f);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider, floor);
+    // From inside the slab, upwards: its top face is met from behind.
+    EXPECT_EQ(Physics::RaycastAll({3, -1, 5}, {0, 1, 0}, 5.0f).size(), 0u);
+}
+
+TEST_F(RaycastTest, StaticCollidersFollowTheirTransformAndParent) {
+    GameObject* holder = engine.CreateGameObject("Holder");
+    holder->GetTransform().SetPosition({0, 3, 0});
+    GameObject* go = Box("Moved", {10, 0.5f, 5}, {}, std::nullopt);
+    go->SetParent(holder, false);  // local (10, 0.5, 5) under the holder: world y 3.5
+    auto hits = Physics::RaycastAll({10, 10, 5}, {0, -1, 0}, 20.0f);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_NEAR(hits[0].point.y, 4.0f, 1e-3f);
+
+    holder->GetTransform().SetLocalScale({1, 2, 1});
+    hits = Physics::RaycastAll({10, 10, 5}, {0, -1, 0}, 20.0f);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_NEAR(hits[0].point.y, 3.0f + 2.0f * 1.0f, 1e-3f) << "the parent's scale stretches the box";
+}
+
+TEST_F(RaycastTest, ResizedBoxIsHitAtItsNewSizeAtOnce) {
+    GameObject* rider = Box("Rider", {0, 0, 5}, {.size = {1, 2, 1}, .center = {0, 1, 0}});
+    auto* box = rider->GetComponent<BoxCollider>();
+    auto* body = rider->GetComponent<Rigidbody>();
+    body->SetFreezeRotation(true, true, true);
+    Run(0.5f);
+    auto top = [] { return Physics::RaycastAll({0, 10, 5}, {0, -1, 0}, 20.0f).at(0).point.y; };
+    EXPECT_NEAR(top(), 2.0f, 0.03f);
+
+    box->SetSize({1, 1, 1});
+    box->SetCenter({0, 0.5f, 0});
+    EXPECT_NEAR(top(), 1.0f, 0.03f) << "without a step in between";
+    EXPECT_NEAR(body->CenterOfMass().y, 0.5f, 1e-5f);
+    Run(1.0f);
+    EXPECT_NEAR(body->Position().y, 0.0f, 0.03f) << "the tip stays on the floor";
+    EXPECT_NEAR(top(), 1.0f, 0.03f);
+}
+
+TEST_F(RaycastTest, EditedMeshRebuildsItsCollider) {
+    std::shared_ptr<Mesh> mesh = floor->SharedMesh();
+    std::vector<Vec3> raised = mesh->Vertices();
+    for (Vec3& v : raised) v.y += 1.0f;
+    mesh->SetVertices(raised);
+    auto hits = Physics::RaycastAll({0, 10, 5}, {0, -1, 0}, 20.0f);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].point.y, 1.0f, 1e-4f);
+}
+
+TEST_F(RaycastTest, NonFiniteRayIsAnErrorWithNoHits) {
+    LogCapture log;
+    EXPECT_TRUE(Physics::RaycastAll({NAN, 1, 5}, {0, -1, 0}, 2.0f).empty());
+    EXPECT_TRUE(Physics::RaycastAll({0, 1, 5}, {0, -1, 0}, NAN).empty());
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+}
+
+}  // namespace
+}  // namespace engine::test

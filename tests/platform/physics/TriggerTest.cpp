@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/platform/physics/PhysicsFixture.h"
+#include "tests/platform/physics/TestMeshes.h"
+
+namespace engine::test {
+namespace {
+
+// A static trigger gate at z = 10 and a weightless box that the tests steer through it.
+class TriggerTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        gate = Box("Gate", {0, 0, 10}, {.size = {4, 4, 2}, .isTrigger = true}, std::nullopt);
+        gateCollider = gate->GetComponent<BoxCollider>();
+        gateProbe = gate->AddComponent<TriggerProbe>();
+        mover = Box("Mover", {0, 0, 0}, {}, RigidbodySettings{.useGravity = false});
+        moverBody = mover->GetComponent<Rigidbody>();
+        moverCollider = mover->GetComponent<BoxCollider>();
+        moverProbe = mover->AddComponent<TriggerProbe>();
+    }
+
+    GameObject* gate = nullptr;
+    BoxCollider* gateCollider = nullptr;
+    TriggerProbe* gateProbe = nullptr;
+    GameObject* mover = nullptr;
+    Rigidbody* moverBody = nullptr;
+    BoxCollider* moverCollider = nullptr;
+    TriggerProbe* moverProbe = nullptr;
+};
+
+TEST_F(TriggerTest, EnterIsSentOncePerEntryToBothSides) {
+    moverBody->SetVelocity({0, 0, 10});
+    Run(1.0f);  // now at z = 10, inside the gate
+    moverBody->SetVelocity({});
+    EXPECT_EQ(gateProbe->entered, std::vector<Collider*>{moverCollider});
+    EXPECT_EQ(moverProbe->entered, std::vector<Collider*>{gateCollider});
+    EXPECT_NEAR(moverBody->Position().z, 10.0f, 0.3f) << "a trigger does not stop the body";
+
+    Run(1.0f);  // staying inside
+    EXPECT_EQ(gateProbe->entered.size(), 1u);
+
+    moverBody->SetVelocity({0, 0, 10});
+    Run(0.6f);  // out at the far side
+    moverBody->SetVelocity({0, 0, -10});
+    Run(1.2f);  // back through
+    EXPECT_EQ(gateProbe->entered.size(), 2u);
+    EXPECT_EQ(moverProbe->entered.size(), 2u);
+}
+
+TEST_F(TriggerTest, ScriptsOnTheBodysObjectHearItsChildColliders) {
+    // The mover's own collider goes; a child object carries its shape instead.
+    engine::Destroy(moverCollider);
+    GameObject* child = engine.CreateGameObject("Foot", mover);
+    auto* foot = child->AddComponent<BoxCollider>();
+    auto* footProbe = child->AddComponent<TriggerProbe>();
+    moverBody->SetVelocity({0, 0, 10});
+    Run(1.0f);
+    EXPECT_EQ(gateProbe->entered, std::vector<Collider*>{foot});
+    EXPECT_EQ(moverProbe->entered, std::vector<Collider*>{gateCollider});
+    EXPECT_EQ(footProbe->entered, std::vector<Collider*>{gateCollider});
+}
+
+TEST_F(TriggerTest, DisabledTriggerIsSilentAndReportsAgainWhenEnabledWhileOverlapped) {
+    gateCollider->SetEnabled(false);
+    moverBody->SetVelocity({0, 0, 10});
+    Run(1.0f);
+    moverBody->SetVelocity({});
+    EXPECT_TRUE(gateProbe->entered.empty());
+    EXPECT_TRUE(moverProbe->entered.empty());
+
+    gateCollider->SetEnabled(true);
+    Run(0.2f);
+    EXPECT_EQ(gateProbe->entered.size(), 1u);
+    EXPECT_EQ(moverProbe->entered.size(), 1u);
+}
+
+TEST_F(TriggerTest, StaticObjectsNeverReportToEachOther) {
+    Box("StaticBox", {0, 0, 10}, {}, std::nullopt)->AddComponent<TriggerProbe>();
+    Run(0.5f);
+    EXPECT_TRUE(gateProbe->entered.empty());
+}
+
+TEST_F(PhysicsTest, TriggerTurnedSolidBlocksWhatItLetThrough) {
+    GameObject* item = Box("Item", {0, 0, 0}, {.size = {4, 0.5f, 4}, .isTrigger = true}, std::nullopt);
+    auto* itemCollider = item->GetComponent<BoxCollider>();
+    auto* probe = item->AddComponent<TriggerProbe>();
+    Rigidbody* first = Box("First", {0, 2, 0})->GetComponent<Rigidbody>();
+    Run(1.5f);
+    EXPECT_LT(first->Position().y, -3.0f) << "fell through the trigger";
+    EXPECT_EQ(probe->entered.size(), 1u);
+
+    itemCollider->SetIsTrigger(false);
+    Rigidbody* second = Box("Second", {0, 2, 0})->GetComponent<Rigidbody>();
+    Run(2.0f);
+    EXPECT_NEAR(second->Position().y, 0.75f, 0.03f) << "rests on top of it";
+    EXPECT_EQ(probe->entered.size(), 1u) << "a solid collider sends no trigger events";
+}
+
+TEST_F(PhysicsTest, KinematicBodyEntersStaticTrigger) {
+    GameObject* gate = Box("Gate", {0, 0, 5}, {.size = {2, 2, 2}, .isTrigger = true}, std::nullopt);
+    auto* probe = gate->AddComponent<TriggerProbe>();
+    GameObject* mover = Box("Mover", {0, 0, 0}, {}, RigidbodySettings{.isKinematic = true});
+    for (int i = 0; i < 60; ++i) {
+        mover->GetTransform().SetPosition({0, 0, 0.1f * static_cast<float>(i)});
+        engine.Step(kFrame);
+    }
+    EXPECT_EQ(probe->entered, std::vector<Collider*>{mover->GetComponent<BoxCollider>()});
+}
+
+}  // namespace
+}  // namespace engine::test
