@@ -4,11 +4,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Mesh.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "road/RoadPoint.h"
 
 using engine::Quat;
@@ -30,7 +34,10 @@ void DynamicRoad::Describe(engine::Describer<DynamicRoad>& d) {
         .Field("vScale", &DynamicRoad::vScale)
         .Field("thickness", &DynamicRoad::thickness)
         .Field("floorMaterial", &DynamicRoad::floorMaterial)
-        .Field("sideMaterial", &DynamicRoad::sideMaterial);
+        .Field("sideMaterial", &DynamicRoad::sideMaterial)
+        .Field("floorRenderer", &DynamicRoad::floorRenderer)
+        .Field("leftSideRenderer", &DynamicRoad::leftSideRenderer)
+        .Field("rightSideRenderer", &DynamicRoad::rightSideRenderer);
 }
 
 void DynamicRoad::CollectRoadPoints(std::vector<RoadPoint*>& pointsOut, engine::GameObject& node) const {
@@ -75,7 +82,63 @@ void DynamicRoad::Generate(bool deactiveSrcPoints) {
         widthCurves.push_back(std::move(width));
     }
 
+    engine::MeshRenderer* floor =
+        GenerateMesh(floorRenderer.Get(), "GeneratedFloor", floorMaterial, points, division, false, false, 0.0f,
+                     thickness, Vec3(0, -thickness * 0.5f, 0), physicMaterial, uScale, vScale);
+    floorRenderer = floor;
+    floor->GetGameObject().SetParent(&GetGameObject(), false);
+    if (generateSide) {
+        engine::MeshRenderer* left =
+            GenerateMesh(leftSideRenderer.Get(), "GeneratedSideLeft", sideMaterial, points, division, true, true,
+                         0.52f, sideHeight, Vec3(0.2795f, sideHeight * 0.5f, 0), physicMaterial, uScale, vScale);
+        leftSideRenderer = left;
+        left->GetGameObject().SetParent(&floor->GetGameObject(), false);
+        engine::MeshRenderer* right =
+            GenerateMesh(rightSideRenderer.Get(), "GeneratedSideRight", sideMaterial, points, division, true, false,
+                         0.52f, sideHeight, Vec3(-0.2795f, sideHeight * 0.5f, 0), physicMaterial, uScale, vScale);
+        rightSideRenderer = right;
+        right->GetGameObject().SetParent(&floor->GetGameObject(), false);
+    }
+
     if (deactiveSrcPoints) root->SetActive(false);
+}
+
+engine::MeshRenderer* DynamicRoad::GenerateMesh(engine::MeshRenderer* currentRenderer, const std::string& name,
+                                                const std::shared_ptr<engine::Material>& material,
+                                                const std::vector<RoadPoint*>& points, int division, bool isSide,
+                                                bool isLeftSide, float sideWidth, float thickness, const Vec3& offset,
+                                                const std::shared_ptr<engine::PhysicMaterial>& physicMaterial,
+                                                float uScale, float vScale) {
+    std::shared_ptr<engine::Mesh> mesh =
+        GenerateQuadTube(name, points, isSide, isLeftSide, sideWidth, thickness, offset, division, uScale, vScale);
+    engine::MeshRenderer* renderer = currentRenderer;
+    engine::MeshFilter* filter = nullptr;
+    engine::MeshCollider* collider = nullptr;
+    if (!renderer) {
+        engine::GameObject* object = GetEngine().CreateGameObject(name);
+        renderer = object->AddComponent<engine::MeshRenderer>();
+        renderer->SetSharedMaterial(material);
+        filter = object->AddComponent<engine::MeshFilter>();
+        if (physicMaterial) collider = object->AddComponent<engine::MeshCollider>();
+    } else {
+        engine::GameObject& object = renderer->GetGameObject();
+        filter = object.GetComponent<engine::MeshFilter>();
+        // A renderer assigned in the template may come without a filter.
+        if (!filter) filter = object.AddComponent<engine::MeshFilter>();
+        collider = object.GetComponent<engine::MeshCollider>();
+        if (physicMaterial && !collider) {
+            collider = object.AddComponent<engine::MeshCollider>();
+        } else if (!physicMaterial && collider) {
+            engine::Destroy(collider);
+            collider = nullptr;
+        }
+    }
+    filter->SetSharedMesh(mesh);
+    if (collider) {
+        collider->SetSharedMesh(mesh);
+        collider->SetMaterial(physicMaterial);
+    }
+    return renderer;
 }
 
 std::vector<Vec3> DynamicRoad::GetRoutePoints() const {

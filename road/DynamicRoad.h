@@ -19,7 +19,7 @@ class GameObject;
 class Material;
 class Mesh;
 class MeshRenderer;
-class PhysicMaterial;
+struct PhysicMaterial;
 }  // namespace engine
 
 class RoadPoint;
@@ -45,7 +45,9 @@ public:
 
     static void Describe(engine::Describer<DynamicRoad>& d);
 
-    /// Builds the curve chain and the meshes; then, if deactiveSrcPoints, deactivates pointsRoot.
+    /// Builds the curve chain and the meshes ("GeneratedFloor" under the road's object, the side walls
+    /// under the floor); then, if deactiveSrcPoints, deactivates pointsRoot. The meshes hold world
+    /// positions, so they line up with the route only while the road's object sits at the origin.
     /// Needs at least two active road points (std::out_of_range otherwise).
     void Generate(bool deactiveSrcPoints);
     /// The centre-line chain, one segment per road point, in road order.
@@ -92,6 +94,12 @@ private:
     float WidthAt(int index, float t) const;
     void FillPlace(PointInfo& info, int index, float t) const;
 
+    engine::MeshRenderer* GenerateMesh(engine::MeshRenderer* currentRenderer, const std::string& name,
+                                       const std::shared_ptr<engine::Material>& material,
+                                       const std::vector<RoadPoint*>& points, int division, bool isSide,
+                                       bool isLeftSide, float sideWidth, float thickness, const engine::Vec3& offset,
+                                       const std::shared_ptr<engine::PhysicMaterial>& physicMaterial, float uScale,
+                                       float vScale);
     static std::shared_ptr<engine::Mesh> GenerateQuadTube(const std::string& meshName,
                                                           const std::vector<RoadPoint*>& points, bool isSide,
                                                           bool isLeftSide, float sideWidth, float thickness,
