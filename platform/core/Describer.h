@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/FieldReader.h"
+#include "platform/core/FieldTable.h"
+
+namespace engine {
+
+/// Lists the editor-set fields of C. Each component type or settings record has one
+///   static void Describe(engine::Describer<C>& d) { d.Field("mass", &C::mass); }
+/// which the asset loader and tests use to configure it from JSON.
+template <class C>
+class Describer {
+public:
+    explicit Describer(FieldTable& table) : table_(table) {}
+
+    /// A data member read with FieldReader<V>.
+    template <class V>
+    Describer& Field(std::string_view name, V C::*member) {
+        table_.Add({std::string(name), [member](void* owner, const nlohmann::json& j, FieldContext& ctx) {
+                        FieldReader<V>::Read(j, static_cast<C*>(owner)->*member, ctx);
+                    }});
+        return *this;
+    }
+
+    /// A value passed to a setter (for fields whose change has effects, e.g. a collider's size).
+    template <class V>
+    Describer& Setter(std::string_view name, void (C::*setter)(V)) {
+        using Value = std::remove_cvref_t<V>;
+        table_.Add({std::string(name), [setter](void* owner, const nlohmann::json& j, FieldContext& ctx) {
+                        Value value{};
+                        FieldReader<Value>::Read(j, value, ctx);
+                        (static_cast<C*>(owner)->*setter)(std::move(value));
+                    }});
+        return *this;
+    }
+
+private:
+    FieldTable& table_;
+};
+
+/// The field table of C, built once from C::Describe.
+template <class C>
+const FieldTable& FieldTableOf() {
+    static const FieldTable table = [] {
+        FieldTable t;
+        Describer<C> d(t);
+        C::Describe(d);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class GameObject;
+class Material;
+class Mesh;
+class Prefab;
+
+/// A field value that does not fit its field. The loader adds the file and node to the message.
+class FieldError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// What reading editor-set fields needs from whoever builds the tree (the asset loader, or a test):
+/// where references point, and a way to resolve them once the whole tree exists.
+class FieldContext {
+public:
+    virtual ~FieldContext() = default;
+    /// The object whose component is being configured.
+    virtual GameObject& Self() = 0;
+    /// The object at a node path relative to from: child names separated by '/', ".." goes up,
+    /// a leading '/' starts at the root of the tree being built. nullptr when there is none.
+    virtual GameObject* FindNode(GameObject& from, std::string_view path) = 0;
+    /// {"prefab": path}
+    virtual std::shared_ptr<Prefab> LoadPrefab(std::string_view path) = 0;
+    /// The whole reference object, e.g. {"material": 0} or {"material": "Red"}.
+    virtual std::shared_ptr<Material> FindMaterial(const nlohmann::json& reference) = 0;
+    /// The whole reference object, e.g. {"mesh": 0}.
+    virtual std::shared_ptr<Mesh> FindMesh(const nlohmann::json& reference) = 0;
+    /// Runs work after every node and component of the tree exists. Work may throw FieldError.
+    virtual void Defer(std::function<void()> work) = 0;
+};
+
+}  // namespace engine

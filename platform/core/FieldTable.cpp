@@ -1,0 +1,34 @@
+#include "platform/core/FieldTable.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+void FieldTable::Add(Field field) {
+    assert(!Find(field.name) && "field described twice");
+    fields_.push_back(std::move(field));
+}
+
+const FieldTable::Field* FieldTable::Find(std::string_view name) const {
+    for (const auto& f : fields_)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+void FieldTable::Read(void* owner, const nlohmann::json& object, FieldContext& context,
+                      std::initializer_list<std::string_view> skipKeys) const {
+    if (!object.is_object()) throw FieldError("expected an object of fields, got " + std::string(object.type_name()));
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(skipKeys.begin(), skipKeys.end(), key) != skipKeys.end()) continue;
+        const Field* field = Find(key);
+        if (!field) throw FieldError("unknown field '" + key + "'");
+        try {
+            field->read(owner, value, context);
+        } catch (const FieldError& e) {
+            throw FieldError("field '" + key + "': " + e.what());
+        }
+    }
+}
+
+}  // namespace engine
