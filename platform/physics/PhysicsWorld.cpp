@@ -586,7 +586,7 @@ void PhysicsWorld::RefreshJoint(Joint& joint) {
 void PhysicsWorld::SyncJoint(Joint& joint) {
     JointState& js = *joint.state_;
     Rigidbody* own = joint.GetGameObject().GetComponent<Rigidbody>();
-    Rigidbody* connected = joint.settings_.connectedBody.Get();
+    Rigidbody* connected = joint.connectedBody_.Get();
     const bool ready = own && own->state_->inWorld && own != connected && (!connected || connected->state_->inWorld);
     if (js.constraint && (!ready || js.own.Get() != own || js.connected.Get() != connected)) RemoveConstraint(joint);
     if (js.constraint || !ready) return;
@@ -597,7 +597,7 @@ void PhysicsWorld::SyncJoint(Joint& joint) {
     btRigidBody& b = *own->state_->body;
     const Transform& t = joint.GetTransform();
     Quat frameRotation = (t.Rotation() * joint.FrameRotation()).Normalized();
-    Vec3 anchor = t.TransformPoint(joint.settings_.anchor);
+    Vec3 anchor = t.TransformPoint(joint.anchor_);
     if (!IsFinite(anchor) || !IsFinite(frameRotation)) {
         Log::Error("Physics: the joint on '" + joint.Name() + "' has a non-finite frame; it is left out");
         return;
@@ -607,7 +607,7 @@ void PhysicsWorld::SyncJoint(Joint& joint) {
                                            b.getWorldTransform().inverse() * jointWorld);
     js.own = own;
     js.connected = connected;
-    const bool disableCollisions = !joint.settings_.enableCollision;
+    const bool disableCollisions = !joint.enableCollision_;
     bullet_->world.addConstraint(js.constraint.get(), disableCollisions);
     // Contacts cached before the link would still push the two apart.
     if (disableCollisions && b.getBroadphaseHandle())

@@ -42,7 +42,7 @@ TEST_F(PhysicsTest, BoxPushedAlongStraightMeshRoadStaysOnTheSurface) {
     StaticMesh(MakeStraightRoad(200.0f), frictionless);
     GameObject* go = Box("Box", {0.0f, 0.5f, 5.0f}, {.material = frictionless});
     auto* body = go->GetComponent<Rigidbody>();
-    body->SetFreezeRotation(true, true, true);
+    body->SetFreezeRotation(true);
 
     const float a = 4.0f;
     const float seconds = 9.0f;
@@ -177,7 +177,7 @@ TEST_F(PhysicsTest, MoveRotationTurnsBodyAndTransformAtOnce) {
     StaticMesh(MakeStraightRoad(50.0f));
     GameObject* go = Box("Rider", {0, 0.5f, 5});
     auto* body = go->GetComponent<Rigidbody>();
-    body->SetFreezeRotation(true, true, true);
+    body->SetFreezeRotation(true);
     Run(0.5f);
     body->SetVelocity({0, 0, 5});
 
