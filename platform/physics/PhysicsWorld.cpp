@@ -51,10 +51,12 @@ const ColliderState* StateOfObject(const btCollisionObject& object) {
                : nullptr;
 }
 
-// A body's part is the compound child at index; a standalone collider is the object itself.
+// A body's part is its compound's child at index, or its one box; a standalone collider is the object.
 const ColliderState* StateOfPart(const btCollisionObject& object, int childIndex) {
     if (const ColliderState* s = StateOfObject(object)) return s;
-    const auto* compound = static_cast<const btCompoundShape*>(object.getCollisionShape());
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (!shape->isCompound()) return static_cast<const ColliderState*>(shape->getUserPointer());
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
     if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
     return static_cast<const ColliderState*>(compound->getChildShape(childIndex)->getUserPointer());
 }
@@ -378,6 +380,15 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
             compound.updateChildTransform(i, childTransform(*st.children[static_cast<std::size_t>(i)]->state_), false);
         compound.recalculateLocalAabb();
     }
+    // Bullet sweeps only convex bodies (continuous detection): a lone centred box is the body's
+    // shape itself.
+    btCollisionShape* shape = &compound;
+    if (st.children.size() == 1) {
+        const ColliderState& only = *st.children.front()->state_;
+        if ((only.pose.position - com).SqrLength() < 1e-12f && Quat::Angle(only.pose.rotation, Quat::Identity()) < 1e-3f)
+            shape = only.shape.get();
+    }
+    SetBodyShape(st, *shape);
 
     // Keep the Transform's frame where it is while the body's origin moves to the new centre of mass.
     btRigidBody& rb = *st.body;
@@ -391,6 +402,7 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
     st.geometryDirty = false;
     body.ApplySettings();
     if (st.inWorld) bullet_->world.updateSingleAabb(&rb);
+    ClearContacts(rb);
 }
 
 void PhysicsWorld::WriteDynamicTransforms() {
@@ -460,6 +472,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
             if (Rigidbody* b = s.body.Get()) b->state_->geometryDirty = true;
         } else if (s.object) {
             bullet_->world.updateSingleAabb(s.object.get());
+            ClearContacts(*s.object);
         }
     } else if (stale) {
         UnplaceCollider(c);
@@ -538,15 +551,45 @@ void PhysicsWorld::UnplaceCollider(Collider& c) {
             BodyState& bs = *b->state_;
             std::erase_if(bs.children, [&](const Ref<Collider>& r) { return !r || r.Get() == &c; });
             bs.compound.removeChildShape(s.shape.get());
+            if (bs.body->getCollisionShape() == s.shape.get()) SetBodyShape(bs, bs.compound);
             bs.membershipDirty = true;
         }
     } else if (s.placement == Placement::Standalone && s.object) {
+        WakeBodiesTouching(*s.object);
         bullet_->world.removeCollisionObject(s.object.get());
         s.object.reset();
     }
     s.placement = Placement::None;
     s.body.Reset();
     ForgetOverlaps(s.id);
+}
+
+void PhysicsWorld::SetBodyShape(BodyState& st, btCollisionShape& shape) {
+    btRigidBody& rb = *st.body;
+    if (rb.getCollisionShape() == &shape) return;
+    rb.setCollisionShape(&shape);
+    // The pair's cached algorithm was made for the previous kind of shape.
+    if (st.inWorld && rb.getBroadphaseHandle())
+        bullet_->world.getPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(), &bullet_->dispatcher);
+}
+
+// Cached contact points keep their old places on a shape that changed; the next step finds them anew.
+void PhysicsWorld::ClearContacts(const btCollisionObject& object) {
+    btCollisionDispatcher& d = bullet_->dispatcher;
+    for (int i = 0; i < d.getNumManifolds(); ++i) {
+        btPersistentManifold& m = *d.getManifoldByIndexInternal(i);
+        if (m.getBody0() == &object || m.getBody1() == &object) m.clearManifold();
+    }
+}
+
+// Bullet leaves a sleeping body asleep when what it rests on goes away.
+void PhysicsWorld::WakeBodiesTouching(const btCollisionObject& object) {
+    btCollisionDispatcher& d = bullet_->dispatcher;
+    for (int i = 0; i < d.getNumManifolds(); ++i) {
+        const btPersistentManifold& m = *d.getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m.getBody0() == &object ? m.getBody1() : m.getBody1() == &object ? m.getBody0() : nullptr;
+        if (other) const_cast<btCollisionObject*>(other)->activate(true);
+    }
 }
 
 std::shared_ptr<const TriangleMeshShape> PhysicsWorld::MeshShape(const std::shared_ptr<Mesh>& mesh) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Mathf.h"
 #include "platform/physics/CharacterJoint.h"
@@ -66,6 +67,46 @@ TEST(CharacterJoint, SwingStaysWithinItsLimit) {
         EXPECT_GE(largest, c.atLeast) << "limit " << c.limit;
         EXPECT_LE(largest, c.atMost) << "limit " << c.limit;
     }
+}
+
+// Spun about the twist axis, weightless, from a world-fixed joint; the twist is read about +y.
+std::pair<float, float> TwistRange(float spin) {
+    Engine engine;
+    GameObject* rod = engine.CreateGameObject("Rod");
+    rod->GetTransform().SetPosition({0, 5, 0});
+    auto* body = rod->AddComponent<Rigidbody>(RigidbodySettings{.useGravity = false});
+    rod->AddComponent<BoxCollider>(BoxColliderSettings{.size = {0.2f, 2, 0.2f}});
+    CharacterJointSettings joint;
+    joint.anchor = {0, 1, 0};
+    joint.axis = {0, 1, 0};
+    joint.swingAxis = {0, 0, 1};
+    joint.lowTwistLimit = -10.0f;
+    joint.highTwistLimit = 60.0f;
+    joint.swing1Limit = 5.0f;
+    joint.swing2Limit = 5.0f;
+    rod->AddComponent<CharacterJoint>(joint);
+    body->SetAngularVelocity({0, spin, 0});
+    float lo = 0.0f;
+    float hi = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        engine.Step(0.02f);
+        Vec3 f = body->Rotation() * Vec3::Forward();
+        float twist = std::atan2(f.x, f.z) * Mathf::kRad2Deg;
+        lo = std::min(lo, twist);
+        hi = std::max(hi, twist);
+    }
+    return {lo, hi};
+}
+
+TEST(CharacterJoint, TwistStaysBetweenItsLowAndHighLimits) {
+    auto [lo1, hi1] = TwistRange(4.0f);
+    EXPECT_GT(hi1, 55.0f);
+    EXPECT_LT(hi1, 66.0f);
+    auto [lo2, hi2] = TwistRange(-4.0f);
+    EXPECT_LT(lo2, -7.0f);
+    EXPECT_GT(lo2, -16.0f);
+    EXPECT_GE(lo1, -16.0f);
+    EXPECT_LE(hi2, 66.0f);
 }
 
 TEST_F(PhysicsTest, JointWaitsForBothBodiesAndLetsGoWhenOneLeaves) {

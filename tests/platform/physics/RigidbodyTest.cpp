@@ -191,6 +191,35 @@ TEST_F(PhysicsTest, MoveRotationTurnsBodyAndTransformAtOnce) {
     EXPECT_LT(Quat::Angle(go->GetTransform().Rotation(), heading), 0.01f);
 }
 
+TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBodyAtAThinWall) {
+    struct Case {
+        CollisionDetectionMode mode;
+        bool stopped;
+    };
+    for (const Case& c : {Case{CollisionDetectionMode::Discrete, false}, Case{CollisionDetectionMode::Continuous, true}}) {
+        Engine local;
+        GameObject* wall = local.CreateGameObject("Wall");
+        wall->GetTransform().SetPosition({0, 0, 10});
+        wall->AddComponent<BoxCollider>(BoxColliderSettings{.size = {4, 4, 0.1f}});
+        GameObject* bullet = local.CreateGameObject("Bullet");
+        auto* body = bullet->AddComponent<Rigidbody>(RigidbodySettings{.useGravity = false, .collisionDetectionMode = c.mode});
+        bullet->AddComponent<BoxCollider>(BoxColliderSettings{.size = {0.2f, 0.2f, 0.2f}});
+        body->SetVelocity({0, 0, 150});  // 3 units per step
+        local.StepSeconds(0.2f, 0.02f);
+        EXPECT_EQ(body->Position().z < 10.0f, c.stopped) << "z " << body->Position().z;
+    }
+}
+
+TEST_F(PhysicsTest, SleepingBodyFallsWhenItsSupportGoesAway) {
+    BoxCollider* support = Box("Support", {0, 0, 0}, {.size = {4, 1, 4}}, std::nullopt)->GetComponent<BoxCollider>();
+    Rigidbody* body = Box("Box", {0, 1.0f, 0})->GetComponent<Rigidbody>();
+    Run(3.0f);
+    ASSERT_TRUE(body->IsSleeping());
+    support->SetEnabled(false);
+    Run(0.5f);
+    EXPECT_LT(body->Position().y, 0.0f);
+}
+
 // A road, a box dropped on it, a box pushed along it and a trigger it passes.
 std::vector<Vec3> RunScene() {
     Engine engine;
