@@ -213,12 +213,12 @@ struct BulletWorld {
         static_cast<PhysicsWorld*>(w->getWorldUserInfo())->CollectOverlaps();
     }
 
+    PairFilter filter;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    PairFilter filter;
 };
 
 }  // namespace physics_detail

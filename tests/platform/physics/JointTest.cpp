@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Mathf.h"
 #include "platform/physics/CharacterJoint.h"
@@ -128,6 +130,63 @@ TEST_F(PhysicsTest, JointWaitsForBothBodiesAndLetsGoWhenOneLeaves) {
     a->SetActive(false);
     Run(0.3f);
     EXPECT_LT(bodyB->Position().y, 2.8f) << "free again";
+}
+
+// A three-bone figure posed by its Transform while kinematic, then thrown as a ragdoll.
+TEST_F(PhysicsTest, PosedRagdollIsThrownAndStaysJointed) {
+    StaticMesh(MakeStraightRoad(60.0f));
+    GameObject* figure = engine.CreateGameObject("Surfer");
+    figure->GetTransform().SetPosition({0, 2, 10});
+    struct Bone {
+        GameObject* object;
+        Rigidbody* body;
+    };
+    std::vector<Bone> bones;
+    GameObject* parent = figure;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* go = engine.CreateGameObject("Bone" + std::to_string(i), parent);
+        go->GetTransform().SetLocalPosition({0, i == 0 ? 0.0f : 0.5f, 0});
+        auto* body = go->AddComponent<Rigidbody>(RigidbodySettings{.isKinematic = true, .detectCollisions = false});
+        go->AddComponent<BoxCollider>(BoxColliderSettings{.size = {0.4f, 0.45f, 0.3f}});
+        if (i > 0) {
+            CharacterJointSettings joint;
+            joint.connectedBody = bones.back().body;
+            joint.anchor = {0, -0.25f, 0};
+            go->AddComponent<CharacterJoint>(joint);
+        }
+        bones.push_back({go, body});
+        parent = go;
+    }
+
+    for (int i = 1; i <= 30; ++i) {
+        figure->GetTransform().SetPosition({0, 2, 10 + 5.0f * kFrame * static_cast<float>(i)});
+        engine.Step(kFrame);
+    }
+    const float posedZ = figure->GetTransform().Position().z;
+    for (const Bone& b : bones) EXPECT_NEAR(b.body->Position().z, posedZ, 1e-4f) << "posed bones follow the figure";
+
+    const Vec3 v = Vec3{0, 0, 5} * 0.9f;
+    for (const Bone& b : bones) {
+        b.body->SetIsKinematic(false);
+        b.body->SetDetectCollisions(true);
+        b.body->AddForce({v.x, v.y + 3, v.z}, ForceMode::VelocityChange);
+        EXPECT_EQ(b.body->Velocity(), Vec3(0, 3, 4.5f));
+    }
+    Run(2.5f);
+
+    for (std::size_t i = 0; i < bones.size(); ++i) {
+        const Bone& b = bones[i];
+        EXPECT_NEAR((b.object->GetTransform().Position() - b.body->Position()).Length(), 0.0f, 1e-3f)
+            << "Transforms of nested bodies match their bodies";
+        EXPECT_GT(b.body->Position().y, 0.0f) << "on the road, not through it";
+        EXPECT_LT(b.body->Position().y, 1.2f) << "fallen";
+        EXPECT_GT(b.body->Position().z, posedZ + 1.0f) << "thrown forward";
+        if (i > 0) {
+            Vec3 jointOnChild = b.object->GetTransform().TransformPoint({0, -0.25f, 0});
+            Vec3 jointOnParent = bones[i - 1].object->GetTransform().TransformPoint({0, 0.25f, 0});
+            EXPECT_LT((jointOnChild - jointOnParent).Length(), 0.05f) << "bone " << i << " still jointed";
+        }
+    }
 }
 
 }  // namespace
