@@ -96,6 +96,32 @@ TEST_F(PhysicsTest, SlidingFollowsStaticAndDynamicFriction) {
     }
 }
 
+TEST_F(PhysicsTest, ForceModesAndDragChangeTheVelocityAsDocumented) {
+    struct Case {
+        ForceMode mode;
+        float drag;
+        float expected;  // x speed after one fixed step, mass 2, vector (10, 0, 0)
+    };
+    const Case cases[] = {
+        {ForceMode::Force, 0.0f, 10.0f / 2.0f * 0.02f},
+        {ForceMode::Acceleration, 0.0f, 10.0f * 0.02f},
+        {ForceMode::Impulse, 0.0f, 10.0f / 2.0f},
+        {ForceMode::VelocityChange, 0.0f, 10.0f},
+        {ForceMode::VelocityChange, 5.0f, 10.0f / (1.0f + 5.0f * 0.02f)},
+    };
+    for (const Case& c : cases) {
+        Engine local;
+        GameObject* go = local.CreateGameObject("Body");
+        auto* body = go->AddComponent<Rigidbody>(RigidbodySettings{.mass = 2.0f, .drag = c.drag, .useGravity = false});
+        go->AddComponent<BoxCollider>();
+        body->AddForce({10, 0, 0}, c.mode);
+        local.Step(0.02f);
+        EXPECT_NEAR(body->Velocity().x, c.expected, 1e-4f) << static_cast<int>(c.mode) << " drag " << c.drag;
+        local.Step(0.02f);
+        EXPECT_NEAR(body->Velocity().x, c.expected / (1.0f + c.drag * 0.02f), 1e-4f) << "a force acts for one step only";
+    }
+}
+
 TEST_F(PhysicsTest, BouncinessReturnsTheBoxUpwards) {
     auto bouncy = std::make_shared<PhysicMaterial>();
     bouncy->bounciness = 1.0f;
