@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "ads/MaxSdkWrapperBase.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace Brisko {
+
+/// MaxSdkWrapperBase without any SDK: fake ads for running a game without the service. It
+/// simulates a start-up delay, loads of random length, random load and display failures, an ad
+/// that shows up after a short delay and closes by itself, a reward that is usually granted, and
+/// clicks. Times run on the real-time frame delta; chances come from the engine's Random.
+class MaxSdkWrapperDummy final : public MaxSdkWrapperBase {
+public:
+    enum class LoadState { None = 0, Loading = 1, Ready = 2 };
+
+    static constexpr int regionIdMain = 0;
+    static constexpr int regionIdBanner = 1;
+    static constexpr float loadFailureProbability = 0.05f;
+    static constexpr float displayFailureProbability = 0.05f;
+    static constexpr float rewardAcceptProbability = 0.95f;
+
+    /// needsGdprConsent is kept only while the device can reach the network; without network
+    /// access NeedsGdprConsent() has no value.
+    MaxSdkWrapperDummy(Callbacks callbacks, engine::GameObject* parentTransform, bool needsGdprConsent);
+
+    void Start() override;
+    bool StartBanner() override;
+    void HideBanner() override;
+    /// Each poll before start-up has a 1 % chance of finishing it.
+    bool SdkReady() override;
+    std::optional<bool> NeedsGdprConsent() const override { return needsGdprConsent; }
+    bool InterstitialReady() const override { return interstitialLoadState == LoadState::Ready; }
+    bool RewardedReady() const override { return rewardedLoadState == LoadState::Ready; }
+    /// Logs an error and changes nothing while a load is running or an ad is ready.
+    void LoadInterstitial() override;
+    void LoadRewarded() override;
+    /// Ignored (no callback) unless an ad is ready.
+    void ShowInterstitial() override;
+    void ShowRewarded() override;
+    /// Does nothing before SdkReady() has once returned true.
+    void Update() override;
+
+    /// A click on the ad (regionIdMain) or on the banner (regionIdBanner). It does not close the ad.
+    void OnClick(int id);
+
+private:
+    /// Adds the frame delta to one kind's load; finishes it when its time is up.
+    void UpdateLoad(LoadState& state, float& timer, const std::function<void()>& onLoadFailed,
+                    std::string_view loadedLine, float dt);
+    void StartLoad(LoadState& state, float& timer, std::string_view busyLine);
+    /// Starts the requested show of one kind if its ad is ready, or fails to display it.
+    void StartShow(LoadState& state, bool& requested, const std::function<void()>& onFailedToDisplay,
+                   float appearDelay);
+    void SetShown(const engine::Ref<engine::Behaviour>& target, bool shown);
+
+    engine::Engine& engine;
+    engine::Ref<engine::Behaviour> image;
+    engine::Ref<engine::Behaviour> bannerImage;
+    std::optional<bool> needsGdprConsent;
+    engine::Ref<engine::GameObject> parentTransform;
+    LoadState interstitialLoadState = LoadState::None;
+    LoadState rewardedLoadState = LoadState::None;
+    float interstitialLoadTimer = 0.0f;
+    float rewardedLoadTimer = 0.0f;
+    bool interstitialRequested = false;
+    bool rewardedRequested = false;
+    float startTimer = 0.0f;
+    float endTimer = 0.0f;
+    bool sdkReady = false;
+};
+
+}  // namespace Brisko
