@@ -11,8 +11,9 @@ void PointerInput::Move(int pointerId, Vec2 position) { pending_.push_back({Kind
 void PointerInput::Release(int pointerId, Vec2 position) { pending_.push_back({Kind::Release, pointerId, position}); }
 
 std::vector<PointerInput::Sample> PointerInput::TakeFrame() {
-    std::set<int> changed;  // went up or down this frame
-    std::set<int> waiting;  // has an event held for a later frame; its later events wait behind it
+    // After a pointer goes down or up, its later events wait for the next frame, so the frame
+    // reports the press (or release) where it happened.
+    std::set<int> waiting;
     std::map<int, Vec2> released;
     std::vector<Pending> later;
     for (const Pending& p : pending_) {
@@ -25,13 +26,8 @@ std::vector<PointerInput::Sample> PointerInput::TakeFrame() {
             if (held != down_.end()) held->second = p.position;
             continue;
         }
-        if (p.kind == Kind::Release && held == down_.end() && !changed.contains(p.pointerId)) continue;
-        if (changed.contains(p.pointerId)) {
-            waiting.insert(p.pointerId);
-            later.push_back(p);
-            continue;
-        }
-        changed.insert(p.pointerId);
+        if (p.kind == Kind::Release && held == down_.end()) continue;
+        waiting.insert(p.pointerId);
         if (p.kind == Kind::Press) {
             down_[p.pointerId] = p.position;
         } else {

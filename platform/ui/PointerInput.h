@@ -9,9 +9,9 @@ namespace engine {
 
 /// The pointer presses, moves and releases that input sources report (SDL, scripted pointers,
 /// tests), gathered into one state per frame. A pointer changes between up and down at most once
-/// per frame: a release (or new press) that arrives in the frame of the pointer's last change waits
-/// for the next frame, so a quick tap is still seen pressed for one frame. Moves of a pointer that
-/// is up are ignored (no hover). Positions are in pixels, origin bottom-left.
+/// per frame, at the place it changed: what arrives after its press or release waits for the next
+/// frame, so a quick tap is still seen pressed for one frame. Moves of a pointer that is up are
+/// ignored (no hover). Positions are in pixels, origin bottom-left.
 class PointerInput {
 public:
     struct Sample {
