@@ -1,0 +1,28 @@
+#include "platform/ui/GraphicRaycaster.h"
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerEventData.h"
+#include "platform/ui/RaycastResult.h"
+
+namespace engine {
+
+void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) {
+    const Canvas* canvas = GetComponent<Canvas>();
+    if (!canvas || !canvas->IsActiveAndEnabled()) return;
+    const std::vector<Image*> images = canvas->Images();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const Image& image = *images[i];
+        if (!image.RaycastTarget() || !image.ScreenRect().Contains(eventData.position)) continue;
+        RaycastResult hit;
+        hit.gameObject = &image.GetGameObject();
+        hit.raycaster = this;
+        hit.index = static_cast<float>(resultAppendList.size());
+        hit.depth = static_cast<int>(i);
+        hit.sortingOrder = canvas->SortingOrder();
+        hit.screenPosition = eventData.position;
+        resultAppendList.push_back(hit);
+    }
+}
+
+}  // namespace engine
