@@ -2,14 +2,22 @@
 
 #include <string>
 
+#include "ads/MaxSdkWrapperDummyClickHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/NetworkReachability.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Brisko {
 
 namespace {
 
+// Above every other canvas.
+constexpr int kCanvasSortingOrder = 32767;
+constexpr engine::ColorF kPlaceholderColor{1.0f, 0.0f, 0.0f, 0.5f};
 constexpr float kStartUpChancePerPoll = 0.01f;
 constexpr float kMinLoadSeconds = 0.5f;
 constexpr float kMaxLoadSeconds = 3.0f;
@@ -37,9 +45,40 @@ MaxSdkWrapperDummy::MaxSdkWrapperDummy(Callbacks callbacks, engine::GameObject* 
         this->needsGdprConsent = needsGdprConsent;
 }
 
-void MaxSdkWrapperDummy::Start() {}
+MaxSdkWrapperDummy::~MaxSdkWrapperDummy() {
+    if (!canvas) return;
+    for (auto* handler : canvas->GetComponentsInChildren<MaxSdkWrapperDummyClickHandler>(true))
+        handler->Init(nullptr, handler->Id());
+    engine::Destroy(&canvas->GetGameObject());
+}
 
-void MaxSdkWrapperDummy::SetShown(const engine::Ref<engine::Behaviour>& target, bool shown) {
+void MaxSdkWrapperDummy::Start() {
+    engine::GameObject* canvasObject = engine.CreateGameObject("dummyAdCanvas");
+    canvasObject->SetParent(parentTransform.Get(), true);
+    canvas = canvasObject->AddComponent<engine::Canvas>();
+    canvas->SetSortingOrder(kCanvasSortingOrder);
+    canvasObject->AddComponent<engine::GraphicRaycaster>();
+    image = AddImage("dummyAdImage", {0.1f, 0.1f}, {0.9f, 0.9f}, {0.5f, 0.5f}, regionIdMain);
+    bannerImage = AddImage("dummyBannerImage", {0.0f, 0.0f}, {1.0f, 0.1f}, {0.5f, 0.0f}, regionIdBanner);
+}
+
+engine::Image* MaxSdkWrapperDummy::AddImage(const char* name, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
+                                            engine::Vec2 pivot, int regionId) {
+    engine::GameObject* object = engine.CreateGameObject(name, &canvas->GetGameObject());
+    auto* rect = object->AddComponent<engine::RectTransform>();
+    rect->SetAnchorMin(anchorMin);
+    rect->SetAnchorMax(anchorMax);
+    rect->SetAnchoredPosition({0.0f, 0.0f});
+    rect->SetSizeDelta({0.0f, 0.0f});
+    rect->SetPivot(pivot);
+    auto* result = object->AddComponent<engine::Image>();
+    result->SetColor(kPlaceholderColor);
+    result->SetEnabled(false);
+    object->AddComponent<MaxSdkWrapperDummyClickHandler>()->Init(this, regionId);
+    return result;
+}
+
+void MaxSdkWrapperDummy::SetShown(const engine::Ref<engine::Image>& target, bool shown) {
     if (target) target->SetEnabled(shown);
 }
 

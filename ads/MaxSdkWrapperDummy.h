@@ -5,13 +5,15 @@
 #include <string_view>
 
 #include "ads/MaxSdkWrapperBase.h"
-#include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Vec2.h"
 
 namespace engine {
+class Canvas;
 class Engine;
-}
+class GameObject;
+class Image;
+}  // namespace engine
 
 namespace Brisko {
 
@@ -19,6 +21,7 @@ namespace Brisko {
 /// simulates a start-up delay, loads of random length, random load and display failures, an ad
 /// that shows up after a short delay and closes by itself, a reward that is usually granted, and
 /// clicks. Times run on the real-time frame delta; chances come from the engine's Random.
+/// The ads show as half-transparent red rectangles on a canvas above every other one.
 class MaxSdkWrapperDummy final : public MaxSdkWrapperBase {
 public:
     enum class LoadState { None = 0, Loading = 1, Ready = 2 };
@@ -32,8 +35,13 @@ public:
     /// needsGdprConsent is kept only while the device can reach the network; without network
     /// access NeedsGdprConsent() has no value.
     MaxSdkWrapperDummy(Callbacks callbacks, engine::GameObject* parentTransform, bool needsGdprConsent);
+    /// Destroys the canvas that Start made; its click handlers call nothing from then on.
+    ~MaxSdkWrapperDummy() override;
 
+    /// Creates "dummyAdCanvas" under parentTransform with the two hidden placeholder images,
+    /// "dummyAdImage" over the middle of the screen and "dummyBannerImage" along the bottom edge.
     void Start() override;
+    /// Shows the banner strip (once Start has made it); returns true.
     bool StartBanner() override;
     void HideBanner() override;
     /// Each poll before start-up has a 1 % chance of finishing it.
@@ -61,11 +69,14 @@ private:
     /// Starts the requested show of one kind if its ad is ready, or fails to display it.
     void StartShow(LoadState& state, bool& requested, const std::function<void()>& onFailedToDisplay,
                    float appearDelay);
-    void SetShown(const engine::Ref<engine::Behaviour>& target, bool shown);
+    engine::Image* AddImage(const char* name, engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 pivot,
+                            int regionId);
+    static void SetShown(const engine::Ref<engine::Image>& target, bool shown);
 
     engine::Engine& engine;
-    engine::Ref<engine::Behaviour> image;
-    engine::Ref<engine::Behaviour> bannerImage;
+    engine::Ref<engine::Canvas> canvas;
+    engine::Ref<engine::Image> image;
+    engine::Ref<engine::Image> bannerImage;
     std::optional<bool> needsGdprConsent;
     engine::Ref<engine::GameObject> parentTransform;
     LoadState interstitialLoadState = LoadState::None;

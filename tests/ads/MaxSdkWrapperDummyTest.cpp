@@ -6,9 +6,16 @@
 #include <vector>
 
 #include "ads/MaxSdkWrapperDummy.h"
+#include "ads/MaxSdkWrapperDummyClickHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LogCapture.h"
+#include "platform/core/Transform.h"
 #include "platform/sdk/NetworkReachability.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -44,6 +51,21 @@ struct Rig {
         c.OnRewardedHidden = on("OnRewardedHidden");
         parent = engine.CreateGameObject("parent");
         dummy = std::make_unique<MaxSdkWrapperDummy>(c, parent, true);
+        dummy->Start();
+    }
+    engine::Image* AdImage() const { return Placeholder("dummyAdCanvas/dummyAdImage"); }
+    engine::Image* BannerImage() const { return Placeholder("dummyAdCanvas/dummyBannerImage"); }
+    engine::Image* Placeholder(const char* path) const {
+        engine::GameObject* object = parent->Find(path);
+        return object ? object->GetComponent<engine::Image>() : nullptr;
+    }
+    /// A press and a release at a pixel, a frame each.
+    void Tap(engine::Vec2 position) {
+        auto& input = engine.Module<engine::EventSystem>().Input();
+        input.Press(0, position);
+        Frame(0.02f);
+        input.Release(0, position);
+        Frame(0.02f);
     }
     /// Polls SdkReady until the simulated start-up is over; the number of polls it took.
     int PollUntilReady() {
@@ -87,6 +109,83 @@ std::unique_ptr<Rig> LoadedRig(int firstSeed) {
         auto rig = std::make_unique<Rig>(seed);
         if (rig->LoadBoth()) return rig;
     }
+}
+
+TEST(MaxSdkWrapperDummyTest, StartBuildsTwoHiddenRedImagesOnACanvasAboveEveryOther) {
+    engine::Engine e;
+    engine::GameObject* parent = e.CreateGameObject("parent");
+    parent->GetTransform().SetPosition({3, 4, 5});
+    MaxSdkWrapperDummy dummy({}, parent, false);
+    dummy.Start();
+    engine::GameObject* canvas = parent->Find("dummyAdCanvas");
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->GetTransform().Position(), (engine::Vec3{0, 0, 0})) << "keeps its world placement";
+    ASSERT_NE(canvas->GetComponent<engine::Canvas>(), nullptr);
+    EXPECT_EQ(canvas->GetComponent<engine::Canvas>()->SortingOrder(), 32767);
+    EXPECT_NE(canvas->GetComponent<engine::GraphicRaycaster>(), nullptr);
+    struct Case {
+        const char* name;
+        engine::Rect rect;  // on the 1080 x 1920 screen
+        engine::Vec2 pivot;
+        int region;
+    };
+    const Case cases[] = {{"dummyAdImage", {108, 192, 864, 1536}, {0.5f, 0.5f}, MaxSdkWrapperDummy::regionIdMain},
+                          {"dummyBannerImage", {0, 0, 1080, 192}, {0.5f, 0.0f}, MaxSdkWrapperDummy::regionIdBanner}};
+    for (const Case& c : cases) {
+        engine::GameObject* object = canvas->Find(c.name);
+        ASSERT_NE(object, nullptr) << c.name;
+        auto* image = object->GetComponent<engine::Image>();
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_FALSE(image->Enabled()) << c.name;
+        EXPECT_EQ(image->Color(), (engine::ColorF{1, 0, 0, 0.5f})) << c.name;
+        const engine::Rect r = image->ScreenRect();
+        EXPECT_NEAR(r.x, c.rect.x, 0.01f) << c.name;
+        EXPECT_NEAR(r.y, c.rect.y, 0.01f) << c.name;
+        EXPECT_NEAR(r.width, c.rect.width, 0.01f) << c.name;
+        EXPECT_NEAR(r.height, c.rect.height, 0.01f) << c.name;
+        EXPECT_EQ(object->GetComponent<engine::RectTransform>()->Pivot(), c.pivot) << c.name;
+        ASSERT_NE(object->GetComponent<Brisko::MaxSdkWrapperDummyClickHandler>(), nullptr) << c.name;
+        EXPECT_EQ(object->GetComponent<Brisko::MaxSdkWrapperDummyClickHandler>()->Id(), c.region) << c.name;
+    }
+}
+
+TEST(MaxSdkWrapperDummyTest, TapsOnTheShownBannerAndAdReachTheirCallbacks) {
+    auto rig = LoadedRig(11);
+    const engine::Vec2 bannerPoint{540, 50};
+    const engine::Vec2 adPoint{540, 960};
+    rig->Tap(bannerPoint);
+    EXPECT_THAT(rig->calls, IsEmpty()) << "the banner is hidden";
+    EXPECT_TRUE(rig->dummy->StartBanner());
+    EXPECT_TRUE(rig->BannerImage()->Enabled());
+    rig->Tap(bannerPoint);
+    EXPECT_THAT(rig->calls, ElementsAre("OnBannerClicked"));
+
+    rig->calls.clear();
+    rig->dummy->ShowRewarded();
+    rig->FramesUntil([&] { return !rig->calls.empty(); }, 0.1f);
+    ASSERT_THAT(rig->calls, ElementsAre("OnRewardedDisplayed")) << "this seed displays the ad";
+    rig->Tap(adPoint);
+    rig->Tap(bannerPoint);
+    EXPECT_THAT(rig->calls, ElementsAre("OnRewardedDisplayed", "OnRewardedClicked", "OnBannerClicked"));
+    engine::LogCapture log;
+    rig->dummy->HideBanner();
+    EXPECT_THAT(log.Messages(LogLevel::Info), ElementsAre("Disable banner"));
+    EXPECT_FALSE(rig->BannerImage()->Enabled());
+    rig->calls.clear();
+    rig->Tap(bannerPoint);
+    EXPECT_THAT(rig->calls, IsEmpty());
+}
+
+TEST(MaxSdkWrapperDummyTest, APlaceholderThatGoesAwayTakesItsCanvasAndClicksWithIt) {
+    Rig rig(2);
+    engine::GameObject* canvas = rig.parent->Find("dummyAdCanvas");
+    engine::Ref<engine::GameObject> canvasRef(canvas);
+    auto* handler = rig.BannerImage()->GetGameObject().GetComponent<Brisko::MaxSdkWrapperDummyClickHandler>();
+    rig.dummy.reset();
+    EXPECT_NO_THROW(handler->OnPointerClick({})) << "calls nothing";
+    EXPECT_THAT(rig.calls, IsEmpty());
+    rig.engine.Step(0.02f);
+    EXPECT_FALSE(canvasRef);
 }
 
 TEST(MaxSdkWrapperDummyTest, StartUpTakesARandomNumberOfPollsAboutAHundredOnAverage) {
@@ -198,12 +297,15 @@ TEST(MaxSdkWrapperDummyTest, AnAdShowsUpAfterItsDelayStaysTwoSecondsAndFreesItsL
             ++shown;
             EXPECT_FALSE(std::string(kind.name) == "interstitial" ? rig.dummy->InterstitialReady()
                                                                   : rig.dummy->RewardedReady());
+            EXPECT_FALSE(rig.AdImage()->Enabled());
             const float appear = rig.FramesUntil([&] { return !rig.calls.empty(); }, 0.1f);
             EXPECT_NEAR(appear, kind.appear, 0.01f) << kind.name;
             EXPECT_THAT(rig.calls, ElementsAre(kind.displayed));
+            EXPECT_TRUE(rig.AdImage()->Enabled());
             const float onScreen = rig.FramesUntil([&] { return rig.calls.size() > 1; }, 0.1f);
             EXPECT_NEAR(onScreen, 2.0f, 0.01f) << kind.name;
             EXPECT_EQ(rig.calls.back(), kind.hidden);
+            EXPECT_FALSE(rig.AdImage()->Enabled());
         }
         EXPECT_GT(shown, 20) << kind.name;
     }
