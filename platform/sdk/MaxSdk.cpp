@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/MediationDebuggerScreen.h"
 
 namespace engine {
 
@@ -61,6 +63,7 @@ void MaxSdk::InitializeSdk() {
     After(initialized_ ? 0.0f : settings_.initializationDelay, [this, config] {
         initializing_ = false;
         initialized_ = true;
+        consentDialogState_ = config.consentDialogState;
         onSdkInitialized.Invoke(config);
     });
 }
@@ -155,6 +158,21 @@ void MaxSdk::ShowRewardedAd(const std::string& adUnit) {
          [this](const AdInfo& info) { onRewardedAdReceivedReward.Invoke(info.adUnitIdentifier, Reward{"coins", 1}, info); });
 }
 
-void MaxSdk::ShowMediationDebugger() { Record("ShowMediationDebugger"); }
+void MaxSdk::ShowMediationDebugger() {
+    Record("ShowMediationDebugger");
+    std::optional<bool> consentDialogApplies;
+    if (consentDialogState_ == ConsentDialogState::Applies) consentDialogApplies = true;
+    if (consentDialogState_ == ConsentDialogState::DoesNotApply) consentDialogApplies = false;
+    const auto text = [](std::optional<bool> v) { return std::string(!v ? "not known" : *v ? "yes" : "no"); };
+    Log::Info("MaxSdk mediation debugger: initialised " + text(initialized_) + ", consent dialog applies " +
+              text(consentDialogApplies) + ", user consent " + text(userConsent_) + ", interstitial ready " +
+              text(!readyInterstitials_.empty()) + ", rewarded ad ready " + text(!readyRewardedAds_.empty()));
+    if (IsMediationDebuggerShown()) return;
+    debuggerScreen_ = &MediationDebuggerScreen::Open(
+        engine_, {initialized_, consentDialogApplies, userConsent_, !readyInterstitials_.empty(),
+                  !readyRewardedAds_.empty()});
+}
+
+bool MaxSdk::IsMediationDebuggerShown() const { return debuggerScreen_ && !debuggerScreen_->IsDestroyRequested(); }
 
 }  // namespace engine

@@ -8,12 +8,14 @@
 
 #include "platform/core/ColorF.h"
 #include "platform/core/EngineModule.h"
+#include "platform/core/Ref.h"
 #include "platform/sdk/SdkEvent.h"
 #include "platform/sdk/SdkScheduler.h"
 
 namespace engine {
 
 class Engine;
+class MediationDebuggerScreen;
 
 /// Stand-in for the phone's ad-mediation SDK: key, initialisation with a consent state, the user's
 /// consent flag, a banner, interstitial and rewarded ads with their events, and the mediation
@@ -91,7 +93,11 @@ public:
     /// As ShowInterstitial; the reward is granted just before the ad is hidden.
     void ShowRewardedAd(const std::string& adUnit);
 
+    /// Opens the debugger overlay (MediationDebuggerScreen) unless it is open, and logs the state it
+    /// shows: initialised, consent dialog applies, user consent, any interstitial and any rewarded
+    /// ad ready. A tap on the overlay closes it.
     void ShowMediationDebugger();
+    bool IsMediationDebuggerShown() const;
 
     /// Every call in order, as "Name" or "Name(arguments)"; the key is not among the arguments.
     const std::vector<std::string>& Calls() const { return calls_; }
@@ -144,9 +150,11 @@ private:
     std::string sdkKey_;
     bool initializing_ = false;
     bool initialized_ = false;
+    std::optional<ConsentDialogState> consentDialogState_;
     std::optional<bool> userConsent_;
     std::set<std::string> readyInterstitials_;
     std::set<std::string> readyRewardedAds_;
+    Ref<MediationDebuggerScreen> debuggerScreen_;
 };
 
 }  // namespace engine

@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/LogCapture.h"
 #include "platform/sdk/MaxSdk.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 
 namespace {
 
@@ -140,6 +144,49 @@ TEST_F(MaxSdkTest, BannerCallsAreRecordedWithTheirArgumentsAndTheBannerLoads) {
     EXPECT_EQ(Sdk().HasUserConsent(), true);
     engine.StepSeconds(1.0f, 0.1f);
     EXPECT_THAT(loaded, ElementsAre("b"));
+}
+
+TEST_F(MaxSdkTest, TheMediationDebuggerShowsTheStateOverEverythingUntilATapClosesIt) {
+    MaxSdk::ServiceSettings settings;
+    settings.consentDialogState = State::Applies;
+    settings.loadDelay = 0.1f;
+    Sdk().Configure(settings);
+    Sdk().InitializeSdk();
+    Sdk().SetHasUserConsent(false);
+    Sdk().LoadInterstitial("i");
+    engine.StepSeconds(1.0f, 0.1f);
+    engine::LogCapture log;
+    Sdk().ShowMediationDebugger();
+    Sdk().ShowMediationDebugger();
+    EXPECT_TRUE(Sdk().IsMediationDebuggerShown());
+    EXPECT_EQ(log.CountContaining("MaxSdk mediation debugger: initialised yes, consent dialog applies yes, user consent "
+                                  "no, interstitial ready yes, rewarded ad ready no"),
+              2u);
+
+    std::vector<engine::GameObject*> screens;
+    for (const auto& root : engine.Roots())
+        if (root->Name() == "MediationDebugger") screens.push_back(root.get());
+    ASSERT_EQ(screens.size(), 1u) << "one screen however often it is asked for";
+    const auto* canvas = screens[0]->GetComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->SortingOrder(), 32767);
+    std::vector<engine::ColorF> rows;
+    for (const engine::Image* image : canvas->Images())
+        if (image->GetGameObject().Name() == "Row") rows.push_back(image->Color());
+    ASSERT_EQ(rows.size(), 5u);
+    const engine::ColorF yes = rows[0];
+    const engine::ColorF no = rows[2];
+    EXPECT_NE(yes, no);
+    EXPECT_EQ(rows, (std::vector<engine::ColorF>{yes, yes, no, yes, no}));
+
+    auto& input = engine.Module<engine::EventSystem>().Input();
+    input.Press(0, {200, 300});
+    engine.Step(0.02f);
+    EXPECT_TRUE(Sdk().IsMediationDebuggerShown());
+    input.Release(0, {200, 300});
+    engine.Step(0.02f);
+    EXPECT_FALSE(Sdk().IsMediationDebuggerShown());
+    EXPECT_EQ(engine.FindRoot("MediationDebugger"), nullptr);
 }
 
 TEST(SdkEventTest, AHandlerRunsWhileItsSubscriptionLivesAndNewOnesWaitForTheNextCall) {
