@@ -40,8 +40,10 @@ std::string_view LoadStateName(MaxSdkWrapperDummy::LoadState state) {
 }  // namespace
 
 MaxSdkWrapperDummy::MaxSdkWrapperDummy(Callbacks callbacks, engine::GameObject* parentTransform, bool needsGdprConsent)
-    : MaxSdkWrapperBase(std::move(callbacks)), engine(engine::Engine::Current()), parentTransform(parentTransform) {
-    if (engine.Module<engine::NetworkReachability>().Current() != engine::NetworkReachability::Status::None)
+    : MaxSdkWrapperBase(std::move(callbacks)),
+      currentEngine(engine::Engine::Current()),
+      parentTransform(parentTransform) {
+    if (currentEngine.Module<engine::NetworkReachability>().Current() != engine::NetworkReachability::Status::None)
         this->needsGdprConsent = needsGdprConsent;
 }
 
@@ -53,7 +55,7 @@ MaxSdkWrapperDummy::~MaxSdkWrapperDummy() {
 }
 
 void MaxSdkWrapperDummy::Start() {
-    engine::GameObject* canvasObject = engine.CreateGameObject("dummyAdCanvas");
+    engine::GameObject* canvasObject = currentEngine.CreateGameObject("dummyAdCanvas");
     canvasObject->SetParent(parentTransform.Get(), true);
     canvas = canvasObject->AddComponent<engine::Canvas>();
     canvas->SetSortingOrder(kCanvasSortingOrder);
@@ -64,7 +66,7 @@ void MaxSdkWrapperDummy::Start() {
 
 engine::Image* MaxSdkWrapperDummy::AddImage(const char* name, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
                                             engine::Vec2 pivot, int regionId) {
-    engine::GameObject* object = engine.CreateGameObject(name, &canvas->GetGameObject());
+    engine::GameObject* object = currentEngine.CreateGameObject(name, &canvas->GetGameObject());
     auto* rect = object->AddComponent<engine::RectTransform>();
     rect->SetAnchorMin(anchorMin);
     rect->SetAnchorMax(anchorMax);
@@ -93,7 +95,7 @@ void MaxSdkWrapperDummy::HideBanner() {
 }
 
 bool MaxSdkWrapperDummy::SdkReady() {
-    if (!sdkReady && engine.GetRandom().Value() < kStartUpChancePerPoll) sdkReady = true;
+    if (!sdkReady && currentEngine.GetRandom().Value() < kStartUpChancePerPoll) sdkReady = true;
     return sdkReady;
 }
 
@@ -102,7 +104,7 @@ void MaxSdkWrapperDummy::StartLoad(LoadState& state, float& timer, std::string_v
         engine::Log::Error(std::string(busyLine) + std::string(LoadStateName(state)));
         return;
     }
-    timer = engine.GetRandom().Range(kMinLoadSeconds, kMaxLoadSeconds);
+    timer = currentEngine.GetRandom().Range(kMinLoadSeconds, kMaxLoadSeconds);
     state = LoadState::Loading;
 }
 
@@ -127,7 +129,7 @@ void MaxSdkWrapperDummy::UpdateLoad(LoadState& state, float& timer, const std::f
     if (state != LoadState::Loading) return;
     timer -= dt;
     if (timer > kTimeTolerance) return;
-    if (engine.GetRandom().Value() < loadFailureProbability) {
+    if (currentEngine.GetRandom().Value() < loadFailureProbability) {
         state = LoadState::None;
         Call(onLoadFailed);
     } else {
@@ -140,7 +142,7 @@ void MaxSdkWrapperDummy::StartShow(LoadState& state, bool& requested, const std:
                                    float appearDelay) {
     if (state != LoadState::Ready) return;
     state = LoadState::None;
-    if (engine.GetRandom().Value() < displayFailureProbability) {
+    if (currentEngine.GetRandom().Value() < displayFailureProbability) {
         Call(onFailedToDisplay);
         requested = false;
     } else {
@@ -151,7 +153,7 @@ void MaxSdkWrapperDummy::StartShow(LoadState& state, bool& requested, const std:
 
 void MaxSdkWrapperDummy::Update() {
     if (!sdkReady) return;
-    const float dt = engine.GetTime().unscaledDeltaTime;
+    const float dt = currentEngine.GetTime().unscaledDeltaTime;
     UpdateLoad(interstitialLoadState, interstitialLoadTimer, callbacks.OnInterstitialLoadFailed,
                "Dummy Interstitial Loaded.", dt);
     UpdateLoad(rewardedLoadState, rewardedLoadTimer, callbacks.OnRewardedLoadFailed, "Dummy Rewarded Loaded.", dt);
@@ -169,7 +171,8 @@ void MaxSdkWrapperDummy::Update() {
             if (interstitialRequested) {
                 Call(callbacks.OnInterstitialHidden);
             } else if (rewardedRequested) {
-                if (engine.GetRandom().Value() < rewardAcceptProbability) Call(callbacks.OnRewardedReceivedReward);
+                if (currentEngine.GetRandom().Value() < rewardAcceptProbability)
+                    Call(callbacks.OnRewardedReceivedReward);
                 Call(callbacks.OnRewardedHidden);
             }
             // A rewarded request made during an interstitial goes with it, without a callback.

@@ -73,7 +73,8 @@ private:
                             int regionId);
     static void SetShown(const engine::Ref<engine::Image>& target, bool shown);
 
-    engine::Engine& engine;
+    /// The engine current at construction: its Random, real-time delta, reachability and scene.
+    engine::Engine& currentEngine;
     engine::Ref<engine::Canvas> canvas;
     engine::Ref<engine::Image> image;
     engine::Ref<engine::Image> bannerImage;

@@ -29,7 +29,8 @@ void ScalabilityAdWrapper::Start() {
 
 void ScalabilityAdWrapper::BindHiddenCommand() {
     if (!hiddenCommand) {
-        engine::Log::Warning("ScalabilityAdWrapper: hiddenCommand is not set, so no tap code opens the mediation debugger");
+        engine::Log::Warning(
+            "ScalabilityAdWrapper: hiddenCommand is not set, so no tap code opens the mediation debugger");
         return;
     }
     if (!hiddenCode.empty()) {

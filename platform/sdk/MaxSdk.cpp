@@ -1,8 +1,7 @@
 #include "platform/sdk/MaxSdk.h"
 
-#include <charconv>
-
 #include "platform/core/Engine.h"
+#include "platform/core/FloatText.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/MediationDebuggerScreen.h"
 
@@ -13,12 +12,6 @@ namespace {
 constexpr int kNoFillCode = 204;
 constexpr int kNotReadyCode = -24;
 constexpr const char* kNetworkName = "Stand-in";
-
-std::string FloatText(float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 std::string_view PositionName(MaxSdk::BannerPosition position) {
     return position == MaxSdk::BannerPosition::TopCenter ? "TopCenter" : "BottomCenter";
@@ -82,8 +75,8 @@ void MaxSdk::CreateBanner(const std::string& adUnit, BannerPosition position) {
 }
 
 void MaxSdk::SetBannerBackgroundColor(const std::string& adUnit, ColorF color) {
-    Record("SetBannerBackgroundColor(" + adUnit + ", " + FloatText(color.r) + ", " + FloatText(color.g) + ", " +
-           FloatText(color.b) + ", " + FloatText(color.a) + ")");
+    Record("SetBannerBackgroundColor(" + adUnit + ", " + FloatText::Format(color.r) + ", " +
+           FloatText::Format(color.g) + ", " + FloatText::Format(color.b) + ", " + FloatText::Format(color.a) + ")");
 }
 
 void MaxSdk::ShowBanner(const std::string& adUnit) { Record("ShowBanner(" + adUnit + ")"); }
@@ -130,32 +123,28 @@ MaxSdk::FullScreenEvents MaxSdk::RewardedEvents() {
 
 void MaxSdk::LoadInterstitial(const std::string& adUnit) {
     Record("LoadInterstitial(" + adUnit + ")");
-    Load(readyInterstitials_, adUnit,
-         InterstitialEvents());
+    Load(readyInterstitials_, adUnit, InterstitialEvents());
 }
 
 bool MaxSdk::IsInterstitialReady(const std::string& adUnit) const { return readyInterstitials_.contains(adUnit); }
 
 void MaxSdk::ShowInterstitial(const std::string& adUnit) {
     Record("ShowInterstitial(" + adUnit + ")");
-    Show(readyInterstitials_, adUnit,
-         InterstitialEvents(),
-         nullptr);
+    Show(readyInterstitials_, adUnit, InterstitialEvents(), nullptr);
 }
 
 void MaxSdk::LoadRewardedAd(const std::string& adUnit) {
     Record("LoadRewardedAd(" + adUnit + ")");
-    Load(readyRewardedAds_, adUnit,
-         RewardedEvents());
+    Load(readyRewardedAds_, adUnit, RewardedEvents());
 }
 
 bool MaxSdk::IsRewardedAdReady(const std::string& adUnit) const { return readyRewardedAds_.contains(adUnit); }
 
 void MaxSdk::ShowRewardedAd(const std::string& adUnit) {
     Record("ShowRewardedAd(" + adUnit + ")");
-    Show(readyRewardedAds_, adUnit,
-         RewardedEvents(),
-         [this](const AdInfo& info) { onRewardedAdReceivedReward.Invoke(info.adUnitIdentifier, Reward{"coins", 1}, info); });
+    Show(readyRewardedAds_, adUnit, RewardedEvents(), [this](const AdInfo& info) {
+        onRewardedAdReceivedReward.Invoke(info.adUnitIdentifier, Reward{"coins", 1}, info);
+    });
 }
 
 void MaxSdk::ShowMediationDebugger() {
@@ -169,8 +158,8 @@ void MaxSdk::ShowMediationDebugger() {
               text(!readyInterstitials_.empty()) + ", rewarded ad ready " + text(!readyRewardedAds_.empty()));
     if (IsMediationDebuggerShown()) return;
     debuggerScreen_ = &MediationDebuggerScreen::Open(
-        engine_, {initialized_, consentDialogApplies, userConsent_, !readyInterstitials_.empty(),
-                  !readyRewardedAds_.empty()});
+        engine_,
+        {initialized_, consentDialogApplies, userConsent_, !readyInterstitials_.empty(), !readyRewardedAds_.empty()});
 }
 
 bool MaxSdk::IsMediationDebuggerShown() const { return debuggerScreen_ && !debuggerScreen_->IsDestroyRequested(); }

@@ -236,8 +236,8 @@ TEST(MaxSdkWrapperDummyTest, ALoadEndsBetweenHalfASecondAndThreeSecondsOfRealTim
             ((*rig.dummy).*kind.load)();
             engine::LogCapture log;
             // Game time of 0.5 s frames is clamped to 1/3 s; the load runs on real time all the same.
-            const float took = rig.FramesUntil(
-                [&] { return ((*rig.dummy).*kind.ready)() || !rig.calls.empty(); }, seed % 2 ? 0.25f : 0.5f);
+            const float took = rig.FramesUntil([&] { return ((*rig.dummy).*kind.ready)() || !rig.calls.empty(); },
+                                               seed % 2 ? 0.25f : 0.5f);
             EXPECT_GE(took, 0.5f) << kind.name << " seed " << seed;
             EXPECT_LE(took, 3.001f) << kind.name << " seed " << seed;
             if (((*rig.dummy).*kind.ready)()) {
@@ -283,7 +283,8 @@ TEST(MaxSdkWrapperDummyTest, AnAdShowsUpAfterItsDelayStaysTwoSecondsAndFreesItsL
         const char* hidden;
     };
     const Kind kinds[] = {
-        {"interstitial", &MaxSdkWrapperDummy::ShowInterstitial, 0.5f, "OnInterstitialDisplayed", "OnInterstitialHidden"},
+        {"interstitial", &MaxSdkWrapperDummy::ShowInterstitial, 0.5f, "OnInterstitialDisplayed",
+         "OnInterstitialHidden"},
         {"rewarded", &MaxSdkWrapperDummy::ShowRewarded, 1.0f, "OnRewardedDisplayed", "OnRewardedHidden"},
     };
     for (const Kind& kind : kinds) {
@@ -292,7 +293,7 @@ TEST(MaxSdkWrapperDummyTest, AnAdShowsUpAfterItsDelayStaysTwoSecondsAndFreesItsL
             Rig rig(seed);
             if (!rig.LoadBoth()) continue;
             ((*rig.dummy).*kind.show)();
-            rig.Frame(0.1f);  // this frame starts the show
+            rig.Frame(0.1f);                   // this frame starts the show
             if (!rig.calls.empty()) continue;  // a display failure: another test
             ++shown;
             EXPECT_FALSE(std::string(kind.name) == "interstitial" ? rig.dummy->InterstitialReady()
@@ -318,9 +319,12 @@ TEST(MaxSdkWrapperDummyTest, ARewardIsUsuallyGrantedBeforeTheRewardedAdCloses) {
         Rig rig(seed);
         if (!rig.LoadBoth()) continue;
         rig.dummy->ShowRewarded();
-        rig.FramesUntil([&] { return !rig.calls.empty() && (rig.calls.back() == "OnRewardedHidden" ||
-                                                            rig.calls.back() == "OnRewardedFailedToDisplay"); },
-                        0.1f);
+        rig.FramesUntil(
+            [&] {
+                return !rig.calls.empty() &&
+                       (rig.calls.back() == "OnRewardedHidden" || rig.calls.back() == "OnRewardedFailedToDisplay");
+            },
+            0.1f);
         if (rig.calls.back() != "OnRewardedHidden") continue;
         ++closed;
         if (rig.calls.size() == 3) {

@@ -194,12 +194,12 @@ TEST_F(MaxSdkWrapperTest, EachSdkEventCallsItsOwnCallbackAndRevenueOnlyWhenAbove
     wrapper->Start();
     EXPECT_FALSE(wrapper->StartBanner());
     RaiseEveryAdEvent(0.002);
-    EXPECT_THAT(calls, ElementsAre("OnBannerClicked", "OnBannerLoaded", "OnBannerRevenuePaid 0.002",
-                                   "OnInterstitialLoadFailed", "OnInterstitialFailedToDisplay",
-                                   "OnInterstitialDisplayed", "OnInterstitialClicked", "OnInterstitialHidden",
-                                   "OnInterstitialRevenuePaid 0.002", "OnRewardedLoadFailed",
-                                   "OnRewardedFailedToDisplay", "OnRewardedDisplayed", "OnRewardedClicked",
-                                   "OnRewardedReceivedReward", "OnRewardedHidden", "OnRewardedRevenuePaid 0.002"));
+    EXPECT_THAT(
+        calls, ElementsAre("OnBannerClicked", "OnBannerLoaded", "OnBannerRevenuePaid 0.002", "OnInterstitialLoadFailed",
+                           "OnInterstitialFailedToDisplay", "OnInterstitialDisplayed", "OnInterstitialClicked",
+                           "OnInterstitialHidden", "OnInterstitialRevenuePaid 0.002", "OnRewardedLoadFailed",
+                           "OnRewardedFailedToDisplay", "OnRewardedDisplayed", "OnRewardedClicked",
+                           "OnRewardedReceivedReward", "OnRewardedHidden", "OnRewardedRevenuePaid 0.002"));
     calls.clear();
     RaiseEveryAdEvent(0.0);
     EXPECT_EQ(calls.size(), 13u);
@@ -243,9 +243,9 @@ TEST_F(MaxSdkWrapperTest, AFullInterstitialAndRewardedRoundTrip) {
                                    "OnRewardedHidden"));
     EXPECT_EQ(log.CountContaining("MaxSdk.ShowInterstitial"), 1u);
     EXPECT_EQ(log.CountContaining("MaxSdk.ShowRewarded"), 1u);
-    EXPECT_THAT(Sdk().Calls(), ElementsAre("SetSdkKey", "InitializeSdk", "LoadInterstitial(inter)",
-                                           "LoadRewardedAd(reward)", "ShowInterstitial(inter)",
-                                           "ShowRewardedAd(reward)"));
+    EXPECT_THAT(Sdk().Calls(),
+                ElementsAre("SetSdkKey", "InitializeSdk", "LoadInterstitial(inter)", "LoadRewardedAd(reward)",
+                            "ShowInterstitial(inter)", "ShowRewardedAd(reward)"));
 }
 
 TEST_F(MaxSdkWrapperTest, ALoadFailureReachesTheGameAndNothingRetries) {

@@ -26,7 +26,8 @@ TEST(AttributionSdkTest, AnInstanceRegistersAndConnectsAfterTheDelayOfRealTime) 
     EXPECT_FALSE(instance.IsConnected());
     engine.Step(0.1f);
     EXPECT_TRUE(instance.IsConnected());
-    EXPECT_THAT(sdk.Calls(), ElementsAre("GetInstance", "GetInstance", "RegisterAppForAdNetworkAttribution", "Connect"));
+    EXPECT_THAT(sdk.Calls(),
+                ElementsAre("GetInstance", "GetInstance", "RegisterAppForAdNetworkAttribution", "Connect"));
 }
 
 TEST(NetworkReachabilityTest, StartsReachableAndTakesTheValueItIsGiven) {

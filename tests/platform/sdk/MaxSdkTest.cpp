@@ -99,12 +99,14 @@ TEST_F(MaxSdkTest, AShownAdIsDisplayedOnTheNextFrameAndHiddenAfterItsDuration) {
     settings.revenue = 0.25;
     Sdk().Configure(settings);
     auto record = [this](const char* name) {
-        return [this, name](const std::string& unit, const auto&...) { events.push_back(std::string(name) + " " + unit); };
+        return
+            [this, name](const std::string& unit, const auto&...) { events.push_back(std::string(name) + " " + unit); };
     };
     std::vector<engine::SdkSubscription> subs;
     subs.push_back(Sdk().onRewardedAdDisplayed.Subscribe(record("displayed")));
-    subs.push_back(Sdk().onRewardedAdRevenuePaid.Subscribe(
-        [this](const std::string&, const MaxSdk::AdInfo& info) { events.push_back("revenue " + std::to_string(info.revenue)); }));
+    subs.push_back(Sdk().onRewardedAdRevenuePaid.Subscribe([this](const std::string&, const MaxSdk::AdInfo& info) {
+        events.push_back("revenue " + std::to_string(info.revenue));
+    }));
     subs.push_back(Sdk().onRewardedAdReceivedReward.Subscribe(record("reward")));
     subs.push_back(Sdk().onRewardedAdHidden.Subscribe(record("hidden")));
     subs.push_back(Sdk().onRewardedAdFailedToDisplay.Subscribe(record("failed")));
@@ -138,9 +140,9 @@ TEST_F(MaxSdkTest, BannerCallsAreRecordedWithTheirArgumentsAndTheBannerLoads) {
     Sdk().HideBanner("b");
     Sdk().SetHasUserConsent(true);
     Sdk().ShowMediationDebugger();
-    EXPECT_THAT(Sdk().Calls(), ElementsAre("CreateBanner(b, BottomCenter)", "SetBannerBackgroundColor(b, 1, 1, 1, 0.8)",
-                                           "ShowBanner(b)", "HideBanner(b)", "SetHasUserConsent(true)",
-                                           "ShowMediationDebugger"));
+    EXPECT_THAT(Sdk().Calls(),
+                ElementsAre("CreateBanner(b, BottomCenter)", "SetBannerBackgroundColor(b, 1, 1, 1, 0.8)",
+                            "ShowBanner(b)", "HideBanner(b)", "SetHasUserConsent(true)", "ShowMediationDebugger"));
     EXPECT_EQ(Sdk().HasUserConsent(), true);
     engine.StepSeconds(1.0f, 0.1f);
     EXPECT_THAT(loaded, ElementsAre("b"));
@@ -159,9 +161,10 @@ TEST_F(MaxSdkTest, TheMediationDebuggerShowsTheStateOverEverythingUntilATapClose
     Sdk().ShowMediationDebugger();
     Sdk().ShowMediationDebugger();
     EXPECT_TRUE(Sdk().IsMediationDebuggerShown());
-    EXPECT_EQ(log.CountContaining("MaxSdk mediation debugger: initialised yes, consent dialog applies yes, user consent "
-                                  "no, interstitial ready yes, rewarded ad ready no"),
-              2u);
+    EXPECT_EQ(
+        log.CountContaining("MaxSdk mediation debugger: initialised yes, consent dialog applies yes, user consent "
+                            "no, interstitial ready yes, rewarded ad ready no"),
+        2u);
 
     std::vector<engine::GameObject*> screens;
     for (const auto& root : engine.Roots())
