@@ -19,10 +19,10 @@ class MediationDebuggerScreen;
 
 /// Stand-in for the phone's ad-mediation SDK: key, initialisation with a consent state, the user's
 /// consent flag, a banner, interstitial and rewarded ads with their events, and the mediation
-/// debugger screen. It behaves like the service (each answer comes after a delay of real time, as an
-/// event on the main thread, fired from this module's frame hook) and records every call, so tests
-/// can check what was asked of it. Reached through engine.Module<MaxSdk>(). The key is never logged
-/// or recorded.
+/// debugger screen. It behaves like the service: each answer comes after a delay of real time, as an
+/// event on the main thread, from this module's tick (its step 4 hook; for a call made by a script,
+/// the next frame's). It records every call, so tests can check what was asked of it.
+/// Reached through engine.Module<MaxSdk>(). The key is never logged or recorded.
 class MaxSdk final : public EngineModule {
 public:
     /// Whether a consent dialog is needed, as the service reports it at initialisation.
@@ -68,7 +68,7 @@ public:
     /// The key last set; empty before. For checks only: never log it.
     const std::string& SdkKey() const { return sdkKey_; }
     /// onSdkInitialized fires initializationDelay later with the configured consent state; once
-    /// initialised, a further call fires it again on the next frame. A call while initialising is
+    /// initialised, a further call fires it again at the next tick. A call while initialising is
     /// recorded and otherwise ignored.
     void InitializeSdk();
     bool IsInitialized() const { return initialized_; }
@@ -85,8 +85,8 @@ public:
     /// After loadDelay the unit is ready, or onInterstitialAdLoadFailed fires (failLoads).
     void LoadInterstitial(const std::string& adUnit);
     bool IsInterstitialReady(const std::string& adUnit) const;
-    /// A ready ad is displayed on the next frame and hidden displayDuration later; an ad that is
-    /// not ready fails to display on the next frame.
+    /// A ready ad is displayed at the next tick and hidden displayDuration later; an ad that is
+    /// not ready fails to display at the next tick.
     void ShowInterstitial(const std::string& adUnit);
     void LoadRewardedAd(const std::string& adUnit);
     bool IsRewardedAdReady(const std::string& adUnit) const;
