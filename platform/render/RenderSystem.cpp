@@ -31,12 +31,19 @@ namespace {
 
 constexpr int kTransparentQueue = 2500;
 
-/// What one frame draws, gathered from the active part of the scene tree.
+/// What one frame draws, gathered from the active part of the scene tree (kept to reuse its storage).
 struct FrameScene {
     std::vector<Camera*> cameras;
     std::vector<MeshRenderer*> renderers;
     std::vector<ParticleSystem*> particleSystems;
     std::vector<std::pair<OverlayDrawer*, Component*>> overlays;
+
+    void Clear() {
+        cameras.clear();
+        renderers.clear();
+        particleSystems.clear();
+        overlays.clear();
+    }
 };
 
 void Collect(const GameObject& object, FrameScene& scene) {
@@ -58,7 +65,7 @@ void Collect(const GameObject& object, FrameScene& scene) {
 struct DrawItem {
     MeshRenderer* renderer = nullptr;
     ParticleSystem* particles = nullptr;
-    Material* material = nullptr;
+    std::shared_ptr<Material> material;
     std::shared_ptr<Mesh> mesh;
     Matrix4x4 model;
     int queue = 0;
@@ -127,6 +134,7 @@ public:
     std::shared_ptr<RenderTexture> screen;
     OverlayBatch overlay;
     std::vector<OverlayBatch::Vertex> particleVertices;
+    FrameScene scene;
     std::vector<DrawItem> items;
 };
 
@@ -164,7 +172,8 @@ void RenderSystem::Render() {
     std::shared_ptr<RenderTexture> screen = ScreenTarget();
     Impl& gl = *impl_;
 
-    FrameScene scene;
+    FrameScene& scene = gl.scene;
+    scene.Clear();
     for (const auto& root : engine_.Roots()) Collect(*root, scene);
     std::stable_sort(scene.cameras.begin(), scene.cameras.end(), [](const Camera* a, const Camera* b) {
         const bool ta = a->TargetTexture() != nullptr, tb = b->TargetTexture() != nullptr;
@@ -199,7 +208,7 @@ void RenderSystem::Render() {
             if (!filter || !filter->SharedMesh() || filter->SharedMesh()->Triangles().empty()) continue;
             DrawItem item;
             item.renderer = r;
-            item.material = r->SharedMaterial().get();
+            item.material = r->SharedMaterial();
             item.mesh = filter->SharedMesh();
             item.model = r->GetTransform().LocalToWorldMatrix();
             item.queue = item.material->RenderQueue();
@@ -210,7 +219,7 @@ void RenderSystem::Render() {
             if (!InMask(*p, mask) || p->ParticleCount() == 0) continue;
             DrawItem item;
             item.particles = p;
-            item.material = p->GetMaterial().get();
+            item.material = p->GetMaterial();
             item.model = Matrix4x4::Identity();
             item.queue = item.material->RenderQueue();
             item.depth = Vec3::Dot(p->GetTransform().Position() - eyePosition, forward);
@@ -226,7 +235,9 @@ void RenderSystem::Render() {
         for (const DrawItem& item : items) {
             Material& m = *item.material;
             Shader& shader = *m.GetShader();
-            glUseProgram(shader.Program());
+            const unsigned program = shader.Program();
+            if (!program) continue;
+            glUseProgram(program);
             SetUniform(shader, "u_ViewProj", viewProj);
             SetUniform(shader, "u_Model", item.model);
             SetUniform(shader, "u_NormalMatrix", item.model.Inverse().Transpose());
@@ -284,7 +295,7 @@ void RenderSystem::Render() {
     gl.overlay.Reset(screen->Width(), screen->Height());
     for (auto& [drawer, component] : scene.overlays)
         engine_.Guarded("DrawOverlay", &component->GetGameObject(), [&, d = drawer] { d->DrawOverlay(gl.overlay); });
-    if (!gl.overlay.Vertices().empty()) {
+    if (!gl.overlay.Vertices().empty() && gl.uiShader->Program()) {
         glBindFramebuffer(GL_FRAMEBUFFER, screen->GlFramebuffer());
         glViewport(0, 0, screen->Width(), screen->Height());
         glDisable(GL_DEPTH_TEST);
@@ -317,6 +328,9 @@ void RenderSystem::Render() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.meshes.Sweep();
+    // No pointer into the scene outlives the frame.
+    scene.Clear();
+    gl.items.clear();
 }
 
 }  // namespace engine

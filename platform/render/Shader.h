@@ -28,7 +28,8 @@ public:
     const std::string& Name() const { return name_; }
 
     /// Renderer use, with the context current: the GL program, compiled and linked on first call.
-    /// Throws std::runtime_error with the compiler's log when the source is bad.
+    /// 0 when the source is bad: the compiler's log is logged as an error once and nothing using
+    /// the shader draws.
     unsigned Program();
     /// Renderer use: the location of a uniform, -1 when the program has none of that name.
     int UniformLocation(std::string_view uniform);
@@ -38,6 +39,7 @@ private:
     std::string vertexSource_;
     std::string fragmentSource_;
     unsigned program_ = 0;
+    bool failed_ = false;
     struct StringHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "platform/core/Rgba8.h"
+#include "platform/core/LogCapture.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/Shader.h"
 #include "tests/platform/render/RenderFixture.h"
 
 namespace engine::test {
@@ -72,6 +74,36 @@ TEST_F(RenderSystemTest, PngOfAHeadlessFrameDecodesAsPng) {
     in.read(signature, 8);
     EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_GT(std::filesystem::file_size(path), 100u);
+}
+
+TEST_F(RenderSystemTest, ABrokenShaderIsLoggedOnceAndOnlyItsRenderersAreSkipped) {
+    AddTopCamera(6, ColorF::Black());
+    auto broken = Unlit({1, 1, 1, 1});
+    broken->SetShader(std::make_shared<Shader>("Broken", "#version 330 core\nvoid main() { gl_Position = vec4(0); }",
+                                               "#version 330 core\nthis is not glsl"));
+    AddMeshObject("Broken", QuadXz(-4, 0, 2, 2), broken);
+    AddMeshObject("Fine", QuadXz(4, 0, 2, 2), Unlit({1, 1, 1, 1}));
+    LogCapture log;
+    driver_.Run(3);
+    EXPECT_EQ(log.CountContaining("Shader 'Broken': fragment stage does not compile"), 1u);
+    EXPECT_EQ(Screen()->GetPixel(32 + 16, 24), Rgba8(255, 255, 255, 255));
+    EXPECT_EQ(driver_.Renderer().DrawCallCount(), 1);
+}
+
+TEST_F(RenderSystemTest, TransparentDrawsComeAfterOpaqueAndFarBeforeNear) {
+    // Listed near-transparent first, then far-transparent, then opaque: sorting must reverse them.
+    AddTopCamera(6, ColorF::Black());
+    auto half = [](ColorF c) { return Unlit(c, "UnlitColor", BlendMode::AlphaBlend); };
+    MeshRenderer* nearQuad = AddMeshObject("NearBlue", QuadXz(0, 0, 2, 2), half({0, 0, 1, 0.5f}));
+    nearQuad->GetTransform().SetPosition({0, 2, 0});
+    AddMeshObject("FarRed", QuadXz(0, 0, 2, 2), half({1, 0, 0, 0.5f}))->GetTransform().SetPosition({0, 1, 0});
+    AddMeshObject("OpaqueGreen", QuadXz(0, 0, 2, 2), Unlit({0, 1, 0, 1}));
+    driver_.Step();
+    // green, then red over it at half, then blue over that at half.
+    const Rgba8 p = Screen()->GetPixel(32, 24);
+    EXPECT_NEAR(p.r, 64, 2);
+    EXPECT_NEAR(p.g, 64, 2);
+    EXPECT_NEAR(p.b, 128, 2);
 }
 
 }  // namespace
