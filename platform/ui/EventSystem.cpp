@@ -74,7 +74,8 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
         engine_.Guarded("Raycast", &raycaster->GetGameObject(), [&] { raycaster->Raycast(eventData, resultsOut); });
     }
     // A hit on no object (or one being destroyed) can receive nothing.
-    std::erase_if(resultsOut, [](const RaycastResult& r) { return !r.IsValid() || r.gameObject->IsDestroyRequested(); });
+    std::erase_if(resultsOut,
+                  [](const RaycastResult& r) { return !r.IsValid() || r.gameObject->IsDestroyRequested(); });
     std::stable_sort(resultsOut.begin(), resultsOut.end(), RanksBefore);
 }
 

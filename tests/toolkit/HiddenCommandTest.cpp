@@ -66,9 +66,8 @@ TEST_F(HiddenCommandTest, TheGridReadsLikeANumericKeypadFromTheBottomLeft) {
         char digit;
     };
     const std::vector<Case> cases{
-        {{0, 0}, '1'},         {{359.9f, 639.9f}, '1'}, {{360, 0}, '2'},        {{1079.9f, 0}, '3'},
-        {{0, 640}, '4'},       {{540, 960}, '5'},       {{1079, 1279}, '6'},    {{0, 1280}, '7'},
-        {{720, 1919.9f}, '9'}, {{719.9f, 1919}, '8'},
+        {{0, 0}, '1'},     {{359.9f, 639.9f}, '1'}, {{360, 0}, '2'},  {{1079.9f, 0}, '3'},   {{0, 640}, '4'},
+        {{540, 960}, '5'}, {{1079, 1279}, '6'},     {{0, 1280}, '7'}, {{720, 1919.9f}, '9'}, {{719.9f, 1919}, '8'},
     };
     for (const Case& c : cases) {
         command->SetPassword(std::string(1, c.digit));
@@ -100,7 +99,8 @@ TEST_F(HiddenCommandTest, ALongPressCountsOnceAndOneFlagCoversEveryPointer) {
 TEST_F(HiddenCommandTest, TapsOnOrBeyondTheRightAndTopEdgesAddNothing) {
     command->SetPassword("12");
     TapCode("1");
-    for (Vec2 outside : {Vec2{1080, 100}, Vec2{100, 1920}, Vec2{-0.5f, 100}, Vec2{100, -3}, Vec2{5000, 5000}}) Tap(outside);
+    for (Vec2 outside : {Vec2{1080, 100}, Vec2{100, 1920}, Vec2{-0.5f, 100}, Vec2{100, -3}, Vec2{5000, 5000}})
+        Tap(outside);
     TapCode("2");
     EXPECT_EQ(matches, 1);
     // A tap inside the grid between the two would have broken the code.

@@ -46,7 +46,8 @@ TEST_F(LayoutTest, AnchorsSizeDeltaPositionAndPivotPlaceTheRectOnThe1080x1920Scr
     GameObject* canvas = AddCanvas("Canvas", 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectRect(AddRect(canvas, c.anchorMin, c.anchorMax, c.sizeDelta, c.anchoredPosition, c.pivot)->ScreenRect(), c.want);
+        ExpectRect(AddRect(canvas, c.anchorMin, c.anchorMax, c.sizeDelta, c.anchoredPosition, c.pivot)->ScreenRect(),
+                   c.want);
     }
 }
 
