@@ -94,24 +94,46 @@ void SetUniform(Shader& shader, const char* name, const Vec3& v) {
     if (location >= 0) glUniform3f(location, v.x, v.y, v.z);
 }
 
+/// One corner of a particle's quad: the vertex stage moves it off the centre along the camera axes.
+struct ParticleVertex {
+    float x, y, z;
+    float u, v;
+    Rgba8 color;
+    float size;
+};
+
+void Attribute(GLuint location, GLint components, GLenum type, GLboolean normalized, GLsizei stride, std::size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, components, type, normalized, stride, reinterpret_cast<const void*>(offset));
+}
+
+/// Source-alpha over; the target's alpha accumulates coverage.
+void EnableAlphaBlend() {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 }  // namespace
 
 /// GL objects of the renderer, made once the context exists.
 class RenderSystem::Impl {
 public:
     Impl() {
-        glGenVertexArrays(1, &streamVao);
         glGenBuffers(1, &streamVbo);
-        glBindVertexArray(streamVao);
+        glGenVertexArrays(1, &overlayVao);
+        glBindVertexArray(overlayVao);
         glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
-        const GLsizei stride = sizeof(OverlayBatch::Vertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(OverlayBatch::Vertex, x)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(OverlayBatch::Vertex, u)));
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<const void*>(offsetof(OverlayBatch::Vertex, color)));
+        using OV = OverlayBatch::Vertex;
+        Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(OV), offsetof(OV, x));
+        Attribute(3, 2, GL_FLOAT, GL_FALSE, sizeof(OV), offsetof(OV, u));
+        Attribute(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OV), offsetof(OV, color));
+        glGenVertexArrays(1, &particleVao);
+        glBindVertexArray(particleVao);
+        using PV = ParticleVertex;
+        Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(PV), offsetof(PV, x));
+        Attribute(3, 2, GL_FLOAT, GL_FALSE, sizeof(PV), offsetof(PV, u));
+        Attribute(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PV), offsetof(PV, color));
+        Attribute(5, 1, GL_FLOAT, GL_FALSE, sizeof(PV), offsetof(PV, size));
         glBindVertexArray(0);
         // Constant values of the streams a mesh lacks.
         glVertexAttrib4f(1, 0.0f, 1.0f, 0.0f, 0.0f);
@@ -122,18 +144,21 @@ public:
         uiShader = Shader::Find("UI");
     }
     ~Impl() {
-        glDeleteVertexArrays(1, &streamVao);
+        glDeleteVertexArrays(1, &overlayVao);
+        glDeleteVertexArrays(1, &particleVao);
         glDeleteBuffers(1, &streamVbo);
     }
 
     MeshCache meshes;
-    GLuint streamVao = 0;
+    /// Re-filled every draw by the overlay and the particle systems.
     GLuint streamVbo = 0;
+    GLuint overlayVao = 0;
+    GLuint particleVao = 0;
     std::shared_ptr<Texture2D> white;
     std::shared_ptr<Shader> uiShader;
     std::shared_ptr<RenderTexture> screen;
     OverlayBatch overlay;
-    std::vector<OverlayBatch::Vertex> particleVertices;
+    std::vector<ParticleVertex> particleVertices;
     FrameScene scene;
     std::vector<DrawItem> items;
 };
@@ -231,7 +256,7 @@ void RenderSystem::Render() {
         });
 
         const Matrix4x4 viewProj = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
-        const Vec3 right = eye.Right(), up = eye.Up();
+        const Vec3 right = eye.Right(), up = eye.Up();  // the particles' quads lie along these
         for (const DrawItem& item : items) {
             Material& m = *item.material;
             Shader& shader = *m.GetShader();
@@ -253,8 +278,7 @@ void RenderSystem::Render() {
             glBindTexture(GL_TEXTURE_2D, m.MainTexture() ? m.MainTexture()->GlTexture() : gl.white->GlTexture());
 
             if (m.GetBlendMode() == BlendMode::AlphaBlend) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                EnableAlphaBlend();
                 glDepthMask(GL_FALSE);
             } else {
                 glDisable(GL_BLEND);
@@ -272,16 +296,14 @@ void RenderSystem::Render() {
             } else {
                 auto& v = gl.particleVertices;
                 v.clear();
+                // Corners bottom-left, top-left, top-right, then bottom-left, top-right, bottom-right.
+                static constexpr float kCorners[6][2] = {{0, 0}, {0, 1}, {1, 1}, {0, 0}, {1, 1}, {1, 0}};
                 for (const ParticleSystem::Particle& p : item.particles->Particles()) {
-                    const Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-                    const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
-                                             p.position - r + u};
-                    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                     const Rgba8 c = Rgba8::FromColor(p.color);
-                    for (int i : {0, 3, 2, 0, 2, 1})
-                        v.push_back({corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1], c});
+                    for (const auto& corner : kCorners)
+                        v.push_back({p.position.x, p.position.y, p.position.z, corner[0], corner[1], c, p.size});
                 }
-                glBindVertexArray(gl.streamVao);
+                glBindVertexArray(gl.particleVao);
                 glBindBuffer(GL_ARRAY_BUFFER, gl.streamVbo);
                 glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(v[0])), v.data(), GL_STREAM_DRAW);
                 glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
@@ -300,13 +322,12 @@ void RenderSystem::Render() {
         glViewport(0, 0, screen->Width(), screen->Height());
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        EnableAlphaBlend();
         Shader& shader = *gl.uiShader;
         glUseProgram(shader.Program());
         int size = shader.UniformLocation("u_ScreenSize");
         if (size >= 0) glUniform2f(size, static_cast<float>(screen->Width()), static_cast<float>(screen->Height()));
-        glBindVertexArray(gl.streamVao);
+        glBindVertexArray(gl.overlayVao);
         glBindBuffer(GL_ARRAY_BUFFER, gl.streamVbo);
         const auto& v = gl.overlay.Vertices();
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(v[0])), v.data(), GL_STREAM_DRAW);

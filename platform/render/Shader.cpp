@@ -57,6 +57,7 @@ GLuint BuildProgram(const std::string& vertexSource, const std::string& fragment
     glBindAttribLocation(program, 2, "a_Tangent");
     glBindAttribLocation(program, 3, "a_Uv");
     glBindAttribLocation(program, 4, "a_Color");
+    glBindAttribLocation(program, 5, "a_Size");
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);

@@ -10,7 +10,8 @@ namespace engine {
 
 /// A GLSL 330 core program from Assets/Shaders/NAME.vert and NAME.frag. The sources are read when
 /// the shader is found; the GL program is built on first use by the renderer.
-/// Inputs: location 0 position, 1 normal, 2 tangent, 3 uv0, 4 colour (normalised bytes).
+/// Inputs: location 0 position, 1 normal, 2 tangent, 3 uv0, 4 colour (normalised bytes), 5 particle
+/// size (particle quads only).
 /// Uniforms the renderer sets when present: u_Model, u_ViewProj, u_NormalMatrix, u_CameraRight,
 /// u_CameraUp, u_LightDirection, u_LightColor, u_AmbientColor, u_ScreenSize, _BaseMap (unit 0) and
 /// every colour property by its name ("_BaseColor").

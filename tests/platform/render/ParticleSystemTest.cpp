@@ -115,9 +115,13 @@ TEST_F(ParticleSystemTest, DrawnAsCameraFacingQuadsInOneBatchInTheStartColour) {
     StepSeconds(0.2f);
     EXPECT_EQ(driver_.Renderer().DrawCallCount(), 1);
     auto screen = Screen();
-    // The disc's centre is opaque red; a corner of the screen is background.
-    EXPECT_EQ(screen->GetPixel(kWidth / 2, kHeight / 2), Rgba8(255, 0, 0, 255));
-    EXPECT_EQ(screen->GetPixel(0, 0), Rgba8(0, 0, 0, 255));
+    // Size 3 of a 10 unit high view on 48 rows: a quad of 14.4 pixels whose soft disc is opaque out
+    // to 0.8 of its half width (5.76 pixels) and clear past it.
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    for (auto [dx, dy] : {std::pair{0, 0}, {5, 0}, {0, -5}, {-3, 3}})
+        EXPECT_EQ(screen->GetPixel(cx + dx, cy + dy), Rgba8(255, 0, 0, 255)) << dx << "," << dy;
+    for (auto [dx, dy] : {std::pair{8, 0}, {0, 8}, {-6, -6}})
+        EXPECT_EQ(screen->GetPixel(cx + dx, cy + dy), Rgba8(0, 0, 0, 255)) << dx << "," << dy;
 }
 
 }  // namespace
