@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -92,10 +93,7 @@ void EventSystem::RemoveRaycaster(BaseRaycaster& raycaster) {
 void EventSystem::ProcessPointer(const PointerInput::Sample& sample) {
     const bool released = !sample.down;
     auto [entry, isPress] = pointers_.try_emplace(sample.pointerId);
-    if (isPress && released) {  // up without a down that we saw: nothing to finish
-        pointers_.erase(entry);
-        return;
-    }
+    assert(!(isPress && released) && "PointerInput reported the release of a pointer it never reported down");
     PointerEventData& data = entry->second;
     if (isPress) {
         data.pointerId = sample.pointerId;

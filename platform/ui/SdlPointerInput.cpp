@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <set>
 
 #include "platform/core/Engine.h"
 #include "platform/render/SdlEvents.h"
@@ -63,7 +64,8 @@ void SdlPointerInput::HandleEvent(const SDL_Event& event) {
         }
         case SDL_WINDOWEVENT:
             if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
-            for (const auto& [id, position] : std::map<int, Vec2>(down_)) Release(id, position);
+            for (const auto& [id, position] : down_) input_.Release(id, position);
+            down_.clear();
             fingers_.clear();
             return;
         default:
@@ -90,12 +92,10 @@ void SdlPointerInput::Release(int pointerId, Vec2 position) {
 
 int SdlPointerInput::FingerPointer(const FingerKey& finger) {
     if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
+    std::set<int> used;
+    for (const auto& entry : fingers_) used.insert(entry.second);
     int id = 0;
-    for (bool taken = true; taken; ++id) {
-        taken = false;
-        for (const auto& entry : fingers_) taken = taken || entry.second == id;
-        if (!taken) break;
-    }
+    while (used.contains(id)) ++id;
     fingers_.emplace(finger, id);
     return id;
 }
