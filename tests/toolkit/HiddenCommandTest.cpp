@@ -7,6 +7,7 @@
 #include "platform/core/LogCapture.h"
 #include "tests/platform/ui/SceneFieldContext.h"
 #include "tests/platform/ui/UiFixture.h"
+#include "toolkit/FullScreenInputHandler.h"
 #include "toolkit/HiddenCommand.h"
 #include "toolkit/RegisterToolkitTypes.h"
 
@@ -93,6 +94,26 @@ TEST_F(HiddenCommandTest, ALongPressCountsOnceAndOneFlagCoversEveryPointer) {
     Step();
     EXPECT_EQ(matches, 0);
     TapCode("2");
+    EXPECT_EQ(matches, 1);
+}
+
+TEST_F(HiddenCommandTest, APressThatBecomesADragCountsOnce) {
+    // With a full-screen receiver that handles drags, a drag ends the press's potential click.
+    auto* input = engine.CreateGameObject("Input")->AddComponent<Brisko::FullScreenInputHandler>();
+    input->receiver = engine.CreateGameObject("Receiver");
+    AddRecorder(input->receiver.Get(), "receiver");
+    command->SetPassword("33");
+    Input().Press(0, Cell('3'));
+    Step();
+    for (int i = 1; i <= 20; ++i) {
+        Input().Move(0, Cell('3') + Vec2{0, 10.0f * static_cast<float>(i)});
+        Step();
+    }
+    Input().Release(0, Cell('3'));
+    Step();
+    EXPECT_EQ(matches, 0);
+    EXPECT_EQ(TakeJournal().front(), "receiver.Down");
+    TapCode("3");
     EXPECT_EQ(matches, 1);
 }
 
