@@ -1,10 +1,33 @@
 #include "platform/render/Camera.h"
 
+#include "platform/core/Describer.h"
+#include "platform/core/FieldReader.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/RenderTextureFieldReader.h"
+
+template <>
+struct engine::EnumNames<engine::CameraClearFlags> {
+    static constexpr std::pair<CameraClearFlags, std::string_view> kValues[] = {
+        {CameraClearFlags::SolidColor, "SolidColor"}, {CameraClearFlags::Depth, "Depth"}, {CameraClearFlags::Nothing, "Nothing"}};
+};
 
 namespace engine {
+
+void Camera::Describe(Describer<Camera>& d) {
+    d.Setter<bool>("enabled", &Camera::SetEnabled)
+        .Setter("orthographic", &Camera::SetOrthographic)
+        .Setter("fieldOfView", &Camera::SetFieldOfView)
+        .Setter("orthographicSize", &Camera::SetOrthographicSize)
+        .Setter("nearClipPlane", &Camera::SetNearClipPlane)
+        .Setter("farClipPlane", &Camera::SetFarClipPlane)
+        .Setter("clearFlags", &Camera::SetClearFlags)
+        .Setter("backgroundColor", &Camera::SetBackgroundColor)
+        .Setter("cullingMask", &Camera::SetCullingMask)
+        .Setter("depth", &Camera::SetDepth)
+        .Setter("targetTexture", &Camera::SetTargetTexture);
+}
 
 int Camera::PixelWidth() const { return settings_.targetTexture ? settings_.targetTexture->Width() : Screen::Width(); }
 

@@ -13,6 +13,8 @@
 namespace engine {
 
 class RenderTexture;
+template <class C>
+class Describer;
 
 enum class CameraClearFlags {
     /// Colour and depth cleared to the background colour.
@@ -88,6 +90,9 @@ public:
     Vec3 WorldToScreenPoint(const Vec3& world) const;
     /// The world point at pixel (x, y) and distance z in front of the camera.
     Vec3 ScreenToWorldPoint(const Vec3& pixel) const;
+
+    /// Editor-set fields; "targetTexture" is {"renderTexture": [width, height]}, a new target.
+    static void Describe(Describer<Camera>& d);
 
 private:
     CameraSettings settings_;

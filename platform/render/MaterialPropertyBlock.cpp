@@ -4,8 +4,15 @@
 
 namespace engine {
 
+namespace {
+template <class List>
+auto FindByName(List& list, std::string_view name) {
+    return std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == name; });
+}
+}  // namespace
+
 void MaterialPropertyBlock::SetColor(std::string_view name, const ColorF& color) {
-    auto it = std::find_if(colors_.begin(), colors_.end(), [&](const auto& entry) { return entry.first == name; });
+    auto it = FindByName(colors_, name);
     if (it != colors_.end())
         it->second = color;
     else
@@ -13,7 +20,7 @@ void MaterialPropertyBlock::SetColor(std::string_view name, const ColorF& color)
 }
 
 std::optional<ColorF> MaterialPropertyBlock::GetColor(std::string_view name) const {
-    auto it = std::find_if(colors_.begin(), colors_.end(), [&](const auto& entry) { return entry.first == name; });
+    auto it = FindByName(colors_, name);
     if (it == colors_.end()) return std::nullopt;
     return it->second;
 }

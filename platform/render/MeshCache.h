@@ -21,7 +21,6 @@ public:
     void Draw(const std::shared_ptr<Mesh>& mesh);
     /// Frees the buffers of meshes that no longer exist.
     void Sweep();
-    std::size_t Size() const { return entries_.size(); }
 
 private:
     struct Entry {

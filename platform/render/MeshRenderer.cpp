@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/Describer.h"
+#include "platform/core/FieldReader.h"
 #include "platform/render/Material.h"
 
 namespace engine {
@@ -15,6 +17,10 @@ std::shared_ptr<Material> MeshRenderer::GetMaterial() {
         ownsInstance_ = true;
     }
     return material_;
+}
+
+void MeshRenderer::Describe(Describer<MeshRenderer>& d) {
+    d.Setter<bool>("enabled", &MeshRenderer::SetEnabled).Setter("material", &MeshRenderer::SetSharedMaterial);
 }
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 namespace engine {
 
 class Material;
+template <class C>
+class Describer;
 
 /// Draws the mesh of the MeshFilter on the same object with its material, while enabled and
 /// active; cameras draw it when the object's layer is in their culling mask.
@@ -24,6 +26,8 @@ public:
     void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
     void GetPropertyBlock(MaterialPropertyBlock& blockOut) const { blockOut = block_; }
     const MaterialPropertyBlock& PropertyBlock() const { return block_; }
+
+    static void Describe(Describer<MeshRenderer>& d);
 
 private:
     std::shared_ptr<Material> material_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Describer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldReader.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
@@ -29,12 +31,12 @@ constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};
 }  // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystemSettings& settings)
-    : settings_(settings), random_(settings.randomSeed) {
-    if (!settings_.material) settings_.material = DefaultMaterial();
-}
+    : settings_(settings), random_(settings.randomSeed) {}
 
-void ParticleSystem::SetMaterial(std::shared_ptr<Material> material) {
-    settings_.material = material ? std::move(material) : DefaultMaterial();
+void ParticleSystem::SetMaterial(std::shared_ptr<Material> material) { settings_.material = std::move(material); }
+
+std::shared_ptr<Material> ParticleSystem::GetMaterial() const {
+    return settings_.material ? settings_.material : DefaultMaterial();
 }
 
 template <class Fn>
@@ -48,6 +50,7 @@ void ParticleSystem::ForSubtree(bool withChildren, Fn fn) {
 
 void ParticleSystem::Play(bool withChildren) {
     ForSubtree(withChildren, [](ParticleSystem& s) {
+        s.controlled_ = true;
         if (!s.playing_) {
             s.elapsed_ = 0.0f;
             s.emitDebt_ = 0.0f;
@@ -59,6 +62,7 @@ void ParticleSystem::Play(bool withChildren) {
 
 void ParticleSystem::Stop(bool withChildren) {
     ForSubtree(withChildren, [](ParticleSystem& s) {
+        s.controlled_ = true;
         s.playing_ = false;
         s.paused_ = false;
     });
@@ -69,11 +73,31 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-    ForSubtree(withChildren, [](ParticleSystem& s) { s.paused_ = true; });
+    ForSubtree(withChildren, [](ParticleSystem& s) {
+        s.controlled_ = true;
+        s.paused_ = true;
+    });
 }
 
-void ParticleSystem::Awake() {
-    if (settings_.playOnAwake) Play(false);
+void ParticleSystem::Start() {
+    if (settings_.playOnAwake && !controlled_) Play(false);
+}
+
+void ParticleSystem::Describe(Describer<ParticleSystem>& d) {
+    d.Setter<bool>("enabled", &ParticleSystem::SetEnabled)
+        .Setter("playOnAwake", &ParticleSystem::SetPlayOnAwake)
+        .Setter("looping", &ParticleSystem::SetLooping)
+        .Setter("duration", &ParticleSystem::SetDuration)
+        .Setter("startColor", &ParticleSystem::SetStartColor)
+        .Setter("startLifetime", &ParticleSystem::SetStartLifetime)
+        .Setter("startSpeed", &ParticleSystem::SetStartSpeed)
+        .Setter("startSize", &ParticleSystem::SetStartSize)
+        .Setter("gravityModifier", &ParticleSystem::SetGravityModifier)
+        .Setter("emissionRate", &ParticleSystem::SetEmissionRate)
+        .Setter("maxParticles", &ParticleSystem::SetMaxParticles)
+        .Setter("shapeAngle", &ParticleSystem::SetShapeAngle)
+        .Setter("randomSeed", &ParticleSystem::SetRandomSeed)
+        .Setter("material", &ParticleSystem::SetMaterial);
 }
 
 void ParticleSystem::Update() {

@@ -12,6 +12,8 @@
 namespace engine {
 
 class Material;
+template <class C>
+class Describer;
 
 /// Plain settings a particle system is built from.
 struct ParticleSystemSettings {
@@ -35,7 +37,7 @@ struct ParticleSystemSettings {
     /// Half angle in degrees of the emission cone around the object's +z.
     float shapeAngle = 25.0f;
     std::uint64_t randomSeed = 0;
-    /// None: the shared alpha-blended "Particles" material.
+    /// None: the shared alpha-blended "Particles" material, made on first use.
     std::shared_ptr<Material> material;
 };
 
@@ -55,6 +57,12 @@ public:
 
     explicit ParticleSystem(const ParticleSystemSettings& settings = {});
 
+    bool PlayOnAwake() const { return settings_.playOnAwake; }
+    void SetPlayOnAwake(bool play) { settings_.playOnAwake = play; }
+    bool Looping() const { return settings_.looping; }
+    void SetLooping(bool looping) { settings_.looping = looping; }
+    float Duration() const { return settings_.duration; }
+    void SetDuration(float seconds) { settings_.duration = seconds; }
     ColorF StartColor() const { return settings_.startColor; }
     void SetStartColor(const ColorF& color) { settings_.startColor = color; }
     float EmissionRate() const { return settings_.emissionRate; }
@@ -67,7 +75,14 @@ public:
     void SetStartSize(float size) { settings_.startSize = size; }
     float GravityModifier() const { return settings_.gravityModifier; }
     void SetGravityModifier(float modifier) { settings_.gravityModifier = modifier; }
-    const std::shared_ptr<Material>& GetMaterial() const { return settings_.material; }
+    int MaxParticles() const { return settings_.maxParticles; }
+    void SetMaxParticles(int count) { settings_.maxParticles = count; }
+    float ShapeAngle() const { return settings_.shapeAngle; }
+    void SetShapeAngle(float degrees) { settings_.shapeAngle = degrees; }
+    /// Restarts the particles' own random sequence.
+    void SetRandomSeed(std::uint64_t seed) { random_.Seed(seed); }
+    /// The material set, else the shared alpha-blended "Particles" material.
+    std::shared_ptr<Material> GetMaterial() const;
     void SetMaterial(std::shared_ptr<Material> material);
 
     /// Starts emitting, or resumes a paused system where it was.
@@ -84,8 +99,10 @@ public:
     std::size_t ParticleCount() const { return particles_.size(); }
     const std::vector<Particle>& Particles() const { return particles_; }
 
-    void Awake() override;
+    /// Plays on the first frame when playOnAwake, unless Play, Stop or Pause came first.
+    void Start() override;
     void Update() override;
+    static void Describe(Describer<ParticleSystem>& d);
 
 private:
     template <class Fn>
@@ -97,6 +114,8 @@ private:
     std::vector<Particle> particles_;
     bool playing_ = false;
     bool paused_ = false;
+    /// Play, Stop or Pause came before the first frame: playOnAwake no longer applies.
+    bool controlled_ = false;
     float elapsed_ = 0.0f;
     float emitDebt_ = 0.0f;
 };

@@ -31,12 +31,19 @@ namespace {
 
 constexpr int kTransparentQueue = 2500;
 
-/// What one frame draws, gathered from the active part of the scene tree.
+/// What one frame draws, gathered from the active part of the scene tree (kept to reuse its storage).
 struct FrameScene {
     std::vector<Camera*> cameras;
     std::vector<MeshRenderer*> renderers;
     std::vector<ParticleSystem*> particleSystems;
     std::vector<std::pair<OverlayDrawer*, Component*>> overlays;
+
+    void Clear() {
+        cameras.clear();
+        renderers.clear();
+        particleSystems.clear();
+        overlays.clear();
+    }
 };
 
 void Collect(const GameObject& object, FrameScene& scene) {
@@ -58,7 +65,7 @@ void Collect(const GameObject& object, FrameScene& scene) {
 struct DrawItem {
     MeshRenderer* renderer = nullptr;
     ParticleSystem* particles = nullptr;
-    Material* material = nullptr;
+    std::shared_ptr<Material> material;
     std::shared_ptr<Mesh> mesh;
     Matrix4x4 model;
     int queue = 0;
@@ -87,24 +94,46 @@ void SetUniform(Shader& shader, const char* name, const Vec3& v) {
     if (location >= 0) glUniform3f(location, v.x, v.y, v.z);
 }
 
+/// One corner of a particle's quad: the vertex stage moves it off the centre along the camera axes.
+struct ParticleVertex {
+    float x, y, z;
+    float u, v;
+    Rgba8 color;
+    float size;
+};
+
+void Attribute(GLuint location, GLint components, GLenum type, GLboolean normalized, GLsizei stride, std::size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, components, type, normalized, stride, reinterpret_cast<const void*>(offset));
+}
+
+/// Source-alpha over; the target's alpha accumulates coverage.
+void EnableAlphaBlend() {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 }  // namespace
 
 /// GL objects of the renderer, made once the context exists.
 class RenderSystem::Impl {
 public:
     Impl() {
-        glGenVertexArrays(1, &streamVao);
         glGenBuffers(1, &streamVbo);
-        glBindVertexArray(streamVao);
+        glGenVertexArrays(1, &overlayVao);
+        glBindVertexArray(overlayVao);
         glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
-        const GLsizei stride = sizeof(OverlayBatch::Vertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(OverlayBatch::Vertex, x)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(OverlayBatch::Vertex, u)));
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<const void*>(offsetof(OverlayBatch::Vertex, color)));
+        using OV = OverlayBatch::Vertex;
+        Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(OV), offsetof(OV, x));
+        Attribute(3, 2, GL_FLOAT, GL_FALSE, sizeof(OV), offsetof(OV, u));
+        Attribute(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OV), offsetof(OV, color));
+        glGenVertexArrays(1, &particleVao);
+        glBindVertexArray(particleVao);
+        using PV = ParticleVertex;
+        Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(PV), offsetof(PV, x));
+        Attribute(3, 2, GL_FLOAT, GL_FALSE, sizeof(PV), offsetof(PV, u));
+        Attribute(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PV), offsetof(PV, color));
+        Attribute(5, 1, GL_FLOAT, GL_FALSE, sizeof(PV), offsetof(PV, size));
         glBindVertexArray(0);
         // Constant values of the streams a mesh lacks.
         glVertexAttrib4f(1, 0.0f, 1.0f, 0.0f, 0.0f);
@@ -115,18 +144,22 @@ public:
         uiShader = Shader::Find("UI");
     }
     ~Impl() {
-        glDeleteVertexArrays(1, &streamVao);
+        glDeleteVertexArrays(1, &overlayVao);
+        glDeleteVertexArrays(1, &particleVao);
         glDeleteBuffers(1, &streamVbo);
     }
 
     MeshCache meshes;
-    GLuint streamVao = 0;
+    /// Re-filled every draw by the overlay and the particle systems.
     GLuint streamVbo = 0;
+    GLuint overlayVao = 0;
+    GLuint particleVao = 0;
     std::shared_ptr<Texture2D> white;
     std::shared_ptr<Shader> uiShader;
     std::shared_ptr<RenderTexture> screen;
     OverlayBatch overlay;
-    std::vector<OverlayBatch::Vertex> particleVertices;
+    std::vector<ParticleVertex> particleVertices;
+    FrameScene scene;
     std::vector<DrawItem> items;
 };
 
@@ -164,7 +197,8 @@ void RenderSystem::Render() {
     std::shared_ptr<RenderTexture> screen = ScreenTarget();
     Impl& gl = *impl_;
 
-    FrameScene scene;
+    FrameScene& scene = gl.scene;
+    scene.Clear();
     for (const auto& root : engine_.Roots()) Collect(*root, scene);
     std::stable_sort(scene.cameras.begin(), scene.cameras.end(), [](const Camera* a, const Camera* b) {
         const bool ta = a->TargetTexture() != nullptr, tb = b->TargetTexture() != nullptr;
@@ -199,7 +233,7 @@ void RenderSystem::Render() {
             if (!filter || !filter->SharedMesh() || filter->SharedMesh()->Triangles().empty()) continue;
             DrawItem item;
             item.renderer = r;
-            item.material = r->SharedMaterial().get();
+            item.material = r->SharedMaterial();
             item.mesh = filter->SharedMesh();
             item.model = r->GetTransform().LocalToWorldMatrix();
             item.queue = item.material->RenderQueue();
@@ -210,7 +244,7 @@ void RenderSystem::Render() {
             if (!InMask(*p, mask) || p->ParticleCount() == 0) continue;
             DrawItem item;
             item.particles = p;
-            item.material = p->GetMaterial().get();
+            item.material = p->GetMaterial();
             item.model = Matrix4x4::Identity();
             item.queue = item.material->RenderQueue();
             item.depth = Vec3::Dot(p->GetTransform().Position() - eyePosition, forward);
@@ -222,11 +256,13 @@ void RenderSystem::Render() {
         });
 
         const Matrix4x4 viewProj = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
-        const Vec3 right = eye.Right(), up = eye.Up();
+        const Vec3 right = eye.Right(), up = eye.Up();  // the particles' quads lie along these
         for (const DrawItem& item : items) {
             Material& m = *item.material;
             Shader& shader = *m.GetShader();
-            glUseProgram(shader.Program());
+            const unsigned program = shader.Program();
+            if (!program) continue;
+            glUseProgram(program);
             SetUniform(shader, "u_ViewProj", viewProj);
             SetUniform(shader, "u_Model", item.model);
             SetUniform(shader, "u_NormalMatrix", item.model.Inverse().Transpose());
@@ -242,8 +278,7 @@ void RenderSystem::Render() {
             glBindTexture(GL_TEXTURE_2D, m.MainTexture() ? m.MainTexture()->GlTexture() : gl.white->GlTexture());
 
             if (m.GetBlendMode() == BlendMode::AlphaBlend) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                EnableAlphaBlend();
                 glDepthMask(GL_FALSE);
             } else {
                 glDisable(GL_BLEND);
@@ -261,16 +296,14 @@ void RenderSystem::Render() {
             } else {
                 auto& v = gl.particleVertices;
                 v.clear();
+                // Corners bottom-left, top-left, top-right, then bottom-left, top-right, bottom-right.
+                static constexpr float kCorners[6][2] = {{0, 0}, {0, 1}, {1, 1}, {0, 0}, {1, 1}, {1, 0}};
                 for (const ParticleSystem::Particle& p : item.particles->Particles()) {
-                    const Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-                    const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
-                                             p.position - r + u};
-                    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                     const Rgba8 c = Rgba8::FromColor(p.color);
-                    for (int i : {0, 3, 2, 0, 2, 1})
-                        v.push_back({corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1], c});
+                    for (const auto& corner : kCorners)
+                        v.push_back({p.position.x, p.position.y, p.position.z, corner[0], corner[1], c, p.size});
                 }
-                glBindVertexArray(gl.streamVao);
+                glBindVertexArray(gl.particleVao);
                 glBindBuffer(GL_ARRAY_BUFFER, gl.streamVbo);
                 glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(v[0])), v.data(), GL_STREAM_DRAW);
                 glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
@@ -284,18 +317,17 @@ void RenderSystem::Render() {
     gl.overlay.Reset(screen->Width(), screen->Height());
     for (auto& [drawer, component] : scene.overlays)
         engine_.Guarded("DrawOverlay", &component->GetGameObject(), [&, d = drawer] { d->DrawOverlay(gl.overlay); });
-    if (!gl.overlay.Vertices().empty()) {
+    if (!gl.overlay.Vertices().empty() && gl.uiShader->Program()) {
         glBindFramebuffer(GL_FRAMEBUFFER, screen->GlFramebuffer());
         glViewport(0, 0, screen->Width(), screen->Height());
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        EnableAlphaBlend();
         Shader& shader = *gl.uiShader;
         glUseProgram(shader.Program());
         int size = shader.UniformLocation("u_ScreenSize");
         if (size >= 0) glUniform2f(size, static_cast<float>(screen->Width()), static_cast<float>(screen->Height()));
-        glBindVertexArray(gl.streamVao);
+        glBindVertexArray(gl.overlayVao);
         glBindBuffer(GL_ARRAY_BUFFER, gl.streamVbo);
         const auto& v = gl.overlay.Vertices();
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(v[0])), v.data(), GL_STREAM_DRAW);
@@ -317,6 +349,9 @@ void RenderSystem::Render() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.meshes.Sweep();
+    // No pointer into the scene outlives the frame.
+    scene.Clear();
+    gl.items.clear();
 }
 
 }  // namespace engine

@@ -58,9 +58,4 @@ unsigned RenderTexture::GlFramebuffer() {
     return framebuffer_;
 }
 
-unsigned RenderTexture::GlColorTexture() {
-    GlFramebuffer();
-    return color_;
-}
-
 }  // namespace engine

@@ -24,7 +24,6 @@ public:
     /// Renderer use, with the context current: the framebuffer, made on first call. Throws
     /// std::runtime_error when the driver refuses the attachments.
     unsigned GlFramebuffer();
-    unsigned GlColorTexture();
 
 private:
     int width_;

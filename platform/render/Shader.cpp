@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/core/Application.h"
+#include "platform/core/Log.h"
 #include "platform/render/GraphicsContext.h"
 
 namespace engine {
@@ -39,6 +40,38 @@ unsigned CompileStage(GLenum stage, const std::string& source, const std::string
     return id;
 }
 
+GLuint BuildProgram(const std::string& vertexSource, const std::string& fragmentSource, const std::string& name) {
+    GLuint vs = CompileStage(GL_VERTEX_SHADER, vertexSource, name);
+    GLuint fs = 0;
+    try {
+        fs = CompileStage(GL_FRAGMENT_SHADER, fragmentSource, name);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, 0, "a_Position");
+    glBindAttribLocation(program, 1, "a_Normal");
+    glBindAttribLocation(program, 2, "a_Tangent");
+    glBindAttribLocation(program, 3, "a_Uv");
+    glBindAttribLocation(program, 4, "a_Color");
+    glBindAttribLocation(program, 5, "a_Size");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        glDeleteProgram(program);
+        throw std::runtime_error("Shader '" + name + "' does not link: " + log);
+    }
+    return program;
+}
+
 }  // namespace
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
@@ -63,35 +96,14 @@ Shader::~Shader() {
 }
 
 unsigned Shader::Program() {
-    if (program_) return program_;
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, vertexSource_, name_);
-    GLuint fs = 0;
+    if (program_ || failed_) return program_;
     try {
-        fs = CompileStage(GL_FRAGMENT_SHADER, fragmentSource_, name_);
-    } catch (...) {
-        glDeleteShader(vs);
-        throw;
+        program_ = BuildProgram(vertexSource_, fragmentSource_, name_);
+    } catch (const std::runtime_error& e) {
+        failed_ = true;
+        Log::Error(e.what());
+        return 0;
     }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, 0, "a_Position");
-    glBindAttribLocation(program, 1, "a_Normal");
-    glBindAttribLocation(program, 2, "a_Tangent");
-    glBindAttribLocation(program, 3, "a_Uv");
-    glBindAttribLocation(program, 4, "a_Color");
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        glDeleteProgram(program);
-        throw std::runtime_error("Shader '" + name_ + "' does not link: " + log);
-    }
-    program_ = program;
     glUseProgram(program_);
     GLint baseMap = glGetUniformLocation(program_, "_BaseMap");
     if (baseMap >= 0) glUniform1i(baseMap, 0);
@@ -102,7 +114,8 @@ int Shader::UniformLocation(std::string_view uniform) {
     auto it = locations_.find(uniform);
     if (it != locations_.end()) return it->second;
     std::string key(uniform);
-    int location = glGetUniformLocation(Program(), key.c_str());
+    const unsigned program = Program();
+    int location = program ? glGetUniformLocation(program, key.c_str()) : -1;
     locations_.emplace(std::move(key), location);
     return location;
 }

@@ -10,7 +10,8 @@ namespace engine {
 
 /// A GLSL 330 core program from Assets/Shaders/NAME.vert and NAME.frag. The sources are read when
 /// the shader is found; the GL program is built on first use by the renderer.
-/// Inputs: location 0 position, 1 normal, 2 tangent, 3 uv0, 4 colour (normalised bytes).
+/// Inputs: location 0 position, 1 normal, 2 tangent, 3 uv0, 4 colour (normalised bytes), 5 particle
+/// size (particle quads only).
 /// Uniforms the renderer sets when present: u_Model, u_ViewProj, u_NormalMatrix, u_CameraRight,
 /// u_CameraUp, u_LightDirection, u_LightColor, u_AmbientColor, u_ScreenSize, _BaseMap (unit 0) and
 /// every colour property by its name ("_BaseColor").
@@ -28,7 +29,8 @@ public:
     const std::string& Name() const { return name_; }
 
     /// Renderer use, with the context current: the GL program, compiled and linked on first call.
-    /// Throws std::runtime_error with the compiler's log when the source is bad.
+    /// 0 when the source is bad: the compiler's log is logged as an error once and nothing using
+    /// the shader draws.
     unsigned Program();
     /// Renderer use: the location of a uniform, -1 when the program has none of that name.
     int UniformLocation(std::string_view uniform);
@@ -38,6 +40,7 @@ private:
     std::string vertexSource_;
     std::string fragmentSource_;
     unsigned program_ = 0;
+    bool failed_ = false;
     struct StringHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

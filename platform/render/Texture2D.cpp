@@ -38,6 +38,13 @@ void CheckPixelCount(int width, int height, std::size_t count) {
 
 }  // namespace
 
+std::size_t Texture2D::Index(int x, int y, const char* who) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        throw std::out_of_range(std::string(who) + ": (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") is outside the image");
+    return static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+}
+
 Texture2D::Texture2D(int width, int height) : width_(width), height_(height) {
     CheckSize(width, height);
     pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Rgba8{});
@@ -53,12 +60,7 @@ Texture2D::~Texture2D() {
     if (texture_ && GraphicsContext::Exists()) glDeleteTextures(1, &texture_);
 }
 
-Rgba8 Texture2D::GetPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
-        throw std::out_of_range("Texture2D::GetPixel: (" + std::to_string(x) + ", " + std::to_string(y) +
-                                ") is outside the image");
-    return pixels_[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
-}
+Rgba8 Texture2D::GetPixel(int x, int y) const { return pixels_[Index(x, y, "Texture2D::GetPixel")]; }
 
 void Texture2D::SetPixels(std::vector<Rgba8> pixels) {
     CheckPixelCount(width_, height_, pixels.size());
@@ -67,10 +69,7 @@ void Texture2D::SetPixels(std::vector<Rgba8> pixels) {
 }
 
 void Texture2D::SetPixel(int x, int y, Rgba8 color) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
-        throw std::out_of_range("Texture2D::SetPixel: (" + std::to_string(x) + ", " + std::to_string(y) +
-                                ") is outside the image");
-    pixels_[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)] = color;
+    pixels_[Index(x, y, "Texture2D::SetPixel")] = color;
     ++version_;
 }
 

@@ -54,6 +54,9 @@ public:
     unsigned GlTexture();
 
 private:
+    /// Throws std::out_of_range naming who outside the image.
+    std::size_t Index(int x, int y, const char* who) const;
+
     int width_;
     int height_;
     std::vector<Rgba8> pixels_;

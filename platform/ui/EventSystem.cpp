@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -74,7 +75,8 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
         engine_.Guarded("Raycast", &raycaster->GetGameObject(), [&] { raycaster->Raycast(eventData, resultsOut); });
     }
     // A hit on no object (or one being destroyed) can receive nothing.
-    std::erase_if(resultsOut, [](const RaycastResult& r) { return !r.IsValid() || r.gameObject->IsDestroyRequested(); });
+    std::erase_if(resultsOut,
+                  [](const RaycastResult& r) { return !r.IsValid() || r.gameObject->IsDestroyRequested(); });
     std::stable_sort(resultsOut.begin(), resultsOut.end(), RanksBefore);
 }
 
@@ -91,10 +93,7 @@ void EventSystem::RemoveRaycaster(BaseRaycaster& raycaster) {
 void EventSystem::ProcessPointer(const PointerInput::Sample& sample) {
     const bool released = !sample.down;
     auto [entry, isPress] = pointers_.try_emplace(sample.pointerId);
-    if (isPress && released) {  // up without a down that we saw: nothing to finish
-        pointers_.erase(entry);
-        return;
-    }
+    assert(!(isPress && released) && "PointerInput reported the release of a pointer it never reported down");
     PointerEventData& data = entry->second;
     if (isPress) {
         data.pointerId = sample.pointerId;

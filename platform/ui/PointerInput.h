@@ -19,6 +19,7 @@ public:
         Vec2 position{};
         /// False in the frame the pointer came up, the last frame it is reported.
         bool down = false;
+        bool operator==(const Sample&) const = default;
     };
 
     /// A press of an already pressed pointer counts as a move.

@@ -29,9 +29,10 @@ void RectTransform::SetOffsetMax(Vec2 value) {
 }
 
 Rect RectTransform::RectIn(const Rect& parent) const {
+    const Vec2 origin{parent.x, parent.y};
     const Vec2 size{parent.width, parent.height};
-    const Vec2 min = parent.Min() + Scale(size, anchorMin_) + OffsetMin();
-    const Vec2 max = parent.Min() + Scale(size, anchorMax_) + OffsetMax();
+    const Vec2 min = origin + Scale(size, anchorMin_) + OffsetMin();
+    const Vec2 max = origin + Scale(size, anchorMax_) + OffsetMax();
     return {min.x, min.y, max.x - min.x, max.y - min.y};
 }
 

@@ -22,7 +22,6 @@ public:
     /// Hands every step planned for frame or earlier to input, in frame order, then in the order
     /// they were planned.
     void Feed(PointerInput& input, std::int64_t frame);
-    bool Finished() const { return steps_.empty(); }
 
 private:
     std::multimap<std::int64_t, std::function<void(PointerInput&)>> steps_;

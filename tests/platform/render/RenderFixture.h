@@ -1,5 +1,6 @@
 #pragma once
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,6 +31,8 @@ protected:
     static constexpr int kHeight = 48;
 
     RenderFixture() : driver_(engine_, HeadlessDriverSettings{kWidth, kHeight, 1.0f / 60.0f}) {}
+    /// Every test leaves the context without a pending GL error.
+    void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
 
     /// A w x h quad in the x-z plane centred on (cx, cz), facing up (+y).
     static std::shared_ptr<Mesh> QuadXz(float cx, float cz, float w, float h, std::vector<Rgba8> colors = {}) {

@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 #include "platform/core/Rgba8.h"
+#include "platform/core/LogCapture.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/Shader.h"
 #include "tests/platform/render/RenderFixture.h"
 
 namespace engine::test {
@@ -60,18 +69,58 @@ TEST_F(RenderSystemTest, TopDownOrthoCameraMapsWorldXToImageXAndWorldZToImageY) 
         }
 }
 
-TEST_F(RenderSystemTest, PngOfAHeadlessFrameDecodesAsPng) {
+TEST_F(RenderSystemTest, PngOfAHeadlessFrameIsUprightWhenDecoded) {
+    // A yellow square in the upper-left quarter of the screen (world -x, +z) on blue.
     AddTopCamera(5, ColorF{0, 0, 1, 1});
-    AddMeshObject("Quad", QuadXz(0, 0, 4, 4), Unlit({1, 1, 0, 1}));
+    AddMeshObject("Quad", QuadXz(-3, 2, 2, 2), Unlit({1, 1, 0, 1}));
     driver_.Step();
+    auto frame = Screen();
     const auto path = std::filesystem::path(testing::TempDir()) / "quillo_render_frame.png";
-    Screen()->SavePng(path);
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in);
-    char signature[8] = {};
-    in.read(signature, 8);
-    EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    frame->SavePng(path);
+
+    int w = 0, h = 0, channels = 0;
+    unsigned char* decoded = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(decoded, nullptr) << stbi_failure_reason();
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    // PNG row r is texture row h - 1 - r.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = decoded + (static_cast<std::size_t>(h - 1 - y) * w + x) * 4;
+            ASSERT_EQ(Rgba8(p[0], p[1], p[2], p[3]), frame->GetPixel(x, y)) << x << "," << y;
+        }
+    stbi_image_free(decoded);
+    EXPECT_EQ(frame->GetPixel(kWidth / 2 - 14, kHeight / 2 + 9), Rgba8(255, 255, 0, 255));
+}
+
+TEST_F(RenderSystemTest, ABrokenShaderIsLoggedOnceAndOnlyItsRenderersAreSkipped) {
+    AddTopCamera(6, ColorF::Black());
+    auto broken = Unlit({1, 1, 1, 1});
+    broken->SetShader(std::make_shared<Shader>("Broken", "#version 330 core\nvoid main() { gl_Position = vec4(0); }",
+                                               "#version 330 core\nthis is not glsl"));
+    AddMeshObject("Broken", QuadXz(-4, 0, 2, 2), broken);
+    AddMeshObject("Fine", QuadXz(4, 0, 2, 2), Unlit({1, 1, 1, 1}));
+    LogCapture log;
+    driver_.Run(3);
+    EXPECT_EQ(log.CountContaining("Shader 'Broken': fragment stage does not compile"), 1u);
+    EXPECT_EQ(Screen()->GetPixel(32 + 16, 24), Rgba8(255, 255, 255, 255));
+    EXPECT_EQ(driver_.Renderer().DrawCallCount(), 1);
+}
+
+TEST_F(RenderSystemTest, TransparentDrawsComeAfterOpaqueAndFarBeforeNear) {
+    // Listed near-transparent first, then far-transparent, then opaque: sorting must reverse them.
+    AddTopCamera(6, ColorF::Black());
+    auto half = [](ColorF c) { return Unlit(c, "UnlitColor", BlendMode::AlphaBlend); };
+    MeshRenderer* nearQuad = AddMeshObject("NearBlue", QuadXz(0, 0, 2, 2), half({0, 0, 1, 0.5f}));
+    nearQuad->GetTransform().SetPosition({0, 2, 0});
+    AddMeshObject("FarRed", QuadXz(0, 0, 2, 2), half({1, 0, 0, 0.5f}))->GetTransform().SetPosition({0, 1, 0});
+    AddMeshObject("OpaqueGreen", QuadXz(0, 0, 2, 2), Unlit({0, 1, 0, 1}));
+    driver_.Step();
+    // green, then red over it at half, then blue over that at half.
+    const Rgba8 p = Screen()->GetPixel(32, 24);
+    EXPECT_NEAR(p.r, 64, 2);
+    EXPECT_NEAR(p.g, 64, 2);
+    EXPECT_NEAR(p.b, 128, 2);
 }
 
 }  // namespace

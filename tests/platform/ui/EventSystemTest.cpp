@@ -68,7 +68,7 @@ TEST_F(EventSystemTest, DragBeginsOnlyOnceThePointerIsTheThresholdFromItsPress) 
     EXPECT_FALSE(recorder->last.eligibleForClick);
     EXPECT_EQ(recorder->last.delta, (Vec2{0, 2}));
 
-    Step();  // no movement, no drag event
+    Step();                       // no movement, no drag event
     Input().Move(0, {300, 300});  // off the image: the drag stays with it
     Step();
     EXPECT_EQ(TakeJournal(), Journal{"button.Drag"});
@@ -236,8 +236,9 @@ TEST_F(EventSystemTest, AScriptPlaysItsStepsOnTheirFrames) {
         Step();
         perFrame.push_back(TakeJournal());
     }
-    EXPECT_EQ(perFrame, (std::vector<Journal>{{}, {"button.Down"}, {"button.BeginDrag", "button.Drag"},
-                                             {"button.Up", "button.EndDrag"}, {}}));
+    EXPECT_EQ(perFrame,
+              (std::vector<Journal>{
+                  {}, {"button.Down"}, {"button.BeginDrag", "button.Drag"}, {"button.Up", "button.EndDrag"}, {}}));
 }
 
 }  // namespace
