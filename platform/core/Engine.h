@@ -96,6 +96,7 @@ private:
     };
 
     void AddModule(std::type_index type, std::unique_ptr<EngineModule> module);
+    void ForEachModule(std::string_view phase, const std::function<void(EngineModule&)>& hook);
     void RegisterScript(Script& script);
     void RunScripts();
     void StepCoroutines();
