@@ -30,10 +30,16 @@ constexpr float kStep = 0.02f;
 const Vec3 kStart{0, 0, 5};
 
 struct EngineScene {
-    EngineScene() {
+    /// items: crayon-like trigger boxes lying along the road, off the rider's path.
+    explicit EngineScene(int items = 0) {
         test::RoadMeshes road = test::MakeWindingRoad(kRoadPoints);
         for (const auto& mesh : {road.floor, road.leftSide, road.rightSide})
             engine.CreateGameObject(mesh->Name())->AddComponent<MeshCollider>(MeshColliderSettings{mesh});
+        for (int i = 0; i < items; ++i) {
+            GameObject* item = engine.CreateGameObject("CrayonItem");
+            item->GetTransform().SetPosition({4.0f, 0.5f, 10.0f + 12.0f * static_cast<float>(i)});
+            item->AddComponent<BoxCollider>(BoxColliderSettings{.size = {0.3f, 1, 0.3f}, .isTrigger = true});
+        }
         box = engine.CreateGameObject("Rider");
         box->GetTransform().SetPosition(kStart);
         body = box->AddComponent<Rigidbody>(RigidbodySettings{.freezeRotationX = true, .freezeRotationY = true, .freezeRotationZ = true});
@@ -126,10 +132,11 @@ struct BareScene {
 };
 
 void BM_EngineFixedStep(benchmark::State& state) {
-    EngineScene scene;
+    EngineScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) scene.Step();
 }
-BENCHMARK(BM_EngineFixedStep);
+// 0 items: the quoted case; 30: what a level's crayon items add to the Transform sync.
+BENCHMARK(BM_EngineFixedStep)->Arg(0)->Arg(30);
 
 void BM_BareBulletStep(benchmark::State& state) {
     BareScene scene;

@@ -207,6 +207,8 @@ struct BulletWorld {
         world.setGravity(ToBt(PhysicsWorld::kGravity));
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setInternalTickCallback(&BulletWorld::OnTick, &owner, false);
+        // Only moving bodies get new bounds each step; the world updates what it moves itself.
+        world.setForceUpdateAllAabbs(false);
     }
     // Trigger overlaps are read after every internal step, from that step's manifolds.
     static void OnTick(btDynamicsWorld* w, btScalar) {
@@ -453,10 +455,10 @@ void PhysicsWorld::RefreshCollider(Collider& collider) {
     if (after && s.placement == Placement::Child) SyncBody(*after);
 }
 
-Rigidbody* PhysicsWorld::AttachedBody(const Collider& c) {
+Rigidbody* PhysicsWorld::AttachedBody(const Collider& c) const {
     for (const GameObject* o = &c.GetGameObject(); o; o = o->Parent())
-        for (Rigidbody* rb : o->GetComponents<Rigidbody>())
-            if (rb->state_->inWorld) return rb;
+        for (const auto& ref : bodies_)
+            if (Rigidbody* rb = ref.Get(); rb && &rb->GetGameObject() == o) return rb;
     return nullptr;
 }
 
@@ -473,6 +475,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         } else if (s.object) {
             bullet_->world.updateSingleAabb(s.object.get());
             ClearContacts(*s.object);
+            WakeBodiesNear(*s.object);
         }
     } else if (stale) {
         UnplaceCollider(c);
@@ -507,8 +510,10 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     } else if (s.placement == Placement::Standalone) {
         Pose w = WorldPose(c, c.ShapeCenter());
         if (w != s.pose && AcceptPose(w, s.poseRejected, c)) {
+            WakeBodiesNear(*s.object);
             s.object->setWorldTransform(ToBt(w));
             bullet_->world.updateSingleAabb(s.object.get());
+            WakeBodiesNear(*s.object);
             s.pose = w;
         }
     }
@@ -537,8 +542,11 @@ void PhysicsWorld::PlaceCollider(Collider& c, Rigidbody* body) {
     int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (s.builtTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object->setCollisionFlags(flags);
+    // Static objects rest, as Bullet's own static bodies do; one that follows a body stays awake.
+    object->setActivationState(s.body ? ACTIVE_TAG : ISLAND_SLEEPING);
     object->setWorldTransform(ToBt(w));
     bullet_->world.addCollisionObject(object.get(), kAllGroups, kAllGroups);
+    WakeBodiesNear(*object);
     s.object = std::move(object);
     s.pose = w;
     s.placement = Placement::Standalone;
@@ -555,7 +563,7 @@ void PhysicsWorld::UnplaceCollider(Collider& c) {
             bs.membershipDirty = true;
         }
     } else if (s.placement == Placement::Standalone && s.object) {
-        WakeBodiesTouching(*s.object);
+        WakeBodiesNear(*s.object);
         bullet_->world.removeCollisionObject(s.object.get());
         s.object.reset();
     }
@@ -582,14 +590,18 @@ void PhysicsWorld::ClearContacts(const btCollisionObject& object) {
     }
 }
 
-// Bullet leaves a sleeping body asleep when what it rests on goes away.
-void PhysicsWorld::WakeBodiesTouching(const btCollisionObject& object) {
-    btCollisionDispatcher& d = bullet_->dispatcher;
-    for (int i = 0; i < d.getNumManifolds(); ++i) {
-        const btPersistentManifold& m = *d.getManifoldByIndexInternal(i);
-        const btCollisionObject* other = m.getBody0() == &object ? m.getBody1() : m.getBody1() == &object ? m.getBody0() : nullptr;
-        if (other) const_cast<btCollisionObject*>(other)->activate(true);
-    }
+// Bullet leaves a sleeping body asleep when something appears, moves or goes away where it lies.
+void PhysicsWorld::WakeBodiesNear(const btCollisionObject& object) {
+    struct Waker final : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (btRigidBody::upcast(other)) other->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    bullet_->broadphase.aabbTest(lo, hi, waker);
 }
 
 std::shared_ptr<const TriangleMeshShape> PhysicsWorld::MeshShape(const std::shared_ptr<Mesh>& mesh) {

@@ -72,11 +72,11 @@ private:
     /// Reads every Transform the world depends on (see the class comment).
     void SyncScene();
     /// The nearest body in the world on the collider's object or above it.
-    static Rigidbody* AttachedBody(const Collider& collider);
+    Rigidbody* AttachedBody(const Collider& collider) const;
     void SyncCollider(Collider& collider);
     void PlaceCollider(Collider& collider, Rigidbody* body);
     void UnplaceCollider(Collider& collider);
-    void WakeBodiesTouching(const btCollisionObject& object);
+    void WakeBodiesNear(const btCollisionObject& object);
     void ClearContacts(const btCollisionObject& object);
     void SyncBody(Rigidbody& body);
     void RebuildBodyShape(Rigidbody& body);
