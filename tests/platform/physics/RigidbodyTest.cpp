@@ -67,6 +67,34 @@ TEST_F(PhysicsTest, BoxPushedAlongStraightMeshRoadStaysOnTheSurface) {
     EXPECT_LT(highest, 0.52f);
 }
 
+// The rider's crayon gets shorter every frame while it grinds: its box is resized under it.
+TEST_F(PhysicsTest, BoxResizedEveryFrameKeepsSlidingOnTheRoad) {
+    auto frictionless = Friction(0.0f, 0.0f);
+    StaticMesh(MakeStraightRoad(200.0f), frictionless);
+    float length = 3.0f;
+    GameObject* go = Box("Rider", {0, 0, 5}, {.size = {1, length, 1}, .center = {0, length * 0.5f, 0}, .material = frictionless});
+    auto* body = go->GetComponent<Rigidbody>();
+    auto* box = go->GetComponent<BoxCollider>();
+    body->SetFreezeRotation(true);
+    Run(0.5f);
+    float maxVerticalSpeed = 0.0f;
+    float lowest = 1e9f;
+    for (int i = 0; i < 300; ++i) {
+        body->AddForce({0, 0, 3}, ForceMode::Acceleration);
+        engine.Step(kFrame);
+        length -= 0.008f;
+        box->SetSize({1, length, 1});
+        box->SetCenter({0, length * 0.5f, 0});
+        maxVerticalSpeed = std::max(maxVerticalSpeed, std::fabs(body->Velocity().y));
+        lowest = std::min(lowest, body->Position().y);
+    }
+    EXPECT_LT(maxVerticalSpeed, 0.05f);
+    EXPECT_GT(lowest, -0.03f);
+    EXPECT_LT(body->Position().y, 0.03f);
+    // Forces add up until the next fixed step: 300 frames' worth act over 250 steps.
+    EXPECT_NEAR(body->Velocity().z, 3.0f * 300 * 0.02f, 0.3f);
+}
+
 TEST_F(PhysicsTest, SlidingFollowsStaticAndDynamicFriction) {
     struct Case {
         float staticFriction, dynamicFriction, push, expectedSpeed;
