@@ -105,6 +105,15 @@ DateTime DateTime::ToLocalTime() const {
     return Checked(micros_ + LocalOffsetSeconds(FloorDiv(micros_, kMicrosPerSecond)) * kMicrosPerSecond, DateTimeKind::Local);
 }
 
+DateTime DateTime::ToUniversalTime() const {
+    if (kind_ != DateTimeKind::Local) return WithKind(DateTimeKind::Utc);
+    // The zone's offset at the instant the reading names: guess with the offset at the reading taken
+    // as UTC, then correct with the offset at the guess (exact except inside a clock change).
+    const std::int64_t seconds = FloorDiv(micros_, kMicrosPerSecond);
+    const std::int64_t guess = seconds - LocalOffsetSeconds(seconds);
+    return Checked(micros_ - LocalOffsetSeconds(guess) * kMicrosPerSecond, DateTimeKind::Utc);
+}
+
 DateTime DateTime::WithKind(DateTimeKind kind) const { return DateTime(micros_, kind); }
 
 std::string DateTime::ToString() const {

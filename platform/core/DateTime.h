@@ -38,6 +38,9 @@ public:
     DateTime AddMicroseconds(std::int64_t microseconds) const;
     /// Reads this value as UTC (unless already local) and converts it to the device's zone.
     DateTime ToLocalTime() const;
+    /// Reads a local value in the device's zone and converts it to UTC; other values are only
+    /// marked UTC.
+    DateTime ToUniversalTime() const;
     /// The same reading with another marking.
     DateTime WithKind(DateTimeKind kind) const;
 

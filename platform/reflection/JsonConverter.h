@@ -14,7 +14,7 @@ class JsonConverter {
 public:
     virtual ~JsonConverter() = default;
     /// Writes value (of the property's type) into writer.
-    virtual void WriteJson(nlohmann::json& writer, const AnyValue& value) const = 0;
+    virtual void WriteJson(nlohmann::ordered_json& writer, const AnyValue& value) const = 0;
     /// Reads the value held by reader; existingValue is the property's value before the read.
     virtual AnyValue ReadJson(const nlohmann::json& reader, const Type& objectType,
                               const AnyValue& existingValue) const = 0;
