@@ -25,6 +25,7 @@ struct PlayerPrefsSettings {
 class PlayerPrefs {
 public:
     explicit PlayerPrefs(PlayerPrefsSettings settings);
+    explicit PlayerPrefs(std::filesystem::path file) : PlayerPrefs(PlayerPrefsSettings{std::move(file), {}}) {}
 
     int GetInt(std::string_view key, int defaultValue = 0) const;
     void SetInt(std::string_view key, int value);
