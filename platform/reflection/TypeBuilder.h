@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -142,6 +144,12 @@ void WriteJsonValue(nlohmann::ordered_json& out, const V& value) {
 }
 
 DateTime ParseIsoDateTime(const std::string& text);
+/// The general library's readings of scalars, as lenient as its usual configuration: a boolean
+/// also from an integer (non-zero) or the texts true and false; an integer also from a decimal text
+/// (std::out_of_range outside [min, max]); a string also from a number or a boolean.
+bool ReadJsonBoolean(const nlohmann::json& in);
+std::int64_t ReadJsonInteger(const nlohmann::json& in, std::int64_t min, std::int64_t max);
+std::string ReadJsonString(const nlohmann::json& in);
 
 template <class V>
 void ReadJsonValue(const nlohmann::json& in, V& out) {
@@ -175,6 +183,12 @@ void ReadJsonValue(const nlohmann::json& in, V& out) {
         out = ParseIsoDateTime(in.get<std::string>());
     } else if constexpr (Reflected<V>) {
         ReadReflectedJson(TypeOf<V>(), &out, in);
+    } else if constexpr (std::is_same_v<V, bool>) {
+        out = ReadJsonBoolean(in);
+    } else if constexpr (std::is_same_v<V, std::int32_t> || std::is_same_v<V, std::int64_t>) {
+        out = static_cast<V>(ReadJsonInteger(in, std::numeric_limits<V>::min(), std::numeric_limits<V>::max()));
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        out = ReadJsonString(in);
     } else {
         out = in.get<V>();
     }
