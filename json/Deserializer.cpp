@@ -60,8 +60,8 @@ Deserializer::PropertyAccessorDefault::PropertyAccessorDefault(const engine::Pro
                                                                const engine::Type& declaringType)
     : propertyInfo(&propertyInfo), type(&propertyInfo.propertyType()), declaringType(&declaringType) {}
 
-void Deserializer::PropertyAccessorDefault::Set(OwnedObject& target, AnyValue&& value) {
-    void* object = target.GetType() ? target.GetType()->CastTo(*declaringType, target.Get()) : nullptr;
+void Deserializer::PropertyAccessorDefault::Set(const engine::InstanceRef& target, AnyValue&& value) {
+    void* object = target.type ? target.type->CastTo(*declaringType, target.object) : nullptr;
     if (!object)
         throw std::invalid_argument("property " + propertyInfo->name + " of " + declaringType->FullName() +
                                     " set on an object of another type");
@@ -70,6 +70,7 @@ void Deserializer::PropertyAccessorDefault::Set(OwnedObject& target, AnyValue&& 
 
 Deserializer::TypeInfo::TypeInfo(const engine::Type& type, Creator typeCreator, AccessorCreator accessorCreator)
     : typeCreator(typeCreator ? std::move(typeCreator) : Creator([&type] { return type.CreateInstance(); })),
+      defaultCreator(!typeCreator),
       propertyAccessors(static_cast<std::int32_t>(3 * type.Properties().size()), 0.5f),
       type(&type),
       typeCode(type.Kind()) {
@@ -201,10 +202,23 @@ OwnedObject Deserializer::ParseObject(const Type& type, TypeInfo& typeInfo) {
     lastType = &type;
     ++position;
     OwnedObject target = typeInfo.Construct();
+    ParseMembers(target.Instance(), typeInfo);
+    return target;
+}
+
+void Deserializer::ParseObjectInto(const Type& listType, OwnedObject& list, const Type& type, TypeInfo& typeInfo) {
+    if (Unit() != '{') Throw("expected { not found.");
+    DepthGuard guard(*this);
+    lastType = &type;
+    ++position;
+    ParseMembers(typeInfo.ConstructIn(listType, list), typeInfo);
+}
+
+void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typeInfo) {
     SkipSpaces();
     if (Unit() == '}') {
         ++position;
-        return target;
+        return;
     }
     for (;;) {
         if (Unit() != '"') Throw("expected \" not found.");
@@ -221,7 +235,7 @@ OwnedObject Deserializer::ParseObject(const Type& type, TypeInfo& typeInfo) {
         SkipSpaces();
         if (Unit() == '}') {
             ++position;
-            return target;
+            return;
         }
         if (Unit() != ',') Throw("expected , not found.");
         ++position;
@@ -305,8 +319,13 @@ OwnedObject Deserializer::ParseObjectArray(const Type& listType, const Type& ele
     OwnedObject list = info.Construct();
     if (Unit() != ']') {
         TypeInfo& elementInfo = GetOrMakeTypeInfo(elementType);
+        // Default-made elements are built in place in the list instead of being moved into it.
+        const bool inPlace = elementInfo.defaultCreator && info.defaultCreator;
         for (;;) {
-            listType.ListAppend(list, ParseObject(elementType, elementInfo));
+            if (inPlace)
+                ParseObjectInto(listType, list, elementType, elementInfo);
+            else
+                listType.ListAppend(list, ParseObject(elementType, elementInfo));
             SkipSpaces();
             if (Unit() == ']') break;
             if (Unit() != ',') Throw("expected , not found.");
@@ -436,10 +455,6 @@ int Deserializer::ToHex(char c) const {
 engine::DateTime Deserializer::ParseDateTime() {
     static const engine::DateTime kUnixEpoch(1970, 1, 1, 0, 0, 0, engine::DateTimeKind::Utc);
     return kUnixEpoch.AddSeconds(ParseInt()).ToLocalTime();
-}
-
-void Deserializer::SkipSpaces() {
-    while (IsSpace(Unit())) ++position;
 }
 
 void Deserializer::SkipUntilSpecialChar() {

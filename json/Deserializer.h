@@ -16,6 +16,7 @@
 #include "json/TypeDictionary.h"
 #include "platform/core/DateTime.h"
 #include "platform/reflection/AnyValue.h"
+#include "platform/reflection/InstanceRef.h"
 #include "platform/reflection/OwnedObject.h"
 #include "platform/reflection/PropertyInfo.h"
 #include "platform/reflection/Type.h"
@@ -42,7 +43,7 @@ public:
         /// The type of value the setter takes.
         virtual const engine::Type& Type() const = 0;
         /// Stores value into the property of target (an instance of the declaring type or a subclass).
-        virtual void Set(engine::OwnedObject& target, engine::AnyValue&& value) = 0;
+        virtual void Set(const engine::InstanceRef& target, engine::AnyValue&& value) = 0;
     };
 
     /// Stores through the registered, type-erased setter; std::invalid_argument when the property
@@ -51,7 +52,7 @@ public:
     public:
         PropertyAccessorDefault(const engine::PropertyInfo& propertyInfo, const engine::Type& declaringType);
         const engine::Type& Type() const override { return *type; }
-        void Set(engine::OwnedObject& target, engine::AnyValue&& value) override;
+        void Set(const engine::InstanceRef& target, engine::AnyValue&& value) override;
 
         const engine::PropertyInfo* propertyInfo;
         const engine::Type* type;
@@ -66,8 +67,8 @@ public:
         explicit PropertyAccessor(std::function<void(T&, V)> setter)
             : setter(std::move(setter)), type(&engine::TypeOf<typename engine::detail::Declared<V>::type>()) {}
         const engine::Type& Type() const override { return *type; }
-        void Set(engine::OwnedObject& target, engine::AnyValue&& value) override {
-            void* object = target.GetType() ? target.GetType()->CastTo(engine::TypeOf<T>(), target.Get()) : nullptr;
+        void Set(const engine::InstanceRef& target, engine::AnyValue&& value) override {
+            void* object = target.type ? target.type->CastTo(engine::TypeOf<T>(), target.object) : nullptr;
             V converted{};
             if (!object || !engine::detail::TakeValue(std::move(value), converted)) throw std::bad_cast();
             setter(*static_cast<T*>(object), std::move(converted));
@@ -95,6 +96,12 @@ public:
             ++constructCount;
             return typeCreator();
         }
+        /// A new instance at the end of list, counted like Construct; only for information without a
+        /// creator of its own, whose instances are default-constructed.
+        engine::InstanceRef ConstructIn(const engine::Type& listType, engine::OwnedObject& list) {
+            ++constructCount;
+            return listType.ListEmplace(list);
+        }
         /// The accessor for a JSON name, or nullptr.
         IPropertyAccessor* FindAccessor(std::string_view nameInJson) {
             IPropertyAccessor* accessor = nullptr;
@@ -103,6 +110,8 @@ public:
         }
 
         Creator typeCreator;
+        /// typeCreator is the type's own default construction, so instances can be built in place.
+        bool defaultCreator;
         StringDictionary<IPropertyAccessor*> propertyAccessors;
         std::int32_t constructCount = 0;
         bool isList = false;
@@ -155,6 +164,10 @@ private:
     void SetLastKey(std::string_view key);
 
     engine::OwnedObject ParseObject(const engine::Type& type, TypeInfo& typeInfo);
+    /// ParseObject into an element built in place at the end of list.
+    void ParseObjectInto(const engine::Type& listType, engine::OwnedObject& list, const engine::Type& type, TypeInfo& typeInfo);
+    /// The members of an object whose opening brace was read, into target.
+    void ParseMembers(const engine::InstanceRef& target, TypeInfo& typeInfo);
     engine::AnyValue ParseValue(const engine::Type& valueType);
     engine::AnyValue ParseSingle(const engine::Type& valueType, TypeInfo& info);
     engine::AnyValue ParseArray(const engine::Type& listType, TypeInfo& info);
@@ -172,7 +185,12 @@ private:
     engine::DateTime ParseDateTime();
     int ToHex(char c) const;
     void DecodeEscapes(std::size_t start, std::size_t end);
-    void SkipSpaces();
+    /// Every byte up to U+0020 is whitespace, control bytes included.
+    void SkipSpaces() {
+        const std::size_t size = input.size();
+        while (position < size && static_cast<unsigned char>(input[position]) <= 0x20) ++position;
+        if (position >= size) ThrowEndOfText();
+    }
     void SkipValue();
     void SkipUntilSpecialChar();
     void SkipString();

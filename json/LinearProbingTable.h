@@ -10,6 +10,20 @@
 
 namespace Brisko::Json {
 
+/// x mod d for 32-bit x and a fixed d > 0 without a division: Lemire, Kaser and Kurz, "Faster
+/// remainder by direct computation" (2019). d = 0 (a table without slots) gives 0.
+class SlotModulus {
+public:
+    explicit SlotModulus(std::uint32_t d) : d_(d), m_(d == 0 ? 0 : ~std::uint64_t{0} / d + 1) {}
+    std::uint32_t Of(std::uint32_t x) const {
+        return static_cast<std::uint32_t>((static_cast<unsigned __int128>(m_ * x) * d_) >> 64);
+    }
+
+private:
+    std::uint64_t d_;
+    std::uint64_t m_;
+};
+
 /// The open-addressing table behind StringDictionary and TypeDictionary: keys and values in two
 /// parallel arrays of 2^k - 1 slots, linear probing (Knuth, TAOCP vol. 3, 6.4, algorithm L), growth
 /// to 2L + 1 slots before an insertion that finds the table at its threshold, no removal.
@@ -88,7 +102,7 @@ public:
     bool TryGetValue(LookupKey key, T& valueOut) {
         if (Traits::IsValidLookup(key)) {
             Tally(operationCount);
-            const std::size_t start = Traits::Start(key, length_);
+            const std::size_t start = Traits::Start(key, modulus_);
             for (std::size_t k = 0; k < length_; ++k) {
                 const std::size_t i = Wrap(start + k);
                 Tally(iterationCount);
@@ -109,7 +123,7 @@ public:
         Traits::CheckInsert(key);
         GrowIfDue();
         Tally(operationCount);
-        const std::size_t start = Traits::Start(key, length_);
+        const std::size_t start = Traits::Start(key, modulus_);
         for (std::size_t k = 0; k < length_; ++k) {
             const std::size_t i = Wrap(start + k);
             Tally(iterationCount);
@@ -139,7 +153,7 @@ public:
         Traits::CheckInsert(key);
         GrowIfDue();
         Tally(operationCount);
-        const std::size_t start = Traits::Start(key, length_);
+        const std::size_t start = Traits::Start(key, modulus_);
         for (std::size_t k = 0; k < length_; ++k) {
             const std::size_t i = Wrap(start + k);
             Tally(iterationCount);
@@ -175,7 +189,9 @@ private:
     std::size_t Wrap(std::size_t i) const { return i >= length_ ? i - length_ : i; }
 
     void Allocate(std::size_t length) {
+        if (length > 0xFFFFFFFFu) throw std::length_error(std::string(Traits::kName) + ": too many slots");
         length_ = length;
+        modulus_ = SlotModulus(static_cast<std::uint32_t>(length));
         keys_ = std::make_shared<StoredKey[]>(length);
         values_ = std::make_shared<T[]>(length);
         count_ = 0;
@@ -194,7 +210,7 @@ private:
 
     void Insert(LookupKey key, T value) {
         Tally(operationCount);
-        const std::size_t start = Traits::Start(key, length_);
+        const std::size_t start = Traits::Start(key, modulus_);
         for (std::size_t k = 0; k < length_; ++k) {
             const std::size_t i = Wrap(start + k);
             Tally(iterationCount);
@@ -215,6 +231,7 @@ private:
     std::shared_ptr<StoredKey[]> keys_;
     std::shared_ptr<T[]> values_;
     std::size_t length_ = 0;
+    SlotModulus modulus_{0};
     std::int32_t count_ = 0;
     float maxOccupationRate_ = 0.5f;
     std::int32_t rehashThreshold_ = 0;

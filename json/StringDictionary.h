@@ -22,12 +22,12 @@ struct StringKeyTraits {
         if (key.empty()) throw std::invalid_argument("StringDictionary: the empty string is not a valid key");
     }
     /// Reads three bytes whatever the key's length: h = (182954 + c0) * 33 + c[n/2], then * 33 + c[n-1].
-    static std::size_t Start(std::string_view key, std::size_t length) {
+    static std::size_t Start(std::string_view key, const SlotModulus& slots) {
         const std::size_t n = key.size();
         std::uint32_t h = 182954u + static_cast<unsigned char>(key[0]);
         h = h * 33u + static_cast<unsigned char>(key[n / 2]);
         h = h * 33u + static_cast<unsigned char>(key[n - 1]);
-        return length == 0 ? 0 : h % length;
+        return slots.Of(h);
     }
     /// Lengths first, then from the middle down to 0 and on up to the end: unequal keys of one
     /// length mostly differ in the middle or at the front.

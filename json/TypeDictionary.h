@@ -18,9 +18,7 @@ struct TypeKeyTraits {
     static bool IsEmpty(const engine::Type* key) { return key == nullptr; }
     static bool IsValidLookup(const engine::Type&) { return true; }
     static void CheckInsert(const engine::Type&) {}
-    static std::size_t Start(const engine::Type& key, std::size_t length) {
-        return length == 0 ? 0 : key.IdentityHash() % length;
-    }
+    static std::size_t Start(const engine::Type& key, const SlotModulus& slots) { return slots.Of(key.IdentityHash()); }
     static bool Equal(const engine::Type* stored, const engine::Type& key) { return stored == &key; }
     static const engine::Type& View(const engine::Type* key) { return *key; }
     static const engine::Type* Keep(const engine::Type& key) { return &key; }

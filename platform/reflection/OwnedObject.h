@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/reflection/InstanceRef.h"
+
 namespace engine {
 
 class Type;
@@ -20,6 +22,7 @@ public:
     /// The instance's type; nullptr when empty.
     const Type* GetType() const { return object_ ? type_ : nullptr; }
     explicit operator bool() const { return object_ != nullptr; }
+    InstanceRef Instance() const { return {object_, GetType()}; }
     /// Gives up ownership when the instance is exactly of type expected; throws std::bad_cast otherwise.
     void* Release(const Type& expected);
 

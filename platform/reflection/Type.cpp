@@ -70,6 +70,12 @@ void Type::ListAppend(OwnedObject& list, OwnedObject&& element) const {
     element = OwnedObject();
 }
 
+InstanceRef Type::ListEmplace(OwnedObject& list) const {
+    if (!settings_.listEmplace || list.GetType() != this)
+        throw std::invalid_argument("cannot add an element to " + FullName() + " in place");
+    return {settings_.listEmplace(list.Get()), &settings_.genericArguments[0]()};
+}
+
 std::uint32_t Type::IdentityHash() const {
     // Types are distinct static objects; the address without its alignment bits spreads them well.
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) >> 4);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/reflection/InstanceRef.h"
 #include "platform/reflection/OwnedObject.h"
 #include "platform/reflection/PropertyInfo.h"
 #include "platform/reflection/TypeKind.h"
@@ -48,6 +49,9 @@ public:
     /// Moves element to the end of list, which must be an instance of this list type and element one
     /// of its element type; throws std::invalid_argument otherwise.
     void ListAppend(OwnedObject& list, OwnedObject&& element) const;
+    /// A new default-constructed element at the end of list (an instance of this list type), built in
+    /// place; std::invalid_argument when list is not one or the element cannot be made so.
+    InstanceRef ListEmplace(OwnedObject& list) const;
 
     /// Stays the same for the life of the process.
     std::uint32_t IdentityHash() const;

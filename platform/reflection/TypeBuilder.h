@@ -287,6 +287,10 @@ public:
         PropertyInfo& info = Add(std::move(name), getter, &TypeOf<typename detail::Declared<Stored>::type>);
         info.canWrite = true;
         info.set = [setter, name = info.name](void* target, AnyValue&& value) {
+            if constexpr (detail::IsAlternative<Stored, AnyValue>::value) {
+                // The common case hands the held value straight to the setter.
+                if (auto* held = std::get_if<Stored>(&value)) return (static_cast<C*>(target)->*setter)(std::move(*held));
+            }
             Stored stored{};
             if (!detail::TakeValue(std::move(value), stored)) detail::ThrowCannotTake(TypeOf<C>(), name);
             (static_cast<C*>(target)->*setter)(std::move(stored));

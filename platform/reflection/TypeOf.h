@@ -53,6 +53,8 @@ TypeSettings DescribeType() {
         s.listAppend = [](void* list, void* element) {
             static_cast<T*>(list)->push_back(std::move(*static_cast<E*>(element)));
         };
+        if constexpr (std::is_class_v<E> && std::is_default_constructible_v<E>)
+            s.listEmplace = [](void* list) -> void* { return &static_cast<T*>(list)->emplace_back(); };
     } else if constexpr (Reflected<T>) {
         s.fullName = DemangledName(typeid(T));
         s.shortName = ShortNameOf(s.fullName);

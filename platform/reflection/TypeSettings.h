@@ -27,6 +27,9 @@ struct TypeSettings {
     std::vector<const Type& (*)()> genericArguments;
     /// For a list type: moves element (an instance of the element type) to the end of list.
     void (*listAppend)(void* list, void* element) = nullptr;
+    /// For a list type: a new default-constructed element at the end of list; nullptr when the element
+    /// type has no public parameterless constructor.
+    void* (*listEmplace)(void* list) = nullptr;
 };
 
 }  // namespace engine

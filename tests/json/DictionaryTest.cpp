@@ -31,12 +31,19 @@ TEST(StringDictionaryTest, SlotCountIsNextPowerOfTwoMinusOne) {
 }
 
 TEST(StringDictionaryTest, StartSlotHashesFirstMiddleAndLastByte) {
-    EXPECT_EQ(Traits::Start("int32", 7), 1u);
-    EXPECT_EQ(Traits::Start("firstName", 7), 5u);
-    EXPECT_EQ(Traits::Start("a", 7), 5u);
-    EXPECT_NE(Traits::Start("ab", 7), Traits::Start("ba", 7));
+    EXPECT_EQ(Traits::Start("int32", SlotModulus(7)), 1u);
+    EXPECT_EQ(Traits::Start("firstName", SlotModulus(7)), 5u);
+    EXPECT_EQ(Traits::Start("a", SlotModulus(7)), 5u);
+    EXPECT_NE(Traits::Start("ab", SlotModulus(7)), Traits::Start("ba", SlotModulus(7)));
     // The largest hash (all bytes 0xFF) still fits in 32 bits without wrapping.
-    EXPECT_EQ(Traits::Start("\xFF\xFF\xFF", 1000000007u), (199236906u + 1123u * 255u) % 1000000007u);
+    EXPECT_EQ(Traits::Start("\xFF\xFF\xFF", SlotModulus(1000000007u)), (199236906u + 1123u * 255u) % 1000000007u);
+}
+
+TEST(SlotModulusTest, MatchesTheRemainder) {
+    for (std::uint32_t d : {1u, 3u, 7u, 15u, 63u, 1023u, 65535u, 2147483647u, 4294967295u})
+        for (std::uint32_t x : {0u, 1u, 6u, 7u, 199355129u, 272832711u, 2147483648u, 4294967295u})
+            EXPECT_EQ(SlotModulus(d).Of(x), x % d) << x << " mod " << d;
+    EXPECT_EQ(SlotModulus(0).Of(12345u), 0u);
 }
 
 TEST(StringDictionaryTest, CollidingKeysProbeToTheNextSlotAndAreBothFound) {
@@ -155,7 +162,7 @@ TEST(StringDictionaryTest, EnumerationIsInSlotOrderAndRepeatsAfterReset) {
     StringDictionary<int> table(8, 0.5f);
     std::string atSlotZero;
     for (char c = 'a'; atSlotZero.empty(); ++c)
-        if (Traits::Start(std::string(1, c), 7) == 0) atSlotZero = std::string(1, c);
+        if (Traits::Start(std::string(1, c), SlotModulus(7)) == 0) atSlotZero = std::string(1, c);
     table.Add("int32", 1);       // slot 1
     table.Add(atSlotZero, 0);    // slot 0
     table.Add("firstName", 5);   // slot 5

@@ -188,6 +188,21 @@ TEST(TypeInfoTest, SeededEntriesAreUsedAndTheFirstOfATypeStays) {
     EXPECT_EQ(d.Deserialize<Dog>(R"({"name":"merged"})")->Name(), "merged");  // bases merged into seeds
 }
 
+TEST(TypeInfoTest, SeededCreatorMakesListElementsToo) {
+    std::vector<std::unique_ptr<Deserializer::TypeInfo>> seeds;
+    seeds.push_back(std::make_unique<Deserializer::TypeInfo>(engine::TypeOf<Plain>(), [] {
+        engine::OwnedObject plain = engine::TypeOf<Plain>().CreateInstance();
+        static_cast<Plain*>(plain.Get())->SetX(42);
+        return plain;
+    }));
+    Deserializer d(std::move(seeds), 4);
+    auto holder = d.Deserialize<Holder>(R"({"items":[{},{}]})");
+    ASSERT_EQ(holder->Items()->size(), 2u);
+    EXPECT_EQ(holder->Items()->at(0).X(), 42);
+    EXPECT_EQ(holder->Items()->at(1).X(), 42);
+    EXPECT_NE(d.DumpConstructorCount().find("Plain\t2\n"), std::string::npos);
+}
+
 TEST(TypeInfoTest, AccessorFactoryReplacesTheDefaultAccessor) {
     std::vector<std::unique_ptr<Deserializer::TypeInfo>> seeds;
     seeds.push_back(std::make_unique<Deserializer::TypeInfo>(
@@ -208,17 +223,17 @@ TEST(TypeInfoTest, AccessorsRefuseTargetsAndValuesOfOtherTypes) {
     Deserializer::PropertyAccessor<Dog, std::int32_t> typed([](Dog& dog, std::int32_t v) { dog.SetDogLegs(v); });
     engine::OwnedObject animal = engine::TypeOf<Animal>().CreateInstance();
     engine::OwnedObject dog = engine::TypeOf<Dog>().CreateInstance();
-    EXPECT_THROW(typed.Set(animal, std::int32_t{1}), std::bad_cast);
-    EXPECT_THROW(typed.Set(dog, std::string("x")), std::bad_cast);
-    typed.Set(dog, std::int32_t{6});
+    EXPECT_THROW(typed.Set(animal.Instance(), std::int32_t{1}), std::bad_cast);
+    EXPECT_THROW(typed.Set(dog.Instance(), std::string("x")), std::bad_cast);
+    typed.Set(dog.Instance(), std::int32_t{6});
     EXPECT_EQ(static_cast<Dog*>(dog.Get())->DogLegs(), 6);
 
     Deserializer d(std::nullopt, 4);
     auto* name = d.GetOrMakeTypeInfo(engine::TypeOf<Dog>()).FindAccessor("name");
     ASSERT_NE(name, nullptr);
-    EXPECT_THROW(name->Set(dog, std::int32_t{1}), std::invalid_argument);
+    EXPECT_THROW(name->Set(dog.Instance(), std::int32_t{1}), std::invalid_argument);
     engine::OwnedObject plain = engine::TypeOf<Plain>().CreateInstance();
-    EXPECT_THROW(name->Set(plain, std::string("x")), std::invalid_argument);
+    EXPECT_THROW(name->Set(plain.Instance(), std::string("x")), std::invalid_argument);
 }
 
 TEST(TypeInfoTest, ListWithOtherThanOneArgumentIsRefused) {
