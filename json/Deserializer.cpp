@@ -69,8 +69,8 @@ void Deserializer::PropertyAccessorDefault::Set(const engine::InstanceRef& targe
 }
 
 Deserializer::TypeInfo::TypeInfo(const engine::Type& type, Creator typeCreator, AccessorCreator accessorCreator)
-    : typeCreator(typeCreator ? std::move(typeCreator) : Creator([&type] { return type.CreateInstance(); })),
-      defaultCreator(!typeCreator),
+    : typeCreator(typeCreator ? typeCreator : Creator([&type] { return type.CreateInstance(); })),
+      defaultCreator(!typeCreator),  // the parameter, still intact: the line above copied it
       propertyAccessors(static_cast<std::int32_t>(3 * type.Properties().size()), 0.5f),
       type(&type),
       typeCode(type.Kind()) {
