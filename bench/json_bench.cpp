@@ -5,6 +5,7 @@
 // peer's throughput relative to the deserializer's on the same text.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -253,6 +254,57 @@ T ReadSimd(od::parser& parser, const simdjson::padded_string& text) {
     return record;
 }
 
+// --- simdjson On-Demand into Test0Root through its typed setters, as a hand-written reader would ---
+
+Test0Address TypedAddress(od::object object) {
+    Test0Address a;
+    for (auto field : object) {
+        const std::string_view key = field.unescaped_key();
+        od::value v = field.value();
+        if (v.is_null()) continue;
+        const std::string text(std::string_view(v.get_string()));
+        if (key == "streetAddress") a.SetStreetAddress(text);
+        else if (key == "city") a.SetCity(text);
+        else if (key == "state") a.SetState(text);
+        else if (key == "postalCode") a.SetPostalCode(text);
+    }
+    return a;
+}
+
+Test0Root TypedPerson(od::object object) {
+    Test0Root p;
+    for (auto field : object) {
+        const std::string_view key = field.unescaped_key();
+        od::value v = field.value();
+        if (v.is_null()) continue;
+        if (key == "firstName") p.SetFirstName(std::string(std::string_view(v.get_string())));
+        else if (key == "lastName") p.SetLastName(std::string(std::string_view(v.get_string())));
+        else if (key == "isAlive") p.SetIsAlive(v.get_bool());
+        else if (key == "age") p.SetAge(static_cast<std::int32_t>(std::int64_t(v.get_int64())));
+        else if (key == "address") p.SetAddress(std::make_unique<Test0Address>(TypedAddress(v.get_object())));
+        else if (key == "phoneNumbers") {
+            std::vector<Test0PhoneNumber> phones;
+            for (auto e : v.get_array()) {
+                Test0PhoneNumber& phone = phones.emplace_back();
+                for (auto f : e.get_object()) {
+                    const std::string_view k = f.unescaped_key();
+                    const std::string text(std::string_view(f.value().get_string()));
+                    if (k == "type") phone.SetType(text);
+                    else if (k == "number") phone.SetNumber(text);
+                }
+            }
+            p.SetPhoneNumbers(std::move(phones));
+        } else if (key == "children") {
+            std::vector<Test0Root> children;
+            for (auto e : v.get_array()) children.push_back(TypedPerson(e.get_object()));
+            p.SetChildren(std::move(children));
+        } else if (key == "spouse") {
+            p.SetSpouse(std::make_unique<Test0Root>(TypedPerson(v.get_object())));
+        }
+    }
+    return p;
+}
+
 // --- benchmarks ---
 
 const std::string& TextOf(int which) {
@@ -293,11 +345,22 @@ void BM_SimdjsonOnDemand(benchmark::State& state) {
     Run<T>(state, text, [&] { return ReadSimd<T>(parser, padded); });
 }
 
+void BM_SimdjsonTyped(benchmark::State& state) {
+    const std::string& text = TextOf(static_cast<int>(state.range(0)));
+    const simdjson::padded_string padded(text);
+    od::parser parser;
+    Run<Test0Root>(state, text, [&] {
+        od::document document = parser.iterate(padded);
+        return TypedPerson(document.get_object());
+    });
+}
+
 // Arguments: 0 = test0, 1 = test1, 2 = the large document.
 BENCHMARK(BM_Deserializer<Test0Root>)->Arg(0)->Arg(2);
 BENCHMARK(BM_Nlohmann<Test0Root>)->Arg(0)->Arg(2);
 BENCHMARK(BM_RapidJson<Test0Root>)->Arg(0)->Arg(2);
 BENCHMARK(BM_SimdjsonOnDemand<Test0Root>)->Arg(0)->Arg(2);
+BENCHMARK(BM_SimdjsonTyped)->Arg(0)->Arg(2);
 BENCHMARK(BM_Deserializer<Test1Root>)->Arg(1);
 BENCHMARK(BM_Nlohmann<Test1Root>)->Arg(1);
 BENCHMARK(BM_RapidJson<Test1Root>)->Arg(1);
@@ -313,22 +376,23 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
             const std::string name = run.run_name.str();
-            const auto open = name.find('<');
             const auto slash = name.rfind('/');
+            const auto open = std::min(name.find('<'), slash);
             const std::string peer = name.substr(3, open - 3);
-            const std::string text = name.substr(open, name.find('>') - open + 1) + name.substr(slash);
+            const std::string type = open < slash ? name.substr(open, name.find('>') - open + 1) : "<Test0Root>";
+            const std::string text = type + name.substr(slash);
             bytesPerSecond_[text][peer] = run.counters.at("bytes_per_second");
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-22s %14s %12s %12s %12s %12s\n", "text", "ours MB/s", "nlohmann", "RapidJSON", "simdjson-OD",
-                    "(peer/ours)");
+        std::printf("\n%-16s %10s %10s %10s %12s %14s  (peer MB/s / ours)\n", "text", "ours MB/s", "nlohmann",
+                    "RapidJSON", "simdjson-OD", "simdjson-typed");
         for (const auto& [text, peers] : bytesPerSecond_) {
             const double ours = peers.count("Deserializer") ? peers.at("Deserializer") : 0.0;
             const auto ratio = [&](const char* peer) { return peers.count(peer) && ours > 0 ? peers.at(peer) / ours : 0.0; };
-            std::printf("%-22s %14.1f %12.3f %12.3f %12.3f\n", text.c_str(), ours / 1e6, ratio("Nlohmann"),
-                        ratio("RapidJson"), ratio("SimdjsonOnDemand"));
+            std::printf("%-16s %10.1f %10.3f %10.3f %12.3f %14.3f\n", text.c_str(), ours / 1e6, ratio("Nlohmann"),
+                        ratio("RapidJson"), ratio("SimdjsonOnDemand"), ratio("SimdjsonTyped"));
         }
     }
 
