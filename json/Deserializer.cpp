@@ -13,8 +13,6 @@ using engine::TypeKind;
 
 namespace {
 
-bool IsSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
 void AppendUtf8(MinimumStringBuilder& out, char32_t cp) {
     if (cp < 0x80) {
         out.Add(static_cast<char>(cp));

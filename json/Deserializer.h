@@ -186,9 +186,10 @@ private:
     int ToHex(char c) const;
     void DecodeEscapes(std::size_t start, std::size_t end);
     /// Every byte up to U+0020 is whitespace, control bytes included.
+    static bool IsSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
     void SkipSpaces() {
         const std::size_t size = input.size();
-        while (position < size && static_cast<unsigned char>(input[position]) <= 0x20) ++position;
+        while (position < size && IsSpace(input[position])) ++position;
         if (position >= size) ThrowEndOfText();
     }
     void SkipValue();

@@ -54,12 +54,6 @@ void* Type::CastTo(const Type& target, void* instance) const {
     return instance;
 }
 
-bool Type::IsSameOrSubclassOf(const Type& other) const {
-    for (const Type* type = this; type; type = type->BaseType())
-        if (type == &other) return true;
-    return false;
-}
-
 void Type::ListAppend(OwnedObject& list, OwnedObject&& element) const {
     if (!settings_.listAppend || list.GetType() != this || settings_.genericArguments.size() != 1 ||
         element.GetType() != &settings_.genericArguments[0]())

@@ -35,7 +35,6 @@ public:
     const Type* GenericDefinition() const;
     std::vector<const Type*> GenericArguments() const;
 
-    bool CanCreate() const { return settings_.create != nullptr; }
     /// A new default-constructed instance; throws std::logic_error when the type has no public
     /// parameterless constructor.
     OwnedObject CreateInstance() const;
@@ -44,7 +43,6 @@ public:
     /// Converts instance, of this type, to a pointer to its target subobject (target is this type or
     /// a base); nullptr when target is neither.
     void* CastTo(const Type& target, void* instance) const;
-    bool IsSameOrSubclassOf(const Type& other) const;
 
     /// Moves element to the end of list, which must be an instance of this list type and element one
     /// of its element type; throws std::invalid_argument otherwise.
