@@ -13,6 +13,8 @@
 namespace Brisko::Json {
 namespace {
 
+constexpr std::int64_t kShownZoneOffsetSeconds = 9 * 3600;
+
 // Convert.ToInt64-like reading of a JSON scalar.
 std::int64_t ToInt64(const nlohmann::json& reader) {
     constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
@@ -49,13 +51,16 @@ const engine::DateTime DateTimeConverter::UnixEpoch(1970, 1, 1, 0, 0, 0, engine:
 void DateTimeConverter::WriteJson(nlohmann::ordered_json& writer, const engine::AnyValue& value) const {
     const auto* dateTime = std::get_if<engine::DateTime>(&value);
     if (!dateTime) throw std::invalid_argument("DateTimeConverter: the value is not a date-time");
-    writer = std::chrono::duration_cast<std::chrono::seconds>(dateTime->ToUniversalTime() - UnixEpoch).count();
+    // The wall-clock reading counts, whatever the marking: a local time is taken as if it were UTC.
+    writer = std::chrono::duration_cast<std::chrono::seconds>(dateTime->WithKind(engine::DateTimeKind::Utc) - UnixEpoch)
+                 .count();
 }
 
 engine::AnyValue DateTimeConverter::ReadJson(const nlohmann::json& reader, const engine::Type&,
                                              const engine::AnyValue&) const {
     if (reader.is_null()) return UnixEpoch;
-    return UnixEpoch.AddSeconds(ToInt64(reader));
+    // Shown in a zone 9 hours ahead of UTC but marked UTC, so a write then a read moves a value 9 hours on.
+    return UnixEpoch.AddSeconds(ToInt64(reader)).AddSeconds(kShownZoneOffsetSeconds);
 }
 
 bool DateTimeConverter::CanConvert(const engine::Type& objectType) const {
