@@ -227,6 +227,32 @@ TEST_F(PhysicsTest, ChildCollidersFormTheBodysShape) {
     EXPECT_EQ(hits[0].collider, rightBox);
 }
 
+TEST_F(PhysicsTest, CollidersChangeBodyWhenReparentedOrWhenTheirBodyGoes) {
+    GameObject* root = Box("Body", {0, 5, 0}, {}, RigidbodySettings{.useGravity = false});
+    auto* body = root->GetComponent<Rigidbody>();
+    GameObject* plate = Box("Plate", {3, 5, 0}, {}, std::nullopt);
+    auto* plateBox = plate->GetComponent<BoxCollider>();
+    EXPECT_EQ(plateBox->AttachedRigidbody(), nullptr);
+
+    plate->SetParent(root);
+    engine.Step(0.02f);
+    EXPECT_EQ(plateBox->AttachedRigidbody(), body);
+    EXPECT_NEAR(body->CenterOfMass().x, 1.5f, 1e-4f) << "the plate now weighs in the body's shape";
+    body->SetVelocity({0, 0, 2});
+    Run(0.5f);
+    EXPECT_NEAR(plate->GetTransform().Position().z, 1.0f, 0.05f) << "and moves with it";
+
+    engine::Destroy(body);
+    engine.Step(0.02f);
+    EXPECT_EQ(plateBox->AttachedRigidbody(), nullptr);
+    auto hits = Physics::RaycastAll({3, 10, plate->GetTransform().Position().z}, {0, -1, 0}, 10.0f);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider, plateBox) << "static where the body left it";
+    const float z = plate->GetTransform().Position().z;
+    Run(0.5f);
+    EXPECT_EQ(plate->GetTransform().Position().z, z);
+}
+
 TEST_F(PhysicsTest, MoveRotationTurnsBodyAndTransformAtOnce) {
     StaticMesh(MakeStraightRoad(50.0f));
     GameObject* go = Box("Rider", {0, 0.5f, 5});
