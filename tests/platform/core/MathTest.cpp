@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/FloatText.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Matrix4x4.h"
 #include "platform/core/Quat.h"
@@ -128,6 +129,16 @@ TEST(Matrix4x4Test, TrsInverseAndProjection) {
     float top = std::tan(30.0f * engine::Mathf::kDeg2Rad) * 10;
     EXPECT_NEAR(proj.MultiplyPoint({0, top, 10}).y, 1.0f, 1e-5f);
     EXPECT_NEAR(proj.MultiplyPoint({top * 1.5f, 0, 10}).x, 1.0f, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FloatTextTest, ShortestRoundTripForm) {
+    const std::pair<float, const char*> cases[] = {{7.0f, "7"}, {0.4f, "0.4"}, {-2.5f, "-2.5"}, {1e-5f, "1e-05"}, {0.1f + 0.2f, "0.3"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(engine::FloatText::Format(value), text);
+    EXPECT_EQ(engine::FloatText::Format(0.1 + 0.2), "0.30000000000000004");
 }
 
 }  // namespace

@@ -1,0 +1,215 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace Brisko::Json {
+
+/// The open-addressing table behind StringDictionary and TypeDictionary: keys and values in two
+/// parallel arrays of 2^k - 1 slots, linear probing (Knuth, TAOCP vol. 3, 6.4, algorithm L), growth
+/// to 2L + 1 slots before an insertion that finds the table at its threshold, no removal.
+/// Traits give the stored and the lookup key, the empty-slot test, the start slot and key equality.
+template <class Traits, class T>
+class LinearProbingTable {
+public:
+    using StoredKey = typename Traits::StoredKey;
+    using LookupKey = typename Traits::LookupKey;
+
+    /// Walks the occupied slots in slot order over the arrays the table had when it began.
+    class Enumerator {
+    public:
+        Enumerator(std::shared_ptr<StoredKey[]> keys, std::shared_ptr<T[]> values, std::size_t length)
+            : keys_(std::move(keys)), values_(std::move(values)), length_(length) {}
+
+        bool MoveNext() {
+            while (++index_ < static_cast<std::ptrdiff_t>(length_))
+                if (!Traits::IsEmpty(keys_[static_cast<std::size_t>(index_)])) return true;
+            index_ = static_cast<std::ptrdiff_t>(length_);
+            return false;
+        }
+        /// The pair at the current slot; std::out_of_range unless MoveNext just returned true.
+        std::pair<const StoredKey&, T&> Current() const {
+            if (index_ < 0 || index_ >= static_cast<std::ptrdiff_t>(length_))
+                throw std::out_of_range("Enumerator.Current: no current element");
+            const auto i = static_cast<std::size_t>(index_);
+            return {keys_[i], values_[i]};
+        }
+        void Reset() { index_ = -1; }
+        void Dispose() {
+            keys_.reset();
+            values_.reset();
+            length_ = 0;
+            index_ = -1;
+        }
+
+    private:
+        std::shared_ptr<StoredKey[]> keys_;
+        std::shared_ptr<T[]> values_;
+        std::size_t length_;
+        std::ptrdiff_t index_ = -1;
+    };
+
+    /// Range-for over an Enumerator.
+    class Iterator {
+    public:
+        explicit Iterator(Enumerator e) : enumerator_(std::move(e)) { done_ = !enumerator_.MoveNext(); }
+        std::pair<const StoredKey&, T&> operator*() const { return enumerator_.Current(); }
+        Iterator& operator++() {
+            done_ = !enumerator_.MoveNext();
+            return *this;
+        }
+        bool operator==(std::default_sentinel_t) const { return done_; }
+
+    private:
+        Enumerator enumerator_;
+        bool done_;
+    };
+
+    LinearProbingTable(std::int32_t initialCapacity, float maxOccupationRate) {
+        std::size_t p = 1;
+        while (p < static_cast<std::size_t>(initialCapacity > 1 ? initialCapacity : 1)) p *= 2;
+        maxOccupationRate_ = maxOccupationRate < 0.8f ? maxOccupationRate : 0.8f;
+        Allocate(p - 1);
+    }
+    LinearProbingTable(const LinearProbingTable&) = delete;
+    LinearProbingTable& operator=(const LinearProbingTable&) = delete;
+    LinearProbingTable(LinearProbingTable&&) noexcept = default;
+    LinearProbingTable& operator=(LinearProbingTable&&) noexcept = default;
+
+    /// True and the stored value when key is present; false and a value-initialised T otherwise.
+    bool TryGetValue(LookupKey key, T& valueOut) {
+        if (Traits::IsValidLookup(key)) {
+            Count(operationCount);
+            const std::size_t start = Traits::Start(key, length_);
+            for (std::size_t k = 0; k < length_; ++k) {
+                const std::size_t i = Wrap(start + k);
+                Count(iterationCount);
+                if (Traits::IsEmpty(keys_[i])) break;
+                if (Traits::Equal(keys_[i], key)) {
+                    valueOut = values_[i];
+                    return true;
+                }
+            }
+        }
+        valueOut = T{};
+        return false;
+    }
+
+    /// Stores the pair unless key is present; newValueOut is the value the table now holds for key.
+    void AddOrGet(LookupKey key, T value, T& newValueOut) {
+        Traits::CheckInsert(key);
+        GrowIfDue();
+        Count(operationCount);
+        const std::size_t start = Traits::Start(key, length_);
+        for (std::size_t k = 0; k < length_; ++k) {
+            const std::size_t i = Wrap(start + k);
+            Count(iterationCount);
+            if (Traits::IsEmpty(keys_[i])) {
+                Store(i, key, std::move(value));
+                newValueOut = values_[i];
+                return;
+            }
+            if (Traits::Equal(keys_[i], key)) {
+                newValueOut = values_[i];
+                return;
+            }
+        }
+        throw std::logic_error(std::string(Traits::kName) + ".TryAddOrGetInternal BUG!!!");
+    }
+
+    /// Stores the pair in the first empty slot of key's probe sequence, without looking for key.
+    void Add(LookupKey key, T value) {
+        Traits::CheckInsert(key);
+        GrowIfDue();
+        Insert(key, std::move(value));
+    }
+
+    /// False (the stored value stays) when key is present; otherwise stores the pair.
+    bool TryAddEntry(LookupKey key, T value) {
+        Traits::CheckInsert(key);
+        GrowIfDue();
+        Count(operationCount);
+        const std::size_t start = Traits::Start(key, length_);
+        for (std::size_t k = 0; k < length_; ++k) {
+            const std::size_t i = Wrap(start + k);
+            Count(iterationCount);
+            if (Traits::IsEmpty(keys_[i])) {
+                Store(i, key, std::move(value));
+                return true;
+            }
+            if (Traits::Equal(keys_[i], key)) return false;
+        }
+        throw std::logic_error(std::string(Traits::kName) + ".TryAddInternal BUG!!!");
+    }
+
+    Enumerator GetEnumerator() const { return Enumerator(keys_, values_, length_); }
+    Iterator begin() const { return Iterator(GetEnumerator()); }
+    std::default_sentinel_t end() const { return {}; }
+
+    /// Occupied slots.
+    std::int32_t Count() const { return count_; }
+    std::size_t SlotCount() const { return length_; }
+    std::int32_t RehashThreshold() const { return rehashThreshold_; }
+    float MaxOccupationRate() const { return maxOccupationRate_; }
+
+    /// Statistics: lookups and insertions since construction, and the slots they examined.
+    std::int32_t operationCount = 0;
+    std::int32_t iterationCount = 0;
+
+private:
+    static void Count(std::int32_t& counter) {
+        if constexpr (Traits::kCountStatistics) ++counter;
+    }
+    std::size_t Wrap(std::size_t i) const { return i >= length_ ? i - length_ : i; }
+
+    void Allocate(std::size_t length) {
+        length_ = length;
+        keys_ = std::make_shared<StoredKey[]>(length);
+        values_ = std::make_shared<T[]>(length);
+        count_ = 0;
+        rehashThreshold_ = static_cast<std::int32_t>(maxOccupationRate_ * static_cast<float>(length));
+    }
+
+    void GrowIfDue() {
+        if (count_ < rehashThreshold_) return;
+        auto oldKeys = std::move(keys_);
+        auto oldValues = std::move(values_);
+        const std::size_t oldLength = length_;
+        Allocate(2 * oldLength + 1);
+        for (std::size_t i = 0; i < oldLength; ++i)
+            if (!Traits::IsEmpty(oldKeys[i])) Insert(Traits::View(oldKeys[i]), std::move(oldValues[i]));
+    }
+
+    void Insert(LookupKey key, T value) {
+        Count(operationCount);
+        const std::size_t start = Traits::Start(key, length_);
+        for (std::size_t k = 0; k < length_; ++k) {
+            const std::size_t i = Wrap(start + k);
+            Count(iterationCount);
+            if (Traits::IsEmpty(keys_[i])) {
+                Store(i, key, std::move(value));
+                return;
+            }
+        }
+        throw std::logic_error(std::string(Traits::kName) + ".AddInternal BUG!!!");
+    }
+
+    void Store(std::size_t i, LookupKey key, T value) {
+        keys_[i] = Traits::Keep(key);
+        values_[i] = std::move(value);
+        ++count_;
+    }
+
+    std::shared_ptr<StoredKey[]> keys_;
+    std::shared_ptr<T[]> values_;
+    std::size_t length_ = 0;
+    std::int32_t count_ = 0;
+    float maxOccupationRate_ = 0.5f;
+    std::int32_t rehashThreshold_ = 0;
+};
+
+}  // namespace Brisko::Json

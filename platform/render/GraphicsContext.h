@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+/// The process's one OpenGL 3.3 core context. It is made once, stays current on the main thread
+/// and lives until the process ends; every engine of the process draws with it.
+class GraphicsContext {
+public:
+    /// Makes the headless context (EGL surfaceless on Mesa) on first use; later calls do nothing.
+    /// Throws std::runtime_error naming the failed step when no context can be made, or when the
+    /// process already has a window context.
+    static void CreateHeadless();
+    /// Makes the context of an SDL window created with SDL_WINDOW_OPENGL. Throws std::runtime_error
+    /// when it fails or the process already has a context.
+    static void CreateForWindow(SDL_Window* window, bool vsync);
+    /// True once a context exists; without one the renderer draws nothing.
+    static bool Exists();
+    /// True when there is a window whose default framebuffer shows the frame.
+    static bool HasWindow();
+    /// The GL renderer and version strings, e.g. "llvmpipe (LLVM 15.0.6, 256 bits) | 4.5 (Core Profile) Mesa".
+    static std::string Description();
+};
+
+}  // namespace engine

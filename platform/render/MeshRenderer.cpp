@@ -1,0 +1,26 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/core/Describer.h"
+#include "platform/core/FieldReader.h"
+#include "platform/render/Material.h"
+
+namespace engine {
+
+void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+    material_ = std::move(material);
+    ownsInstance_ = false;
+}
+
+std::shared_ptr<Material> MeshRenderer::GetMaterial() {
+    if (material_ && !ownsInstance_) {
+        material_ = std::make_shared<Material>(*material_);
+        ownsInstance_ = true;
+    }
+    return material_;
+}
+
+void MeshRenderer::Describe(Describer<MeshRenderer>& d) {
+    d.Setter<bool>("enabled", &MeshRenderer::SetEnabled).Setter("material", &MeshRenderer::SetSharedMaterial);
+}
+
+}  // namespace engine

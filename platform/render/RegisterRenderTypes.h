@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+
+/// Registers MeshFilter, MeshRenderer, Camera, ParticleSystem and Animator with the
+/// ComponentRegistry under their class names; calling it again is harmless.
+void RegisterRenderTypes();
+
+}  // namespace engine

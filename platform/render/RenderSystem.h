@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/core/ColorF.h"
+#include "platform/core/EngineModule.h"
+#include "platform/core/Vec3.h"
+
+namespace engine {
+
+class Engine;
+class RenderTexture;
+class Texture2D;
+
+/// The one directional light of the "Lit" shader, plus ambient light.
+struct LightingSettings {
+    /// The direction the light travels, in world space.
+    Vec3 direction{0.3f, -1.0f, 0.45f};
+    ColorF color{1.0f, 1.0f, 1.0f, 1.0f};
+    ColorF ambient{0.45f, 0.45f, 0.5f, 1.0f};
+};
+
+/// Draws the scene at step 7 of every frame: cameras with a target texture first, then screen
+/// cameras by depth, then the overlay drawers. Screen cameras draw into ScreenTarget(), which is
+/// copied to the window when there is one. Add it with engine.Module<RenderSystem>(); with no GL
+/// context in the process it draws nothing.
+class RenderSystem final : public EngineModule {
+public:
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem() override;
+
+    void Render() override;
+
+    const LightingSettings& Lighting() const { return lighting_; }
+    void SetLighting(const LightingSettings& lighting) { lighting_ = lighting; }
+
+    /// The Screen::Width() x Screen::Height() target of the screen cameras and the overlay; remade
+    /// when the screen size changes. Needs a GL context.
+    std::shared_ptr<RenderTexture> ScreenTarget();
+    /// The last frame drawn to the screen, as a new texture (the screenshot path). Throws
+    /// std::runtime_error without a GL context.
+    std::shared_ptr<Texture2D> CaptureScreen();
+    /// Draw calls issued by the last Render.
+    int DrawCallCount() const { return drawCalls_; }
+
+private:
+    class Impl;
+    Engine& engine_;
+    LightingSettings lighting_;
+    std::unique_ptr<Impl> impl_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+class Engine;
+
+/// Plain settings of the window driver.
+struct WindowDriverSettings {
+    std::string title = "Quillo";
+    /// Window size in screen points; the drawable may have more pixels on high-DPI displays.
+    int width = 540;
+    int height = 960;
+    bool vsync = true;
+    bool resizable = true;
+    bool highDpi = true;
+};
+
+/// Runs an engine in real time in an SDL window with the process's GL context: each frame pumps
+/// SDL events into SdlEvents, keeps Screen at the drawable size, steps the engine with the real
+/// frame time, presents, and waits for Application::TargetFrameRate() when it is positive. Closing
+/// the window ends Run. The window lives as long as the process's context.
+class WindowDriver {
+public:
+    /// Opens the window and makes the context; throws std::runtime_error with SDL's message when it
+    /// cannot (no display). Adds the RenderSystem and SdlEvents modules to the engine, which must
+    /// outlive the driver.
+    explicit WindowDriver(Engine& engine, const WindowDriverSettings& settings = {});
+
+    /// Frames until the window is closed or RequestQuit.
+    void Run();
+    /// One frame; false once quitting was asked for (the frame is then not run).
+    bool Frame();
+    void RequestQuit() { quit_ = true; }
+    bool QuitRequested() const { return quit_; }
+    SDL_Window* Window() const { return window_; }
+
+private:
+    void UpdateScreenSize();
+
+    Engine& engine_;
+    SDL_Window* window_ = nullptr;
+    bool quit_ = false;
+    unsigned long long lastCounter_ = 0;
+};
+
+}  // namespace engine
