@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -14,7 +15,10 @@
 #include "platform/assets/AssetError.h"
 #include "platform/assets/AssetFiles.h"
 #include "platform/core/Log.h"
+#include "platform/assets/ImageDecoder.h"
 #include "platform/core/Mesh.h"
+#include "platform/render/Material.h"
+#include "platform/render/Texture2D.h"
 
 namespace engine {
 
@@ -134,6 +138,22 @@ std::size_t ComponentSize(int componentType) {
 /// offset + length <= size, without overflow.
 bool Fits(std::size_t offset, std::size_t length, std::size_t size) { return offset <= size && length <= size - offset; }
 
+/// The first byte of a buffer view, after checking that the view lies inside its buffer.
+/// prefix starts the messages ("accessor 2 (NORMAL): ").
+const unsigned char* ViewBytes(const tinygltf::Model& model, int index, const std::string& prefix) {
+    const std::string what = prefix + "buffer view " + std::to_string(index);
+    if (index < 0 || static_cast<std::size_t>(index) >= model.bufferViews.size())
+        throw BadFile(what + " is not in the file (it has " + Str(model.bufferViews.size()) + ")");
+    const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(index)];
+    if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size())
+        throw BadFile(what + " names buffer " + std::to_string(view.buffer) + ", which is not in the file");
+    const std::vector<unsigned char>& buffer = model.buffers[static_cast<std::size_t>(view.buffer)].data;
+    if (!Fits(view.byteOffset, view.byteLength, buffer.size()))
+        throw BadFile(what + " (offset " + Str(view.byteOffset) + ", length " + Str(view.byteLength) +
+                      ") lies outside its buffer of " + Str(buffer.size()) + " bytes");
+    return buffer.data() + view.byteOffset;
+}
+
 AccessorBytes CheckAccessor(const tinygltf::Model& model, int index, const std::string& semantic,
                             std::initializer_list<Format> allowed) {
     std::string where = "accessor " + std::to_string(index) + " (" + semantic + ")";
@@ -153,17 +173,8 @@ AccessorBytes CheckAccessor(const tinygltf::Model& model, int index, const std::
                       " is not a form the loader reads for " + semantic);
     if (accessor.count == 0) throw BadFile(where + ": count is 0");
     if (accessor.bufferView < 0) throw BadFile(where + ": no buffer view; the loader reads only stored data");
-    if (static_cast<std::size_t>(accessor.bufferView) >= model.bufferViews.size())
-        throw BadFile(where + ": buffer view " + std::to_string(accessor.bufferView) + " is not in the file (it has " +
-                      Str(model.bufferViews.size()) + ")");
     const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
-    if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size())
-        throw BadFile(where + ": buffer view " + std::to_string(accessor.bufferView) + " names buffer " +
-                      std::to_string(view.buffer) + ", which is not in the file");
-    const std::vector<unsigned char>& buffer = model.buffers[static_cast<std::size_t>(view.buffer)].data;
-    if (!Fits(view.byteOffset, view.byteLength, buffer.size()))
-        throw BadFile(where + ": buffer view " + std::to_string(accessor.bufferView) + " (offset " + Str(view.byteOffset) +
-                      ", length " + Str(view.byteLength) + ") lies outside its buffer of " + Str(buffer.size()) + " bytes");
+    const unsigned char* viewBytes = ViewBytes(model, accessor.bufferView, where + ": ");
 
     const std::size_t elementSize = static_cast<std::size_t>(format.components) * ComponentSize(format.componentType);
     const std::size_t stride = view.byteStride != 0 ? view.byteStride : elementSize;
@@ -174,7 +185,7 @@ AccessorBytes CheckAccessor(const tinygltf::Model& model, int index, const std::
         !Fits(accessor.byteOffset, span, view.byteLength))
         throw BadFile(where + ": offset " + Str(accessor.byteOffset) + " and " + Str(accessor.count) + " elements of stride " +
                       Str(stride) + " run past its buffer view of " + Str(view.byteLength) + " bytes");
-    return {buffer.data() + view.byteOffset + accessor.byteOffset, stride, accessor.count, format};
+    return {viewBytes + accessor.byteOffset, stride, accessor.count, format};
 }
 
 float ReadComponent(const unsigned char* p, const Format& format) {
@@ -355,6 +366,145 @@ std::string Shown(const nlohmann::json& value) {
     return text.size() > 40 ? text.substr(0, 37) + "..." : text;
 }
 
+// --- Materials -------------------------------------------------------------------------------
+
+std::string PercentDecoded(std::string_view uri) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < uri.size(); ++i) {
+        if (uri[i] == '%' && i + 2 < uri.size() && hex(uri[i + 1]) >= 0 && hex(uri[i + 2]) >= 0) {
+            out += static_cast<char>(hex(uri[i + 1]) * 16 + hex(uri[i + 2]));
+            i += 2;
+        } else {
+            out += uri[i];
+        }
+    }
+    return out;
+}
+
+/// Materials with their textures. tinygltf never saw the images: they are read here, from checked
+/// buffer views, data URIs or files through the gate.
+class MaterialReader {
+public:
+    MaterialReader(const AssetFiles& files, const std::filesystem::path& baseDir, const tinygltf::Model& model,
+                   const nlohmann::json& doc, const nlohmann::json& images)
+        : files_(files), baseDir_(baseDir), model_(model), doc_(doc), images_(images), textures_(model.textures.size()) {}
+
+    std::shared_ptr<Material> Read(std::size_t index) {
+        const tinygltf::Material& source = model_.materials[index];
+        MaterialSettings settings;
+        settings.name = source.name.empty() ? "Material " + Str(index) : source.name;
+        try {
+            const std::vector<double>& factor = source.pbrMetallicRoughness.baseColorFactor;
+            if (factor.size() == 4)
+                settings.baseColor = ColorF(static_cast<float>(factor[0]), static_cast<float>(factor[1]),
+                                            static_cast<float>(factor[2]), static_cast<float>(factor[3]));
+            else if (!factor.empty())
+                throw BadFile("baseColorFactor needs 4 numbers, got " + Str(factor.size()));
+            const tinygltf::TextureInfo& texture = source.pbrMetallicRoughness.baseColorTexture;
+            if (texture.index >= 0 || texture.index < -1) {
+                if (texture.texCoord != 0)
+                    throw BadFile("base colour texture uses TEXCOORD_" + std::to_string(texture.texCoord) +
+                                  "; the loader reads TEXCOORD_0");
+                settings.baseColorTexture = Texture(texture.index);
+            }
+            if (source.alphaMode == "BLEND")
+                settings.blendMode = BlendMode::AlphaBlend;
+            else if (source.alphaMode != "OPAQUE")
+                throw BadFile("alphaMode '" + source.alphaMode + "'; the engine draws OPAQUE or BLEND");
+            settings.doubleSided = source.doubleSided;
+            ReadExtras(Member(*RawEntry(doc_, "materials", index), "extras"), settings);
+            return std::make_shared<Material>(settings);
+        } catch (const std::exception& e) {
+            throw BadFile("material '" + settings.name + "' (materials[" + Str(index) + "]): " + e.what());
+        }
+    }
+
+private:
+    static void ReadExtras(const nlohmann::json* extras, MaterialSettings& settings) {
+        if (!extras) return;
+        if (!extras->is_object()) throw BadFile("extras must be an object, got " + Shown(*extras));
+        for (const auto& [key, value] : extras->items()) {
+            if (key == "shader") {
+                if (!value.is_string()) throw BadFile("extras 'shader' must be a shader name, got " + Shown(value));
+                settings.shader = value.get<std::string>();
+            } else if (key == "renderQueue") {
+                if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 5000)
+                    throw BadFile("extras 'renderQueue' must be an integer 0..5000, got " + Shown(value));
+                settings.renderQueue = value.get<int>();
+            } else {
+                throw BadFile("unknown extras key '" + key + "' (known: shader, renderQueue)");
+            }
+        }
+    }
+
+    std::shared_ptr<Texture2D> Texture(int index) {
+        const std::string where = "texture " + std::to_string(index);
+        if (index < 0 || static_cast<std::size_t>(index) >= model_.textures.size())
+            throw BadFile(where + " is not in the file (it has " + Str(model_.textures.size()) + ")");
+        std::shared_ptr<Texture2D>& cached = textures_[static_cast<std::size_t>(index)];
+        if (cached) return cached;
+        const tinygltf::Texture& source = model_.textures[static_cast<std::size_t>(index)];
+        auto texture = Image(source.source, where);
+        if (source.sampler >= 0 || source.sampler < -1) {
+            if (static_cast<std::size_t>(source.sampler) >= model_.samplers.size())
+                throw BadFile(where + ": sampler " + std::to_string(source.sampler) + " is not in the file");
+            const tinygltf::Sampler& sampler = model_.samplers[static_cast<std::size_t>(source.sampler)];
+            texture->SetFilter(sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? FilterMode::Point : FilterMode::Bilinear);
+            texture->SetWrap(sampler.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE ? TextureWrapMode::Clamp
+                                                                                 : TextureWrapMode::Repeat);
+        }
+        cached = texture;
+        return texture;
+    }
+
+    std::shared_ptr<Texture2D> Image(int index, const std::string& textureWhere) {
+        const std::string where = textureWhere + ": image " + std::to_string(index);
+        if (index < 0 || static_cast<std::size_t>(index) >= images_.size())
+            throw BadFile(where + " is not in the file (it has " + Str(images_.size()) + ")");
+        const nlohmann::json& image = images_[static_cast<std::size_t>(index)];
+        const nlohmann::json* uri = Member(image, "uri");
+        const nlohmann::json* view = Member(image, "bufferView");
+        try {
+            if (uri && !view && uri->is_string()) {
+                const std::string& text = uri->get_ref<const std::string&>();
+                if (tinygltf::IsDataURI(text)) {
+                    std::vector<unsigned char> bytes;
+                    std::string mimeType;
+                    if (!tinygltf::DecodeDataURI(&bytes, mimeType, text, 0, false)) throw BadFile("its data URI does not decode");
+                    return ImageDecoder::Decode(bytes.data(), bytes.size());
+                }
+                std::string whyNot;
+                auto file = files_.Locate(baseDir_, PercentDecoded(text), whyNot);
+                if (!file) throw BadFile(whyNot);
+                const std::string bytes = files_.Read(*file);
+                return ImageDecoder::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+            }
+            if (view && !uri && view->is_number_integer()) {
+                const long long viewIndex = view->get<long long>();
+                const int viewAt = viewIndex >= 0 && viewIndex <= INT_MAX ? static_cast<int>(viewIndex) : -1;
+                const unsigned char* bytes = ViewBytes(model_, viewAt, "");
+                return ImageDecoder::Decode(bytes, model_.bufferViews[static_cast<std::size_t>(viewAt)].byteLength);
+            }
+            throw BadFile("needs either a \"uri\" string or a \"bufferView\" index, got " + Shown(image));
+        } catch (const std::exception& e) {
+            throw BadFile(where + ": " + e.what());
+        }
+    }
+
+    const AssetFiles& files_;
+    const std::filesystem::path& baseDir_;
+    const tinygltf::Model& model_;
+    const nlohmann::json& doc_;
+    const nlohmann::json& images_;
+    std::vector<std::shared_ptr<Texture2D>> textures_;
+};
+
 void ReadNodeExtras(const nlohmann::json* extras, Prefab::Node& node) {
     if (!extras) return;
     if (!extras->is_object()) throw BadFile("extras must be an object, got " + Shown(*extras));
@@ -475,8 +625,13 @@ void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc, const std
 Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path& file, std::string_view text) {
     nlohmann::json doc = ParseScreened(text);
     if (!doc.is_object()) throw BadFile("the top level must be a JSON object");
-    // tinygltf reads images from buffer views without checking their bounds; this loader never asks it to.
-    doc.erase("images");
+    // tinygltf reads images from buffer views without checking their bounds; it never sees them.
+    nlohmann::json images = nlohmann::json::array();
+    if (auto it = doc.find("images"); it != doc.end()) {
+        if (!it->is_array()) throw BadFile("'images' must be an array");
+        images = std::move(*it);
+        doc.erase(it);
+    }
     const std::string screened = doc.dump();
 
     FileGate gate{files, file.parent_path(), file.parent_path().string() + "/", {}};
@@ -496,9 +651,17 @@ Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path&
 
     Prefab::Contents contents;
     contents.file = files.Display(file);
+    MaterialReader materials(files, gate.baseDir, model, doc, images);
+    for (std::size_t i = 0; i < model.materials.size(); ++i) contents.materials.push_back(materials.Read(i));
     std::vector<int> meshMaterials(model.meshes.size(), -1);
     for (std::size_t i = 0; i < model.meshes.size(); ++i) contents.meshes.push_back(ReadMesh(model, model.meshes[i], i, meshMaterials[i]));
     ReadTree(model, doc, meshMaterials, contents);
+    for (const Prefab::Node& node : contents.nodes)
+        if (node.mesh >= 0 && node.material < 0 && !contents.defaultMaterial) {
+            MaterialSettings settings;
+            settings.name = "Default";
+            contents.defaultMaterial = std::make_shared<Material>(settings);
+        }
     return contents;
 }
 

@@ -31,7 +31,7 @@ public:
         int layer = 0;
         /// Index into Meshes(), or -1.
         int mesh = -1;
-        /// Index into Materials() for the mesh's renderer, or -1 for the default material.
+        /// Index into Materials() for the mesh's renderer, or -1 for DefaultMaterial().
         int material = -1;
         /// Indices into Nodes().
         std::vector<std::size_t> children;
@@ -50,6 +50,8 @@ public:
         std::vector<std::size_t> roots;
         std::vector<std::shared_ptr<Mesh>> meshes;
         std::vector<std::shared_ptr<Material>> materials;
+        /// For meshes without a material of their own; none when every mesh has one.
+        std::shared_ptr<Material> defaultMaterial;
         /// Loads a prefab that a {"prefab": path} field names (by the Resources that loaded this one).
         std::function<std::shared_ptr<Prefab>(std::string_view path)> loadReferenced;
     };
@@ -61,6 +63,7 @@ public:
     const std::vector<std::size_t>& Roots() const { return contents_.roots; }
     const std::vector<std::shared_ptr<Mesh>>& Meshes() const { return contents_.meshes; }
     const std::vector<std::shared_ptr<Material>>& Materials() const { return contents_.materials; }
+    const std::shared_ptr<Material>& DefaultMaterial() const { return contents_.defaultMaterial; }
     /// The prefab at a resource path, through the Resources that loaded this one. Throws AssetError
     /// when it cannot be loaded or this prefab was not loaded by a Resources.
     std::shared_ptr<Prefab> LoadReferenced(std::string_view path) const;

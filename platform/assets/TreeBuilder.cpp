@@ -9,6 +9,9 @@
 #include "platform/core/FieldReader.h"
 #include "platform/core/Mesh.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace engine {
 
@@ -75,6 +78,11 @@ void TreeBuilder::BuildNodes() {
         object->GetTransform().SetLocalScale(node.localScale);
         object->SetLayer(node.layer);
         object->SetActive(node.active);
+        if (node.mesh >= 0) {
+            object->AddComponent<MeshFilter>()->SetSharedMesh(prefab_.Meshes()[static_cast<std::size_t>(node.mesh)]);
+            object->AddComponent<MeshRenderer>()->SetSharedMaterial(
+                node.material >= 0 ? prefab_.Materials()[static_cast<std::size_t>(node.material)] : prefab_.DefaultMaterial());
+        }
         objects_[i] = object;
     }
     for (std::size_t root : prefab_.Roots()) roots_.push_back(objects_[root]);
