@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -431,7 +433,11 @@ private:
         if (!extras->is_object()) throw BadFile("extras must be an object, got " + Shown(*extras));
         for (const auto& [key, value] : extras->items()) {
             if (key == "shader") {
-                if (!value.is_string()) throw BadFile("extras 'shader' must be a shader name, got " + Shown(value));
+                // The name becomes part of a file path: plain identifiers only.
+                const bool plain = value.is_string() && !value.get_ref<const std::string&>().empty() &&
+                                   std::all_of(value.get_ref<const std::string&>().begin(), value.get_ref<const std::string&>().end(),
+                                               [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+                if (!plain) throw BadFile("extras 'shader' must be a shader name such as \"Lit\", got " + Shown(value));
                 settings.shader = value.get<std::string>();
             } else if (key == "renderQueue") {
                 if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 5000)
