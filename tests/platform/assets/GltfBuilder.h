@@ -60,6 +60,7 @@ private:
         return static_cast<int>(doc["bufferViews"].size()) - 1;
     }
 
+public:
     static std::string Base64(const std::vector<unsigned char>& in) {
         static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         std::string out;
@@ -73,6 +74,7 @@ private:
         return out;
     }
 
+private:
     std::vector<unsigned char> data_;
 };
 
