@@ -43,11 +43,16 @@ public:
         return static_cast<int>(doc["accessors"].size()) - 1;
     }
 
-    std::string Text() const {
+    /// With the buffer embedded as a data URI, or else as uri, a file the caller writes from Bytes().
+    std::string Text(const std::string& uri = {}) const {
         nlohmann::json out = doc;
-        out["buffers"] = {{{"byteLength", data_.size()}, {"uri", "data:application/octet-stream;base64," + Base64(data_)}}};
+        out["buffers"] = {{{"byteLength", data_.size()},
+                           {"uri", uri.empty() ? "data:application/octet-stream;base64," + Base64(data_) : uri}}};
         return out.dump();
     }
+    const std::vector<unsigned char>& Bytes() const { return data_; }
+    /// Zero bytes at the end of the buffer.
+    void Pad(std::size_t count) { data_.resize(data_.size() + count); }
 
     nlohmann::json doc;
 
