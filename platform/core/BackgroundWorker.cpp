@@ -44,6 +44,8 @@ void BackgroundWorker::Loop() {
             job();
         } catch (const std::exception& e) {
             Log::Error(std::string("Exception in a background job: ") + e.what());
+        } catch (...) {
+            Log::Error("Exception in a background job: unknown exception");
         }
         lock.lock();
         busy_ = false;

@@ -28,6 +28,14 @@ Engine::Engine(EngineSettings settings) : settings_(std::move(settings)), random
 }
 
 Engine::~Engine() {
+    // Let queued file work and its completions finish, so nothing written is lost at shutdown.
+    if (worker_) {
+        for (;;) {
+            worker_->WaitIdle();
+            if (dispatcher_.Empty()) break;
+            dispatcher_.Drain();
+        }
+    }
     coroutines_.clear();
     while (!roots_.empty()) {
         GameObject& root = *roots_.back();

@@ -23,6 +23,8 @@ void MainThreadDispatcher::Drain() {
             item();
         } catch (const std::exception& e) {
             Log::Error(std::string("Exception in a main-thread callback: ") + e.what());
+        } catch (...) {
+            Log::Error("Exception in a main-thread callback: unknown exception");
         }
     }
 }

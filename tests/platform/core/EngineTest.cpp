@@ -193,6 +193,25 @@ TEST_F(EngineTest, WorkerCompletionsRunOnTheMainThreadInOrder) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
+TEST(EngineShutdownTest, QueuedFileWorkAndItsCompletionsFinishFirst) {
+    std::vector<int> done;
+    std::function<void(int)> job;  // outlives the engine, whose shutdown still calls it
+    {
+        engine::Engine e;
+        // Each completion queues the next job, as a write queue does.
+        job = [&](int i) {
+            e.FileWorker().Run([&, i] {
+                e.Dispatcher().Post([&, i] {
+                    done.push_back(i);
+                    if (i < 3) job(i + 1);
+                });
+            });
+        };
+        job(0);
+    }
+    EXPECT_EQ(done, (std::vector<int>{0, 1, 2, 3}));
+}
+
 TEST(RandomTest, SameSeedSameSequenceWithinRange) {
     engine::Random a(42), b(42), c(43);
     bool differs = false;
