@@ -20,7 +20,7 @@ v of texture coordinates flipped. Values in component extras stay in the engine'
                "children": [...]}
     }
 
-A scene has "roots": [...] instead of "root". A mesh used with several materials becomes one glTF
+A scene has "roots": [...] instead of "root". "compact": true writes the JSON without spaces. A mesh used with several materials becomes one glTF
 mesh per pair, named "MESH MATERIAL"; otherwise the glTF mesh keeps the description's name.
 
 Usage: tools/gltf_prefab.py [--check] DESCRIPTION.prefab.json...
@@ -270,7 +270,7 @@ class GltfWriter:
         self.doc["meshes"].append({"name": name, "primitives": [primitive]})
         return len(self.doc["meshes"]) - 1
 
-    def finish(self):
+    def finish(self, compact=False):
         self.doc["buffers"].append({"byteLength": len(self.data),
                                     "uri": "data:application/octet-stream;base64," +
                                            base64.b64encode(bytes(self.data)).decode("ascii")})
@@ -279,6 +279,8 @@ class GltfWriter:
                 del self.doc[key]
         if "buffers" in self.doc and not self.data:
             del self.doc["buffers"]
+        if compact:
+            return json.dumps(self.doc, separators=(",", ":")) + "\n"
         return json.dumps(self.doc, indent=1) + "\n"
 
 
@@ -370,7 +372,7 @@ def convert(description):
         return index
 
     writer.doc["scenes"][0]["nodes"] = [node(root) for root in roots]
-    return writer.finish()
+    return writer.finish(description.get("compact", False))
 
 
 def main():
