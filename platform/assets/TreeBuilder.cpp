@@ -50,13 +50,13 @@ const std::vector<GameObject*>& TreeBuilder::Build() {
         BuildNodes();
         for (std::size_t i = 0; i < objects_.size(); ++i) AddComponents(i);
         for (auto& deferred : deferred_) {
-            where_ = deferred.where;
+            site_ = deferred.site;
             deferred.work();
         }
     } catch (const std::exception& e) {
         engine_.DestroyImmediate(staging_);
         staging_ = nullptr;
-        throw AssetError(prefab_.File() + ": " + where_ + ": " + e.what());
+        throw AssetError(prefab_.File() + ": " + (site_ ? Where(*site_) + ": " : std::string()) + e.what());
     }
     deferred_.clear();
     return roots_;
@@ -71,7 +71,7 @@ void TreeBuilder::BuildNodes() {
     objects_.resize(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const Prefab::Node& node = nodes[i];
-        where_ = NodeWhere(i);
+        site_ = Site{i, std::nullopt};
         GameObject* parent = parents_[i] < 0 ? staging_ : objects_[static_cast<std::size_t>(parents_[i])];
         GameObject* object = engine_.CreateGameObject(node.name, parent);
         object->GetTransform().SetLocalPositionAndRotation(node.localPosition, node.localRotation);
@@ -92,26 +92,31 @@ void TreeBuilder::BuildNodes() {
 void TreeBuilder::AddComponents(std::size_t node) {
     const Prefab::Node& source = prefab_.Nodes()[node];
     self_ = objects_[node];
-    const std::string nodeWhere = NodeWhere(node);
     for (std::size_t k = 0; k < source.components.size(); ++k) {
         const nlohmann::json& entry = source.components[k];
-        where_ = nodeWhere + ": components[" + std::to_string(k) + "]";
+        site_ = Site{node, k};
         auto typeField = entry.is_object() ? entry.find("type") : entry.end();
         if (typeField == entry.end() || !typeField->is_string())
             detail::ThrowFieldType("an object with a \"type\" name", entry);
         const std::string& typeName = typeField->get_ref<const std::string&>();
-        where_ = nodeWhere + ": component '" + typeName + "' (components[" + std::to_string(k) + "])";
         const ComponentType* type = ComponentRegistry::Global().Find(typeName);
         if (!type) throw FieldError("unknown component type '" + typeName + "'");
         type->Configure(*type->add(*self_), entry, *this);
     }
 }
 
-std::string TreeBuilder::NodeWhere(std::size_t node) const {
-    std::string path = prefab_.Nodes()[node].name;
-    for (int p = parents_[node]; p >= 0; p = parents_[static_cast<std::size_t>(p)])
-        path = prefab_.Nodes()[static_cast<std::size_t>(p)].name + "/" + path;
-    return "node '" + path + "' (nodes[" + std::to_string(prefab_.Nodes()[node].fileIndex) + "])";
+std::string TreeBuilder::Where(const Site& site) const {
+    const auto& nodes = prefab_.Nodes();
+    std::string path = nodes[site.node].name;
+    for (int p = parents_[site.node]; p >= 0; p = parents_[static_cast<std::size_t>(p)])
+        path = nodes[static_cast<std::size_t>(p)].name + "/" + path;
+    std::string where = "node '" + path + "' (nodes[" + std::to_string(nodes[site.node].fileIndex) + "])";
+    if (!site.component) return where;
+    const std::string index = "components[" + std::to_string(*site.component) + "]";
+    const nlohmann::json& entry = nodes[site.node].components[*site.component];
+    auto type = entry.is_object() ? entry.find("type") : entry.end();
+    if (type == entry.end() || !type->is_string()) return where + ": " + index;
+    return where + ": component '" + type->get<std::string>() + "' (" + index + ")";
 }
 
 void TreeBuilder::Release(GameObject* parent, bool keepLocal) {
@@ -160,6 +165,6 @@ std::shared_ptr<Mesh> TreeBuilder::FindMesh(const nlohmann::json& reference) {
     return FindByIndexOrName(reference.at("mesh"), prefab_.Meshes(), "mesh");
 }
 
-void TreeBuilder::Defer(std::function<void()> work) { deferred_.push_back({where_, std::move(work)}); }
+void TreeBuilder::Defer(std::function<void()> work) { deferred_.push_back({*site_, std::move(work)}); }
 
 }  // namespace engine

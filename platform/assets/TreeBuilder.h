@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,14 +42,20 @@ public:
     void Defer(std::function<void()> work) override;
 
 private:
+    /// Where a failure is reported: a node and, when there is one, the index of its component.
+    struct Site {
+        std::size_t node = 0;
+        std::optional<std::size_t> component;
+    };
     struct Deferred {
-        std::string where;
+        Site site;
         std::function<void()> work;
     };
 
     void BuildNodes();
     void AddComponents(std::size_t node);
-    std::string NodeWhere(std::size_t node) const;
+    /// Formatted only for a failure: paths of deep trees are long.
+    std::string Where(const Site& site) const;
 
     const Prefab& prefab_;
     Engine& engine_;
@@ -60,7 +67,7 @@ private:
     std::vector<int> parents_;
     std::vector<GameObject*> roots_;
     std::vector<Deferred> deferred_;
-    std::string where_;
+    std::optional<Site> site_;
 };
 
 }  // namespace engine
