@@ -175,8 +175,8 @@ AccessorBytes CheckAccessor(const tinygltf::Model& model, int index, const std::
                       " is not a form the loader reads for " + semantic);
     if (accessor.count == 0) throw BadFile(where + ": count is 0");
     if (accessor.bufferView < 0) throw BadFile(where + ": no buffer view; the loader reads only stored data");
-    const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
     const unsigned char* viewBytes = ViewBytes(model, accessor.bufferView, where + ": ");
+    const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
 
     const std::size_t elementSize = static_cast<std::size_t>(format.components) * ComponentSize(format.componentType);
     const std::size_t stride = view.byteStride != 0 ? view.byteStride : elementSize;

@@ -88,6 +88,8 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
          "mesh 'Body' (meshes[0]): accessor 0 (POSITION): offset 0 and 100000 elements of stride 12 run past its buffer view"},
         {"accessor offset overflowing", {{{"op", "add"}, {"path", "/accessors/1/byteOffset"}, {"value", 18446744073709551600ull}}},
          "accessor 1 (NORMAL): offset 18446744073709551600"},
+        {"accessor of a missing buffer view", {{{"op", "replace"}, {"path", "/accessors/2/bufferView"}, {"value", 99}}},
+         "accessor 2 (TEXCOORD_0): buffer view 99 is not in the file (it has 8)"},
         {"buffer view outside its buffer", {{{"op", "replace"}, {"path", "/bufferViews/0/byteOffset"}, {"value", 1u << 30}}},
          "lies outside its buffer of"},
         {"accessor of the wrong type", {{{"op", "replace"}, {"path", "/accessors/0/type"}, {"value", "VEC2"}}},
