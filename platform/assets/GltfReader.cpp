@@ -16,8 +16,8 @@
 
 #include "platform/assets/AssetError.h"
 #include "platform/assets/AssetFiles.h"
-#include "platform/core/Log.h"
 #include "platform/assets/ImageDecoder.h"
+#include "platform/core/Log.h"
 #include "platform/core/Mesh.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture2D.h"
@@ -26,8 +26,8 @@ namespace engine {
 
 namespace {
 
-/// Deeper JSON is refused: tinygltf copies extras recursively, and a few thousand levels of
-/// brackets would overflow the stack.
+/// Deeper JSON is refused: tinygltf copies extras recursively, and 20 000 nested brackets (40 KB
+/// of text) overflow an 8 MiB stack there.
 constexpr int kMaxJsonDepth = 64;
 
 /// A problem in the file; Read adds the file's name.
@@ -125,11 +125,10 @@ int ComponentCount(int type) {
     }
 }
 
+/// Of the component types the loader reads; 0 for the others.
 std::size_t ComponentSize(int componentType) {
     switch (componentType) {
-        case TINYGLTF_COMPONENT_TYPE_BYTE:
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
-        case TINYGLTF_COMPONENT_TYPE_SHORT:
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
         case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
@@ -203,12 +202,7 @@ float ReadComponent(const unsigned char* p, const Format& format) {
             std::memcpy(&v, p, sizeof v);
             return format.normalized ? v / 65535.0f : v;
         }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-            std::uint32_t v;
-            std::memcpy(&v, p, sizeof v);
-            return static_cast<float>(v);
-        }
-        default: return 0.0f;  // CheckAccessor lets no other type through
+        default: return 0.0f;  // CheckAccessor lets no other type through for attributes
     }
 }
 
