@@ -46,7 +46,7 @@ nlohmann::json ParseScreened(std::string_view text) {
                                              throw BadFile("JSON nested deeper than " + Str(kMaxJsonDepth) + " levels");
                                          return true;
                                      });
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers too large for a double
         std::string message = e.what();
         if (auto end = message.find("] "); end != std::string::npos) message.erase(0, end + 2);
         throw BadFile("not valid JSON: " + message);

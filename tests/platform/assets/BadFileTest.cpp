@@ -122,6 +122,7 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
     const std::pair<std::string, const char*> texts[] = {
         {good.substr(0, good.size() / 2), "not valid JSON: parse error"},
         {"[1, 2]", "the top level must be a JSON object"},
+        {R"({"asset": {"version": "2.0"}, "extras": 88e888})", "not valid JSON: number overflow parsing '88e888'"},
         {R"({"asset": {"version": "2.0"}, "extras": )" + Nested(200) + "}", "JSON nested deeper than 64 levels"},
         {R"({"asset": {"version": "1.0"}, "scenes": []})", "glTF version '1.0'"},
     };
