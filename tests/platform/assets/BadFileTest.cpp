@@ -125,7 +125,12 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
         {R"({"asset": {"version": "2.0"}, "extras": 88e888})", "not valid JSON: number overflow parsing '88e888'"},
         {R"({"asset": {"version": "2.0"}, "extras": )" + Nested(200) + "}", "JSON nested deeper than 64 levels"},
         {R"({"asset": {"version": "1.0"}, "scenes": []})", "glTF version '1.0'"},
+        {R"({"asset": {"version": "2.0"}, "extensionsUsed": ["KHR_draco_mesh_compression"],
+             "extensionsRequired": ["KHR_draco_mesh_compression"], "scenes": [{"nodes": []}]})",
+         "needs the extension 'KHR_draco_mesh_compression', which the loader lacks"},
     };
+    const std::string twoRoots = ReadFile(assets_test::TestAssetRoot() / "Scenes" / "TwoRoots.gltf");
+    EXPECT_NE(Failure(twoRoots).find("a prefab has one root node; this file has 2"), std::string::npos);
     for (const auto& [text, expected] : texts) {
         std::string message = Failure(text);
         EXPECT_NE(message.find(expected), std::string::npos) << message;
