@@ -83,6 +83,10 @@ void Engine::Destroy(Object* object) {
     pendingDestroys_.emplace_back(object);
 }
 
+void Engine::DestroyImmediate(GameObject* object) {
+    if (object && object->IsAlive()) DestroyNow(*object);
+}
+
 void Destroy(GameObject* object) {
     if (object) object->GetEngine().Destroy(object);
 }
