@@ -83,6 +83,10 @@ void Engine::Destroy(Object* object) {
     pendingDestroys_.emplace_back(object);
 }
 
+void Engine::DestroyImmediate(GameObject* object) {
+    if (object && object->IsAlive()) DestroyNow(*object);
+}
+
 void Destroy(GameObject* object) {
     if (object) object->GetEngine().Destroy(object);
 }
@@ -136,7 +140,7 @@ void Engine::Step(float realDeltaSeconds) {
     int steps = 0;
     const double fixed = time_.fixedDeltaTime;
     while (fixedAccumulator_ >= fixed - kTimeTolerance && steps < settings_.maxFixedStepsPerFrame) {
-        for (auto& module : modules_) Guarded("FixedStep", nullptr, [&] { module->FixedStep(time_.fixedDeltaTime); });
+        ForEachModule("FixedStep", [&](EngineModule& m) { m.FixedStep(time_.fixedDeltaTime); });
         fixedAccumulator_ -= fixed;
         ++steps;
     }
@@ -146,15 +150,24 @@ void Engine::Step(float realDeltaSeconds) {
     // 3. Completions from other threads.
     dispatcher_.Drain();
     // 4. Input and UI events.
-    for (auto& module : modules_) Guarded("ProcessEvents", nullptr, [&] { module->ProcessEvents(); });
+    ForEachModule("ProcessEvents", [](EngineModule& m) { m.ProcessEvents(); });
     // 5. Scripts.
     RunScripts();
     // 6. Sequences.
     StepCoroutines();
     // 7. Drawing.
-    for (auto& module : modules_) Guarded("Render", nullptr, [&] { module->Render(); });
+    ForEachModule("Render", [](EngineModule& m) { m.Render(); });
     // 8. Deferred destroys.
     FlushDestroys();
+}
+
+void Engine::ForEachModule(std::string_view phase, const std::function<void(EngineModule&)>& hook) {
+    // By index: a hook may create a module (first use of Module<M>()), which joins from the next phase on.
+    const std::size_t count = modules_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        EngineModule& m = *modules_[i];
+        Guarded(phase, nullptr, [&] { hook(m); });
+    }
 }
 
 void Engine::StepSeconds(float seconds, float dt) {

@@ -51,6 +51,9 @@ public:
     GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
     /// Takes effect at the end of the frame: OnDisable / OnDestroy, then every Ref is empty.
     void Destroy(Object* object);
+    /// Destroys object and its tree at once, with the hooks Destroy would send. For a tree its
+    /// builder has to take back (the asset loader's staging tree); not while the engine walks it.
+    void DestroyImmediate(GameObject* object);
     const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
     /// Root object by name, or nullptr.
     GameObject* FindRoot(std::string_view name) const;
@@ -96,6 +99,7 @@ private:
     };
 
     void AddModule(std::type_index type, std::unique_ptr<EngineModule> module);
+    void ForEachModule(std::string_view phase, const std::function<void(EngineModule&)>& hook);
     void RegisterScript(Script& script);
     void RunScripts();
     void StepCoroutines();

@@ -209,7 +209,8 @@ struct FieldReader<R> {
     static void Read(const nlohmann::json& j, R& out, FieldContext& ctx) { detail::ReadFieldTable(FieldTableOf<R>(), &out, j, ctx); }
 };
 
-/// {"node": path} for an object, plus an optional "component": type name for a component.
+/// {"node": path} for an object, plus an optional "component": type name for a component;
+/// {"component": type} alone for a component on the same object.
 /// Resolved once the whole tree exists; a dangling reference is an error.
 template <class T>
 struct FieldReader<Ref<T>> {
@@ -218,9 +219,12 @@ struct FieldReader<Ref<T>> {
             out = nullptr;
             return;
         }
-        const nlohmann::json& node = detail::ReferenceValue(j, "node");
-        if (!node.is_string()) detail::ThrowFieldType("a node path string", node);
-        std::string path = node.get<std::string>();
+        std::string path;  // empty: {"component": type} alone names a component on the same object
+        if (!j.is_object() || !j.contains("component") || j.contains("node")) {
+            const nlohmann::json& node = detail::ReferenceValue(j, "node");
+            if (!node.is_string()) detail::ThrowFieldType("a node path string", node);
+            path = node.get<std::string>();
+        }
         std::string component;
         if (auto it = j.find("component"); it != j.end()) {
             if (!it->is_string()) detail::ThrowFieldType("a component type name", *it);

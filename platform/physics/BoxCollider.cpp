@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Describer.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicMaterialFieldReader.h"
 #include "platform/physics/PhysicsState.h"
 
 namespace engine {
@@ -25,6 +27,11 @@ BoxCollider::BoxCollider(BoxColliderSettings settings)
         size_ = {1, 1, 1};
         center_ = {};
     }
+}
+
+void BoxCollider::Describe(Describer<BoxCollider>& d) {
+    DescribeCollider(d);
+    d.Setter("size", &BoxCollider::SetSize).Setter("center", &BoxCollider::SetCenter);
 }
 
 void BoxCollider::SetSize(const Vec3& size) {

@@ -21,6 +21,8 @@ class BoxCollider final : public Collider {
 public:
     explicit BoxCollider(BoxColliderSettings settings = {});
 
+    static void Describe(Describer<BoxCollider>& d);
+
     Vec3 Size() const { return size_; }
     /// Negative lengths count as their magnitude; non-finite sizes are logged as errors and ignored.
     void SetSize(const Vec3& size);

@@ -1,7 +1,10 @@
 #include "platform/physics/CharacterJoint.h"
 
+#include "platform/core/Describer.h"
+#include "platform/core/FieldReader.h"
 #include "platform/core/Mathf.h"
 #include "platform/physics/PhysicsState.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -13,6 +16,46 @@ CharacterJoint::CharacterJoint(CharacterJointSettings settings)
       highTwistLimit_(settings.highTwistLimit),
       swing1Limit_(settings.swing1Limit),
       swing2Limit_(settings.swing2Limit) {}
+
+void CharacterJoint::Describe(Describer<CharacterJoint>& d) {
+    DescribeJoint(d);
+    d.Setter("axis", &CharacterJoint::SetAxis)
+        .Setter("swingAxis", &CharacterJoint::SetSwingAxis)
+        .Setter("lowTwistLimit", &CharacterJoint::SetLowTwistLimit)
+        .Setter("highTwistLimit", &CharacterJoint::SetHighTwistLimit)
+        .Setter("swing1Limit", &CharacterJoint::SetSwing1Limit)
+        .Setter("swing2Limit", &CharacterJoint::SetSwing2Limit);
+}
+
+void CharacterJoint::SetAxis(const Vec3& axis) {
+    axis_ = axis;
+    JointChanged();
+}
+
+void CharacterJoint::SetSwingAxis(const Vec3& swingAxis) {
+    swingAxis_ = swingAxis;
+    JointChanged();
+}
+
+void CharacterJoint::SetLowTwistLimit(float degrees) {
+    lowTwistLimit_ = degrees;
+    JointChanged();
+}
+
+void CharacterJoint::SetHighTwistLimit(float degrees) {
+    highTwistLimit_ = degrees;
+    JointChanged();
+}
+
+void CharacterJoint::SetSwing1Limit(float degrees) {
+    swing1Limit_ = degrees;
+    JointChanged();
+}
+
+void CharacterJoint::SetSwing2Limit(float degrees) {
+    swing2Limit_ = degrees;
+    JointChanged();
+}
 
 // Bullet's cone twist frame: twist about x, first swing about z, second about y.
 Quat CharacterJoint::FrameRotation() const {

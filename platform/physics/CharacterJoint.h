@@ -22,12 +22,20 @@ class CharacterJoint final : public Joint {
 public:
     explicit CharacterJoint(CharacterJointSettings settings = {});
 
+    static void Describe(Describer<CharacterJoint>& d);
+
     Vec3 Axis() const { return axis_; }
+    void SetAxis(const Vec3& axis);
     Vec3 SwingAxis() const { return swingAxis_; }
+    void SetSwingAxis(const Vec3& swingAxis);
     float LowTwistLimit() const { return lowTwistLimit_; }
+    void SetLowTwistLimit(float degrees);
     float HighTwistLimit() const { return highTwistLimit_; }
+    void SetHighTwistLimit(float degrees);
     float Swing1Limit() const { return swing1Limit_; }
+    void SetSwing1Limit(float degrees);
     float Swing2Limit() const { return swing2Limit_; }
+    void SetSwing2Limit(float degrees);
 
 private:
     Quat FrameRotation() const override;

@@ -13,6 +13,8 @@ namespace engine {
 
 class PhysicsWorld;
 class Rigidbody;
+template <class C>
+class Describer;
 
 namespace physics_detail {
 struct ColliderState;
@@ -40,6 +42,13 @@ protected:
     Collider(bool isTrigger, std::shared_ptr<PhysicMaterial> material);
     /// The geometry changed: the world refits or rebuilds the shape at once.
     void ShapeChanged();
+    /// The editor-set fields every collider has.
+    template <class C>
+    static void DescribeCollider(Describer<C>& d) {
+        d.template Setter<bool>("enabled", &C::SetEnabled)
+            .template Setter<bool>("isTrigger", &C::SetIsTrigger)
+            .template Setter<std::shared_ptr<PhysicMaterial>>("material", &C::SetMaterial);
+    }
 
 private:
     friend class PhysicsWorld;

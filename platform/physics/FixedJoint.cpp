@@ -2,11 +2,16 @@
 
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 
+#include "platform/core/Describer.h"
+#include "platform/core/FieldReader.h"
 #include "platform/physics/PhysicsState.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace engine {
 
-FixedJoint::FixedJoint(FixedJointSettings settings) : Joint(std::move(settings)) {}
+FixedJoint::FixedJoint(const FixedJointSettings& settings) : Joint(settings) {}
+
+void FixedJoint::Describe(Describer<FixedJoint>& d) { DescribeJoint(d); }
 
 std::unique_ptr<btTypedConstraint> FixedJoint::CreateConstraint(btRigidBody& connected, btRigidBody& own,
                                                                 const btTransform& frameInConnected,

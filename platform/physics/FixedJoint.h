@@ -9,7 +9,9 @@ using FixedJointSettings = JointSettings;
 /// Holds the two bodies in their relative placement of the moment the joint entered the world.
 class FixedJoint final : public Joint {
 public:
-    explicit FixedJoint(FixedJointSettings settings = {});
+    explicit FixedJoint(const FixedJointSettings& settings = {});
+
+    static void Describe(Describer<FixedJoint>& d);
 
 private:
     std::unique_ptr<btTypedConstraint> CreateConstraint(btRigidBody& connected, btRigidBody& own,

@@ -7,14 +7,31 @@
 
 namespace engine {
 
-Joint::Joint(JointSettings settings)
-    : settings_(std::move(settings)), state_(std::make_unique<physics_detail::JointState>()) {}
+Joint::Joint(const JointSettings& settings)
+    : connectedBody_(settings.connectedBody),
+      anchor_(settings.anchor),
+      enableCollision_(settings.enableCollision),
+      state_(std::make_unique<physics_detail::JointState>()) {}
 
 Joint::~Joint() = default;
 
-void Joint::SetConnectedBody(Rigidbody* body) {
-    settings_.connectedBody = body;
+void Joint::JointChanged() {
     if (state_->registered) GetEngine().Module<PhysicsWorld>().RefreshJoint(*this);
+}
+
+void Joint::SetConnectedBody(Rigidbody* body) {
+    connectedBody_ = body;
+    JointChanged();
+}
+
+void Joint::SetAnchor(const Vec3& anchor) {
+    anchor_ = anchor;
+    JointChanged();
+}
+
+void Joint::SetEnableCollision(bool enableCollision) {
+    enableCollision_ = enableCollision;
+    JointChanged();
 }
 
 void Joint::OnEnable() { GetEngine().Module<PhysicsWorld>().AddJoint(*this); }

@@ -14,6 +14,8 @@ class btTypedConstraint;
 namespace engine {
 
 class Rigidbody;
+template <class C>
+class Describer;
 
 namespace physics_detail {
 struct JointState;
@@ -35,14 +37,28 @@ class Joint : public Component {
 public:
     ~Joint() override;
 
-    Rigidbody* ConnectedBody() const { return settings_.connectedBody.Get(); }
-    /// Takes effect at once: the joint is rebuilt from the bodies' current placement.
+    Rigidbody* ConnectedBody() const { return connectedBody_.Get(); }
+    /// Every setter takes effect at once: the joint is rebuilt from the bodies' current placement.
     void SetConnectedBody(Rigidbody* body);
-    Vec3 Anchor() const { return settings_.anchor; }
-    bool EnableCollision() const { return settings_.enableCollision; }
+    Vec3 Anchor() const { return anchor_; }
+    void SetAnchor(const Vec3& anchor);
+    bool EnableCollision() const { return enableCollision_; }
+    void SetEnableCollision(bool enableCollision);
 
 protected:
-    explicit Joint(JointSettings settings);
+    explicit Joint(const JointSettings& settings);
+    /// Rebuilds the joint when it is in the world.
+    void JointChanged();
+    /// The common editor-set fields of every joint.
+    template <class J>
+    static void DescribeJoint(Describer<J>& d) {
+        // A reference is resolved after loading; the world notices the new body at its next step.
+        d.template Field<Ref<Rigidbody>>("connectedBody", &J::connectedBody_)
+            .template Setter<const Vec3&>("anchor", &J::SetAnchor)
+            .template Setter<bool>("enableCollision", &J::SetEnableCollision);
+    }
+
+    Ref<Rigidbody> connectedBody_;
 
 private:
     friend class PhysicsWorld;
@@ -56,7 +72,8 @@ private:
                                                                 const btTransform& frameInConnected,
                                                                 const btTransform& frameInOwn) const = 0;
 
-    JointSettings settings_;
+    Vec3 anchor_;
+    bool enableCollision_;
     std::unique_ptr<physics_detail::JointState> state_;
 };
 

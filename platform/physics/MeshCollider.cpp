@@ -2,7 +2,9 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
+#include "platform/core/Describer.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicMaterialFieldReader.h"
 #include "platform/physics/PhysicsState.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -44,6 +46,11 @@ MeshCollider::MeshCollider(MeshColliderSettings settings)
     : Collider(settings.isTrigger, std::move(settings.material)), mesh_(std::move(settings.sharedMesh)) {}
 
 MeshCollider::~MeshCollider() = default;
+
+void MeshCollider::Describe(Describer<MeshCollider>& d) {
+    DescribeCollider(d);
+    d.Setter("sharedMesh", &MeshCollider::SetSharedMesh);
+}
 
 void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);

@@ -28,6 +28,8 @@ public:
     explicit MeshCollider(MeshColliderSettings settings = {});
     ~MeshCollider() override;
 
+    static void Describe(Describer<MeshCollider>& d);
+
     const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
     /// Takes effect at once.
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);

@@ -2,6 +2,9 @@
 
 namespace engine {
 
+template <class C>
+class Describer;
+
 /// How two touching colliders' values are combined. When the two materials ask for different
 /// modes, the later one in this list wins.
 enum class PhysicMaterialCombine { Average, Minimum, Multiply, Maximum };
@@ -17,6 +20,8 @@ struct PhysicMaterial {
     float bounciness = 0.0f;
     PhysicMaterialCombine frictionCombine = PhysicMaterialCombine::Average;
     PhysicMaterialCombine bounceCombine = PhysicMaterialCombine::Average;
+
+    static void Describe(Describer<PhysicMaterial>& d);
 };
 
 }  // namespace engine

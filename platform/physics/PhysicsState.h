@@ -74,6 +74,7 @@ enum class ObjectKind : int { Body = 1, Collider = 2 };
 
 struct BodyState {
     explicit BodyState(Rigidbody& owner);
+    /// The component that owns this state, for Bullet's user pointers; it never outlives it.
     Rigidbody* owner;
     /// Its children are the box colliders of the body, in the order of children.
     btCompoundShape compound;
@@ -100,6 +101,7 @@ enum class Placement { None, Child, Standalone };
 
 struct ColliderState {
     explicit ColliderState(Collider& c) : owner(&c) {}
+    /// The component that owns this state, for Bullet's user pointers; it never outlives it.
     Collider* owner;
     std::uint64_t id = 0;
     bool registered = false;

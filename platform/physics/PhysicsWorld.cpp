@@ -51,10 +51,12 @@ const ColliderState* StateOfObject(const btCollisionObject& object) {
                : nullptr;
 }
 
-// A body's part is the compound child at index; a standalone collider is the object itself.
+// A body's part is its compound's child at index, or its one box; a standalone collider is the object.
 const ColliderState* StateOfPart(const btCollisionObject& object, int childIndex) {
     if (const ColliderState* s = StateOfObject(object)) return s;
-    const auto* compound = static_cast<const btCompoundShape*>(object.getCollisionShape());
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (!shape->isCompound()) return static_cast<const ColliderState*>(shape->getUserPointer());
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
     if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
     return static_cast<const ColliderState*>(compound->getChildShape(childIndex)->getUserPointer());
 }
@@ -205,18 +207,20 @@ struct BulletWorld {
         world.setGravity(ToBt(PhysicsWorld::kGravity));
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setInternalTickCallback(&BulletWorld::OnTick, &owner, false);
+        // Only moving bodies get new bounds each step; the world updates what it moves itself.
+        world.setForceUpdateAllAabbs(false);
     }
     // Trigger overlaps are read after every internal step, from that step's manifolds.
     static void OnTick(btDynamicsWorld* w, btScalar) {
         static_cast<PhysicsWorld*>(w->getWorldUserInfo())->CollectOverlaps();
     }
 
+    PairFilter filter;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    PairFilter filter;
 };
 
 }  // namespace physics_detail
@@ -378,6 +382,15 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
             compound.updateChildTransform(i, childTransform(*st.children[static_cast<std::size_t>(i)]->state_), false);
         compound.recalculateLocalAabb();
     }
+    // Bullet sweeps only convex bodies (continuous detection): a lone centred box is the body's
+    // shape itself.
+    btCollisionShape* shape = &compound;
+    if (st.children.size() == 1) {
+        const ColliderState& only = *st.children.front()->state_;
+        if ((only.pose.position - com).SqrLength() < 1e-12f && Quat::Angle(only.pose.rotation, Quat::Identity()) < 1e-3f)
+            shape = only.shape.get();
+    }
+    SetBodyShape(st, *shape);
 
     // Keep the Transform's frame where it is while the body's origin moves to the new centre of mass.
     btRigidBody& rb = *st.body;
@@ -391,6 +404,7 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
     st.geometryDirty = false;
     body.ApplySettings();
     if (st.inWorld) bullet_->world.updateSingleAabb(&rb);
+    ClearContacts(rb);
 }
 
 void PhysicsWorld::WriteDynamicTransforms() {
@@ -441,10 +455,10 @@ void PhysicsWorld::RefreshCollider(Collider& collider) {
     if (after && s.placement == Placement::Child) SyncBody(*after);
 }
 
-Rigidbody* PhysicsWorld::AttachedBody(const Collider& c) {
+Rigidbody* PhysicsWorld::AttachedBody(const Collider& c) const {
     for (const GameObject* o = &c.GetGameObject(); o; o = o->Parent())
-        for (Rigidbody* rb : o->GetComponents<Rigidbody>())
-            if (rb->state_->inWorld) return rb;
+        for (const auto& ref : bodies_)
+            if (Rigidbody* rb = ref.Get(); rb && &rb->GetGameObject() == o) return rb;
     return nullptr;
 }
 
@@ -460,6 +474,8 @@ void PhysicsWorld::SyncCollider(Collider& c) {
             if (Rigidbody* b = s.body.Get()) b->state_->geometryDirty = true;
         } else if (s.object) {
             bullet_->world.updateSingleAabb(s.object.get());
+            ClearContacts(*s.object);
+            WakeBodiesNear(*s.object);
         }
     } else if (stale) {
         UnplaceCollider(c);
@@ -494,8 +510,10 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     } else if (s.placement == Placement::Standalone) {
         Pose w = WorldPose(c, c.ShapeCenter());
         if (w != s.pose && AcceptPose(w, s.poseRejected, c)) {
+            WakeBodiesNear(*s.object);
             s.object->setWorldTransform(ToBt(w));
             bullet_->world.updateSingleAabb(s.object.get());
+            WakeBodiesNear(*s.object);
             s.pose = w;
         }
     }
@@ -524,8 +542,11 @@ void PhysicsWorld::PlaceCollider(Collider& c, Rigidbody* body) {
     int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (s.builtTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object->setCollisionFlags(flags);
+    // Static objects rest, as Bullet's own static bodies do; one that follows a body stays awake.
+    object->setActivationState(s.body ? ACTIVE_TAG : ISLAND_SLEEPING);
     object->setWorldTransform(ToBt(w));
     bullet_->world.addCollisionObject(object.get(), kAllGroups, kAllGroups);
+    WakeBodiesNear(*object);
     s.object = std::move(object);
     s.pose = w;
     s.placement = Placement::Standalone;
@@ -538,15 +559,49 @@ void PhysicsWorld::UnplaceCollider(Collider& c) {
             BodyState& bs = *b->state_;
             std::erase_if(bs.children, [&](const Ref<Collider>& r) { return !r || r.Get() == &c; });
             bs.compound.removeChildShape(s.shape.get());
+            if (bs.body->getCollisionShape() == s.shape.get()) SetBodyShape(bs, bs.compound);
             bs.membershipDirty = true;
         }
     } else if (s.placement == Placement::Standalone && s.object) {
+        WakeBodiesNear(*s.object);
         bullet_->world.removeCollisionObject(s.object.get());
         s.object.reset();
     }
     s.placement = Placement::None;
     s.body.Reset();
     ForgetOverlaps(s.id);
+}
+
+void PhysicsWorld::SetBodyShape(BodyState& st, btCollisionShape& shape) {
+    btRigidBody& rb = *st.body;
+    if (rb.getCollisionShape() == &shape) return;
+    rb.setCollisionShape(&shape);
+    // The pair's cached algorithm was made for the previous kind of shape.
+    if (st.inWorld && rb.getBroadphaseHandle())
+        bullet_->world.getPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(), &bullet_->dispatcher);
+}
+
+// Cached contact points keep their old places on a shape that changed; the next step finds them anew.
+void PhysicsWorld::ClearContacts(const btCollisionObject& object) {
+    btCollisionDispatcher& d = bullet_->dispatcher;
+    for (int i = 0; i < d.getNumManifolds(); ++i) {
+        btPersistentManifold& m = *d.getManifoldByIndexInternal(i);
+        if (m.getBody0() == &object || m.getBody1() == &object) m.clearManifold();
+    }
+}
+
+// Bullet leaves a sleeping body asleep when something appears, moves or goes away where it lies.
+void PhysicsWorld::WakeBodiesNear(const btCollisionObject& object) {
+    struct Waker final : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (btRigidBody::upcast(other)) other->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    bullet_->broadphase.aabbTest(lo, hi, waker);
 }
 
 std::shared_ptr<const TriangleMeshShape> PhysicsWorld::MeshShape(const std::shared_ptr<Mesh>& mesh) {
@@ -586,7 +641,7 @@ void PhysicsWorld::RefreshJoint(Joint& joint) {
 void PhysicsWorld::SyncJoint(Joint& joint) {
     JointState& js = *joint.state_;
     Rigidbody* own = joint.GetGameObject().GetComponent<Rigidbody>();
-    Rigidbody* connected = joint.settings_.connectedBody.Get();
+    Rigidbody* connected = joint.connectedBody_.Get();
     const bool ready = own && own->state_->inWorld && own != connected && (!connected || connected->state_->inWorld);
     if (js.constraint && (!ready || js.own.Get() != own || js.connected.Get() != connected)) RemoveConstraint(joint);
     if (js.constraint || !ready) return;
@@ -597,7 +652,7 @@ void PhysicsWorld::SyncJoint(Joint& joint) {
     btRigidBody& b = *own->state_->body;
     const Transform& t = joint.GetTransform();
     Quat frameRotation = (t.Rotation() * joint.FrameRotation()).Normalized();
-    Vec3 anchor = t.TransformPoint(joint.settings_.anchor);
+    Vec3 anchor = t.TransformPoint(joint.anchor_);
     if (!IsFinite(anchor) || !IsFinite(frameRotation)) {
         Log::Error("Physics: the joint on '" + joint.Name() + "' has a non-finite frame; it is left out");
         return;
@@ -607,7 +662,7 @@ void PhysicsWorld::SyncJoint(Joint& joint) {
                                            b.getWorldTransform().inverse() * jointWorld);
     js.own = own;
     js.connected = connected;
-    const bool disableCollisions = !joint.settings_.enableCollision;
+    const bool disableCollisions = !joint.enableCollision_;
     bullet_->world.addConstraint(js.constraint.get(), disableCollisions);
     // Contacts cached before the link would still push the two apart.
     if (disableCollisions && b.getBroadphaseHandle())

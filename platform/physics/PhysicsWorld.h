@@ -10,6 +10,9 @@
 #include "platform/core/Vec3.h"
 #include "platform/physics/RaycastHit.h"
 
+class btCollisionObject;
+class btCollisionShape;
+
 namespace engine {
 
 class Collider;
@@ -18,6 +21,7 @@ class Joint;
 class Rigidbody;
 
 namespace physics_detail {
+struct BodyState;
 struct BulletWorld;
 class TriangleMeshShape;
 }  // namespace physics_detail
@@ -68,12 +72,15 @@ private:
     /// Reads every Transform the world depends on (see the class comment).
     void SyncScene();
     /// The nearest body in the world on the collider's object or above it.
-    static Rigidbody* AttachedBody(const Collider& collider);
+    Rigidbody* AttachedBody(const Collider& collider) const;
     void SyncCollider(Collider& collider);
     void PlaceCollider(Collider& collider, Rigidbody* body);
     void UnplaceCollider(Collider& collider);
+    void WakeBodiesNear(const btCollisionObject& object);
+    void ClearContacts(const btCollisionObject& object);
     void SyncBody(Rigidbody& body);
     void RebuildBodyShape(Rigidbody& body);
+    void SetBodyShape(physics_detail::BodyState& body, btCollisionShape& shape);
     void SyncJoint(Joint& joint);
     void RemoveConstraint(Joint& joint);
     void WriteDynamicTransforms();

@@ -4,11 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Describer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsState.h"
 #include "platform/physics/PhysicsWorld.h"
+
+template <>
+struct engine::EnumNames<engine::CollisionDetectionMode> {
+    static constexpr std::pair<CollisionDetectionMode, std::string_view> kValues[] = {
+        {CollisionDetectionMode::Discrete, "Discrete"}, {CollisionDetectionMode::Continuous, "Continuous"}};
+};
 
 namespace engine {
 
@@ -51,6 +59,21 @@ Rigidbody::Rigidbody(RigidbodySettings settings) : settings_(std::move(settings)
 }
 
 Rigidbody::~Rigidbody() = default;
+
+void Rigidbody::Describe(Describer<Rigidbody>& d) {
+    d.Setter("mass", &Rigidbody::SetMass)
+        .Setter("drag", &Rigidbody::SetDrag)
+        .Setter("angularDrag", &Rigidbody::SetAngularDrag)
+        .Setter("useGravity", &Rigidbody::SetUseGravity)
+        .Setter("isKinematic", &Rigidbody::SetIsKinematic)
+        .Setter("detectCollisions", &Rigidbody::SetDetectCollisions)
+        .Setter<bool>("freezeRotation", &Rigidbody::SetFreezeRotation)
+        .Setter("freezeRotationX", &Rigidbody::SetFreezeRotationX)
+        .Setter("freezeRotationY", &Rigidbody::SetFreezeRotationY)
+        .Setter("freezeRotationZ", &Rigidbody::SetFreezeRotationZ)
+        .Setter("collisionDetectionMode", &Rigidbody::SetCollisionDetectionMode)
+        .Setter("centerOfMass", &Rigidbody::SetCenterOfMass);
+}
 
 void Rigidbody::OnEnable() { GetEngine().Module<PhysicsWorld>().AddBody(*this); }
 
@@ -133,10 +156,23 @@ void Rigidbody::SetDetectCollisions(bool detectCollisions) {
     if (state_->inWorld) GetEngine().Module<PhysicsWorld>().ReinsertBody(*this);
 }
 
-void Rigidbody::SetFreezeRotation(bool x, bool y, bool z) {
-    settings_.freezeRotationX = x;
-    settings_.freezeRotationY = y;
-    settings_.freezeRotationZ = z;
+void Rigidbody::SetFreezeRotationX(bool freeze) {
+    settings_.freezeRotationX = freeze;
+    if (state_->inWorld) ApplySettings();
+}
+
+void Rigidbody::SetFreezeRotationY(bool freeze) {
+    settings_.freezeRotationY = freeze;
+    if (state_->inWorld) ApplySettings();
+}
+
+void Rigidbody::SetFreezeRotationZ(bool freeze) {
+    settings_.freezeRotationZ = freeze;
+    if (state_->inWorld) ApplySettings();
+}
+
+void Rigidbody::SetFreezeRotation(bool freeze) {
+    settings_.freezeRotationX = settings_.freezeRotationY = settings_.freezeRotationZ = freeze;
     if (state_->inWorld) ApplySettings();
 }
 

@@ -9,6 +9,9 @@
 
 namespace engine {
 
+template <class C>
+class Describer;
+
 namespace physics_detail {
 struct BodyState;
 }
@@ -62,6 +65,8 @@ public:
     explicit Rigidbody(RigidbodySettings settings = {});
     ~Rigidbody() override;
 
+    static void Describe(Describer<Rigidbody>& d);
+
     float Mass() const { return settings_.mass; }
     /// Ignored with an error unless positive and finite.
     void SetMass(float mass);
@@ -79,7 +84,11 @@ public:
     bool FreezeRotationX() const { return settings_.freezeRotationX; }
     bool FreezeRotationY() const { return settings_.freezeRotationY; }
     bool FreezeRotationZ() const { return settings_.freezeRotationZ; }
-    void SetFreezeRotation(bool x, bool y, bool z);
+    void SetFreezeRotationX(bool freeze);
+    void SetFreezeRotationY(bool freeze);
+    void SetFreezeRotationZ(bool freeze);
+    /// All three axes.
+    void SetFreezeRotation(bool freeze);
     CollisionDetectionMode GetCollisionDetectionMode() const { return settings_.collisionDetectionMode; }
     void SetCollisionDetectionMode(CollisionDetectionMode mode);
     /// In the body's local frame: the set one, or the automatic one.

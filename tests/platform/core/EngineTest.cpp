@@ -174,6 +174,31 @@ TEST_F(EngineTest, TimeIsClampedAndFixedStepsKeepUp) {
     EXPECT_EQ(engine.GetTime().frameCount, 61);
 }
 
+// Creates many modules from its own hook, as a first use of Module<M>() inside a callback does.
+template <int N>
+class Spawner : public engine::EngineModule {
+public:
+    explicit Spawner(engine::Engine& e) : e_(e) {}
+    void ProcessEvents() override {
+        ++calls;
+        if constexpr (N < 20) e_.Module<Spawner<N + 1>>();
+    }
+    int calls = 0;
+
+private:
+    engine::Engine& e_;
+};
+
+TEST_F(EngineTest, AModuleAddedDuringAPhaseJoinsFromTheNextPhase) {
+    auto& first = engine.Module<Spawner<0>>();
+    engine.Step(0.02f);
+    EXPECT_EQ(first.calls, 1);
+    ASSERT_NE(engine.FindModule<Spawner<1>>(), nullptr);
+    EXPECT_EQ(engine.FindModule<Spawner<1>>()->calls, 0);
+    engine.Step(0.02f);
+    EXPECT_EQ(engine.FindModule<Spawner<1>>()->calls, 1);
+}
+
 TEST_F(EngineTest, WorkerCompletionsRunOnTheMainThreadInOrder) {
     std::vector<int> order;
     std::atomic<bool> onWorker{false};

@@ -82,7 +82,7 @@ TEST_F(RaycastTest, ResizedBoxIsHitAtItsNewSizeAtOnce) {
     GameObject* rider = Box("Rider", {0, 0, 5}, {.size = {1, 2, 1}, .center = {0, 1, 0}});
     auto* box = rider->GetComponent<BoxCollider>();
     auto* body = rider->GetComponent<Rigidbody>();
-    body->SetFreezeRotation(true, true, true);
+    body->SetFreezeRotation(true);
     Run(0.5f);
     auto top = [] { return Physics::RaycastAll({0, 10, 5}, {0, -1, 0}, 20.0f).at(0).point.y; };
     EXPECT_NEAR(top(), 2.0f, 0.03f);

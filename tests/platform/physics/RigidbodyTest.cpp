@@ -42,7 +42,7 @@ TEST_F(PhysicsTest, BoxPushedAlongStraightMeshRoadStaysOnTheSurface) {
     StaticMesh(MakeStraightRoad(200.0f), frictionless);
     GameObject* go = Box("Box", {0.0f, 0.5f, 5.0f}, {.material = frictionless});
     auto* body = go->GetComponent<Rigidbody>();
-    body->SetFreezeRotation(true, true, true);
+    body->SetFreezeRotation(true);
 
     const float a = 4.0f;
     const float seconds = 9.0f;
@@ -65,6 +65,34 @@ TEST_F(PhysicsTest, BoxPushedAlongStraightMeshRoadStaysOnTheSurface) {
     EXPECT_LT(maxVerticalSpeed, 0.05f) << "edge bumps";
     EXPECT_GT(lowest, 0.45f);
     EXPECT_LT(highest, 0.52f);
+}
+
+// The rider's crayon gets shorter every frame while it grinds: its box is resized under it.
+TEST_F(PhysicsTest, BoxResizedEveryFrameKeepsSlidingOnTheRoad) {
+    auto frictionless = Friction(0.0f, 0.0f);
+    StaticMesh(MakeStraightRoad(200.0f), frictionless);
+    float length = 3.0f;
+    GameObject* go = Box("Rider", {0, 0, 5}, {.size = {1, length, 1}, .center = {0, length * 0.5f, 0}, .material = frictionless});
+    auto* body = go->GetComponent<Rigidbody>();
+    auto* box = go->GetComponent<BoxCollider>();
+    body->SetFreezeRotation(true);
+    Run(0.5f);
+    float maxVerticalSpeed = 0.0f;
+    float lowest = 1e9f;
+    for (int i = 0; i < 300; ++i) {
+        body->AddForce({0, 0, 3}, ForceMode::Acceleration);
+        engine.Step(kFrame);
+        length -= 0.008f;
+        box->SetSize({1, length, 1});
+        box->SetCenter({0, length * 0.5f, 0});
+        maxVerticalSpeed = std::max(maxVerticalSpeed, std::fabs(body->Velocity().y));
+        lowest = std::min(lowest, body->Position().y);
+    }
+    EXPECT_LT(maxVerticalSpeed, 0.05f);
+    EXPECT_GT(lowest, -0.03f);
+    EXPECT_LT(body->Position().y, 0.03f);
+    // Forces add up until the next fixed step: 300 frames' worth act over 250 steps.
+    EXPECT_NEAR(body->Velocity().z, 3.0f * 300 * 0.02f, 0.3f);
 }
 
 TEST_F(PhysicsTest, SlidingFollowsStaticAndDynamicFriction) {
@@ -93,6 +121,32 @@ TEST_F(PhysicsTest, SlidingFollowsStaticAndDynamicFriction) {
             local.Step(0.02f);
         }
         EXPECT_NEAR(body->Velocity().z, c.expectedSpeed, 0.1f) << "static " << c.staticFriction << " push " << c.push;
+    }
+}
+
+TEST_F(PhysicsTest, ForceModesAndDragChangeTheVelocityAsDocumented) {
+    struct Case {
+        ForceMode mode;
+        float drag;
+        float expected;  // x speed after one fixed step, mass 2, vector (10, 0, 0)
+    };
+    const Case cases[] = {
+        {ForceMode::Force, 0.0f, 10.0f / 2.0f * 0.02f},
+        {ForceMode::Acceleration, 0.0f, 10.0f * 0.02f},
+        {ForceMode::Impulse, 0.0f, 10.0f / 2.0f},
+        {ForceMode::VelocityChange, 0.0f, 10.0f},
+        {ForceMode::VelocityChange, 5.0f, 10.0f / (1.0f + 5.0f * 0.02f)},
+    };
+    for (const Case& c : cases) {
+        Engine local;
+        GameObject* go = local.CreateGameObject("Body");
+        auto* body = go->AddComponent<Rigidbody>(RigidbodySettings{.mass = 2.0f, .drag = c.drag, .useGravity = false});
+        go->AddComponent<BoxCollider>();
+        body->AddForce({10, 0, 0}, c.mode);
+        local.Step(0.02f);
+        EXPECT_NEAR(body->Velocity().x, c.expected, 1e-4f) << static_cast<int>(c.mode) << " drag " << c.drag;
+        local.Step(0.02f);
+        EXPECT_NEAR(body->Velocity().x, c.expected / (1.0f + c.drag * 0.02f), 1e-4f) << "a force acts for one step only";
     }
 }
 
@@ -173,11 +227,37 @@ TEST_F(PhysicsTest, ChildCollidersFormTheBodysShape) {
     EXPECT_EQ(hits[0].collider, rightBox);
 }
 
+TEST_F(PhysicsTest, CollidersChangeBodyWhenReparentedOrWhenTheirBodyGoes) {
+    GameObject* root = Box("Body", {0, 5, 0}, {}, RigidbodySettings{.useGravity = false});
+    auto* body = root->GetComponent<Rigidbody>();
+    GameObject* plate = Box("Plate", {3, 5, 0}, {}, std::nullopt);
+    auto* plateBox = plate->GetComponent<BoxCollider>();
+    EXPECT_EQ(plateBox->AttachedRigidbody(), nullptr);
+
+    plate->SetParent(root);
+    engine.Step(0.02f);
+    EXPECT_EQ(plateBox->AttachedRigidbody(), body);
+    EXPECT_NEAR(body->CenterOfMass().x, 1.5f, 1e-4f) << "the plate now weighs in the body's shape";
+    body->SetVelocity({0, 0, 2});
+    Run(0.5f);
+    EXPECT_NEAR(plate->GetTransform().Position().z, 1.0f, 0.05f) << "and moves with it";
+
+    engine::Destroy(body);
+    engine.Step(0.02f);
+    EXPECT_EQ(plateBox->AttachedRigidbody(), nullptr);
+    auto hits = Physics::RaycastAll({3, 10, plate->GetTransform().Position().z}, {0, -1, 0}, 10.0f);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider, plateBox) << "static where the body left it";
+    const float z = plate->GetTransform().Position().z;
+    Run(0.5f);
+    EXPECT_EQ(plate->GetTransform().Position().z, z);
+}
+
 TEST_F(PhysicsTest, MoveRotationTurnsBodyAndTransformAtOnce) {
     StaticMesh(MakeStraightRoad(50.0f));
     GameObject* go = Box("Rider", {0, 0.5f, 5});
     auto* body = go->GetComponent<Rigidbody>();
-    body->SetFreezeRotation(true, true, true);
+    body->SetFreezeRotation(true);
     Run(0.5f);
     body->SetVelocity({0, 0, 5});
 
@@ -189,6 +269,35 @@ TEST_F(PhysicsTest, MoveRotationTurnsBodyAndTransformAtOnce) {
     engine.Step(0.02f);
     EXPECT_LT(Quat::Angle(body->Rotation(), heading), 0.01f) << "frozen rotation keeps the moved one";
     EXPECT_LT(Quat::Angle(go->GetTransform().Rotation(), heading), 0.01f);
+}
+
+TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBodyAtAThinWall) {
+    struct Case {
+        CollisionDetectionMode mode;
+        bool stopped;
+    };
+    for (const Case& c : {Case{CollisionDetectionMode::Discrete, false}, Case{CollisionDetectionMode::Continuous, true}}) {
+        Engine local;
+        GameObject* wall = local.CreateGameObject("Wall");
+        wall->GetTransform().SetPosition({0, 0, 10});
+        wall->AddComponent<BoxCollider>(BoxColliderSettings{.size = {4, 4, 0.1f}});
+        GameObject* bullet = local.CreateGameObject("Bullet");
+        auto* body = bullet->AddComponent<Rigidbody>(RigidbodySettings{.useGravity = false, .collisionDetectionMode = c.mode});
+        bullet->AddComponent<BoxCollider>(BoxColliderSettings{.size = {0.2f, 0.2f, 0.2f}});
+        body->SetVelocity({0, 0, 150});  // 3 units per step
+        local.StepSeconds(0.2f, 0.02f);
+        EXPECT_EQ(body->Position().z < 10.0f, c.stopped) << "z " << body->Position().z;
+    }
+}
+
+TEST_F(PhysicsTest, SleepingBodyFallsWhenItsSupportGoesAway) {
+    BoxCollider* support = Box("Support", {0, 0, 0}, {.size = {4, 1, 4}}, std::nullopt)->GetComponent<BoxCollider>();
+    Rigidbody* body = Box("Box", {0, 1.0f, 0})->GetComponent<Rigidbody>();
+    Run(3.0f);
+    ASSERT_TRUE(body->IsSleeping());
+    support->SetEnabled(false);
+    Run(0.5f);
+    EXPECT_LT(body->Position().y, 0.0f);
 }
 
 // A road, a box dropped on it, a box pushed along it and a trigger it passes.

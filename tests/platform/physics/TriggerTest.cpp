@@ -98,6 +98,17 @@ TEST_F(PhysicsTest, TriggerTurnedSolidBlocksWhatItLetThrough) {
     EXPECT_EQ(probe->entered.size(), 1u) << "a solid collider sends no trigger events";
 }
 
+TEST_F(PhysicsTest, TriggerPlacedAroundASleepingBodyReportsIt) {
+    Box("Support", {0, 0, 0}, {.size = {4, 1, 4}}, std::nullopt);
+    GameObject* sleeper = Box("Sleeper", {0, 1.0f, 0});
+    Run(3.0f);
+    ASSERT_TRUE(sleeper->GetComponent<Rigidbody>()->IsSleeping());
+    GameObject* zone = Box("Zone", {0, 1, 0}, {.size = {2, 2, 2}, .isTrigger = true}, std::nullopt);
+    auto* probe = zone->AddComponent<TriggerProbe>();
+    Run(0.1f);
+    EXPECT_EQ(probe->entered, std::vector<Collider*>{sleeper->GetComponent<BoxCollider>()});
+}
+
 TEST_F(PhysicsTest, KinematicBodyEntersStaticTrigger) {
     GameObject* gate = Box("Gate", {0, 0, 5}, {.size = {2, 2, 2}, .isTrigger = true}, std::nullopt);
     auto* probe = gate->AddComponent<TriggerProbe>();

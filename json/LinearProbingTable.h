@@ -1,13 +1,28 @@
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace Brisko::Json {
+
+/// x mod d for 32-bit x and a fixed d > 0 without a division: Lemire, Kaser and Kurz, "Faster
+/// remainder by direct computation" (2019). d = 0 (a table without slots) gives 0.
+class SlotModulus {
+public:
+    explicit SlotModulus(std::uint32_t d) : d_(d), m_(d == 0 ? 0 : ~std::uint64_t{0} / d + 1) {}
+    std::uint32_t Of(std::uint32_t x) const {
+        return static_cast<std::uint32_t>((static_cast<unsigned __int128>(m_ * x) * d_) >> 64);
+    }
+
+private:
+    std::uint64_t d_;
+    std::uint64_t m_;
+};
 
 /// The open-addressing table behind StringDictionary and TypeDictionary: keys and values in two
 /// parallel arrays of 2^k - 1 slots, linear probing (Knuth, TAOCP vol. 3, 6.4, algorithm L), growth
@@ -19,7 +34,8 @@ public:
     using StoredKey = typename Traits::StoredKey;
     using LookupKey = typename Traits::LookupKey;
 
-    /// Walks the occupied slots in slot order over the arrays the table had when it began.
+    /// Walks the occupied slots in slot order over the arrays the table had when it began, so a
+    /// table that grows meanwhile is not seen.
     class Enumerator {
     public:
         Enumerator(std::shared_ptr<StoredKey[]> keys, std::shared_ptr<T[]> values, std::size_t length)
@@ -69,6 +85,8 @@ public:
         bool done_;
     };
 
+    /// initialCapacity rounds up to a power of two P, giving P - 1 slots (0 or 1: no slots);
+    /// maxOccupationRate is capped at 0.8.
     LinearProbingTable(std::int32_t initialCapacity, float maxOccupationRate) {
         std::size_t p = 1;
         while (p < static_cast<std::size_t>(initialCapacity > 1 ? initialCapacity : 1)) p *= 2;
@@ -83,11 +101,11 @@ public:
     /// True and the stored value when key is present; false and a value-initialised T otherwise.
     bool TryGetValue(LookupKey key, T& valueOut) {
         if (Traits::IsValidLookup(key)) {
-            Count(operationCount);
-            const std::size_t start = Traits::Start(key, length_);
+            Tally(operationCount);
+            const std::size_t start = Traits::Start(key, modulus_);
             for (std::size_t k = 0; k < length_; ++k) {
                 const std::size_t i = Wrap(start + k);
-                Count(iterationCount);
+                Tally(iterationCount);
                 if (Traits::IsEmpty(keys_[i])) break;
                 if (Traits::Equal(keys_[i], key)) {
                     valueOut = values_[i];
@@ -100,14 +118,15 @@ public:
     }
 
     /// Stores the pair unless key is present; newValueOut is the value the table now holds for key.
+    /// Grows first when due, even if key is present.
     void AddOrGet(LookupKey key, T value, T& newValueOut) {
         Traits::CheckInsert(key);
         GrowIfDue();
-        Count(operationCount);
-        const std::size_t start = Traits::Start(key, length_);
+        Tally(operationCount);
+        const std::size_t start = Traits::Start(key, modulus_);
         for (std::size_t k = 0; k < length_; ++k) {
             const std::size_t i = Wrap(start + k);
-            Count(iterationCount);
+            Tally(iterationCount);
             if (Traits::IsEmpty(keys_[i])) {
                 Store(i, key, std::move(value));
                 newValueOut = values_[i];
@@ -121,7 +140,8 @@ public:
         throw std::logic_error(std::string(Traits::kName) + ".TryAddOrGetInternal BUG!!!");
     }
 
-    /// Stores the pair in the first empty slot of key's probe sequence, without looking for key.
+    /// Stores the pair in the first empty slot of key's probe sequence without looking for key, so
+    /// an equal key stored earlier keeps being the one found.
     void Add(LookupKey key, T value) {
         Traits::CheckInsert(key);
         GrowIfDue();
@@ -129,14 +149,14 @@ public:
     }
 
     /// False (the stored value stays) when key is present; otherwise stores the pair.
-    bool TryAddEntry(LookupKey key, T value) {
+    bool TryAdd(LookupKey key, T value) {
         Traits::CheckInsert(key);
         GrowIfDue();
-        Count(operationCount);
-        const std::size_t start = Traits::Start(key, length_);
+        Tally(operationCount);
+        const std::size_t start = Traits::Start(key, modulus_);
         for (std::size_t k = 0; k < length_; ++k) {
             const std::size_t i = Wrap(start + k);
-            Count(iterationCount);
+            Tally(iterationCount);
             if (Traits::IsEmpty(keys_[i])) {
                 Store(i, key, std::move(value));
                 return true;
@@ -156,18 +176,22 @@ public:
     std::int32_t RehashThreshold() const { return rehashThreshold_; }
     float MaxOccupationRate() const { return maxOccupationRate_; }
 
-    /// Statistics: lookups and insertions since construction, and the slots they examined.
+    /// Statistics (kept only when Traits::kCountStatistics): lookups and insertions since
+    /// construction, re-insertions while growing included, and the slots they examined.
     std::int32_t operationCount = 0;
     std::int32_t iterationCount = 0;
 
 private:
-    static void Count(std::int32_t& counter) {
+    static void Tally(std::int32_t& counter) {
         if constexpr (Traits::kCountStatistics) ++counter;
     }
+    // start < L and k < L, so one subtraction brings the index back into the table.
     std::size_t Wrap(std::size_t i) const { return i >= length_ ? i - length_ : i; }
 
     void Allocate(std::size_t length) {
+        if (length > 0xFFFFFFFFu) throw std::length_error(std::string(Traits::kName) + ": too many slots");
         length_ = length;
+        modulus_ = SlotModulus(static_cast<std::uint32_t>(length));
         keys_ = std::make_shared<StoredKey[]>(length);
         values_ = std::make_shared<T[]>(length);
         count_ = 0;
@@ -181,15 +205,15 @@ private:
         const std::size_t oldLength = length_;
         Allocate(2 * oldLength + 1);
         for (std::size_t i = 0; i < oldLength; ++i)
-            if (!Traits::IsEmpty(oldKeys[i])) Insert(Traits::View(oldKeys[i]), std::move(oldValues[i]));
+            if (!Traits::IsEmpty(oldKeys[i])) Insert(Traits::View(oldKeys[i]), oldValues[i]);
     }
 
     void Insert(LookupKey key, T value) {
-        Count(operationCount);
-        const std::size_t start = Traits::Start(key, length_);
+        Tally(operationCount);
+        const std::size_t start = Traits::Start(key, modulus_);
         for (std::size_t k = 0; k < length_; ++k) {
             const std::size_t i = Wrap(start + k);
-            Count(iterationCount);
+            Tally(iterationCount);
             if (Traits::IsEmpty(keys_[i])) {
                 Store(i, key, std::move(value));
                 return;
@@ -207,6 +231,7 @@ private:
     std::shared_ptr<StoredKey[]> keys_;
     std::shared_ptr<T[]> values_;
     std::size_t length_ = 0;
+    SlotModulus modulus_{0};
     std::int32_t count_ = 0;
     float maxOccupationRate_ = 0.5f;
     std::int32_t rehashThreshold_ = 0;

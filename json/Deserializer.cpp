@@ -1,0 +1,526 @@
+#include "json/Deserializer.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace Brisko::Json {
+
+using engine::AnyValue;
+using engine::OwnedObject;
+using engine::Type;
+using engine::TypeKind;
+
+namespace {
+
+void AppendUtf8(MinimumStringBuilder& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.Add(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.Add(static_cast<char>(0xC0 | (cp >> 6)));
+        out.Add(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.Add(static_cast<char>(0xE0 | (cp >> 12)));
+        out.Add(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.Add(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.Add(static_cast<char>(0xF0 | (cp >> 18)));
+        out.Add(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.Add(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.Add(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+}  // namespace
+
+class Deserializer::DepthGuard {
+public:
+    explicit DepthGuard(Deserializer& d) : d_(d) {
+        if (++d_.depth > kMaxDepth) {
+            --d_.depth;
+            d_.Throw("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
+    }
+    ~DepthGuard() { --d_.depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    Deserializer& d_;
+};
+
+// --- accessors and type information ---
+
+Deserializer::PropertyAccessorDefault::PropertyAccessorDefault(const engine::PropertyInfo& propertyInfo,
+                                                               const engine::Type& declaringType)
+    : propertyInfo(&propertyInfo), type(&propertyInfo.propertyType()), declaringType(&declaringType) {}
+
+void Deserializer::PropertyAccessorDefault::Set(const engine::InstanceRef& target, AnyValue&& value) {
+    void* object = target.type ? target.type->CastTo(*declaringType, target.object) : nullptr;
+    if (!object)
+        throw std::invalid_argument("property " + propertyInfo->name + " of " + declaringType->FullName() +
+                                    " set on an object of another type");
+    propertyInfo->set(object, std::move(value));
+}
+
+Deserializer::TypeInfo::TypeInfo(const engine::Type& type, Creator typeCreator, AccessorCreator accessorCreator)
+    : typeCreator(typeCreator ? typeCreator : Creator([&type] { return type.CreateInstance(); })),
+      defaultCreator(!typeCreator),  // the parameter, still intact: the line above copied it
+      propertyAccessors(static_cast<std::int32_t>(3 * type.Properties().size()), 0.5f),
+      type(&type),
+      typeCode(type.Kind()) {
+    ownAccessors.reserve(type.Properties().size());
+    for (const engine::PropertyInfo& property : type.Properties()) {
+        if (!property.canWrite || !property.jsonName) continue;
+        std::unique_ptr<IPropertyAccessor> accessor;
+        if (accessorCreator) accessor = accessorCreator(property.propertyType(), property);
+        if (!accessor) accessor = std::make_unique<PropertyAccessorDefault>(property, type);
+        propertyAccessors.Add(*property.jsonName, accessor.get());
+        ownAccessors.push_back(std::move(accessor));
+    }
+    if (type.IsConstructedGeneric() && type.GenericDefinition() == &engine::GenericListDefinition()) {
+        isList = true;
+        const auto arguments = type.GenericArguments();
+        if (arguments.size() != 1)
+            throw std::runtime_error("unexpected generic argument count " + std::to_string(arguments.size()) +
+                                     " type=" + type.FullName());
+        elementType = arguments[0];
+        elementTypeCode = elementType->Kind();
+    }
+}
+
+Deserializer::Deserializer(std::optional<std::vector<std::unique_ptr<TypeInfo>>> typeInfos,
+                           std::int32_t initialArrayCapacity)
+    : initialArrayCapacity(initialArrayCapacity),
+      typeInfoMap(typeInfos ? static_cast<std::int32_t>(3 * typeInfos->size()) : 8, 0.5f),
+      stringDecodeBuffer(1024) {
+    if (!typeInfos) return;
+    typeInfoStore.reserve(typeInfos->size());
+    for (auto& entry : *typeInfos) {
+        TypeInfo* kept = nullptr;
+        typeInfoMap.AddOrGet(*entry->type, entry.get(), kept);
+        typeInfoStore.push_back(std::move(entry));
+    }
+    // Merging may cache base types, so it runs once every seed is in place.
+    const std::size_t seeds = typeInfoStore.size();
+    for (std::size_t i = 0; i < seeds; ++i) MergeBaseProperties(*typeInfoStore[i]);
+}
+
+Deserializer::TypeInfo& Deserializer::GetOrMakeTypeInfo(const Type& type) {
+    TypeInfo* found = nullptr;
+    if (typeInfoMap.TryGetValue(type, found)) return *found;
+    std::unique_ptr<TypeInfo> info = MakeTypeInfo(type);
+    MergeBaseProperties(*info);
+    typeInfoStore.reserve(typeInfoStore.size() + 1);
+    typeInfoMap.Add(type, info.get());
+    typeInfoStore.push_back(std::move(info));
+    return *typeInfoStore.back();
+}
+
+std::unique_ptr<Deserializer::TypeInfo> Deserializer::MakeTypeInfo(const Type& type) {
+    auto info = std::make_unique<TypeInfo>(type);
+    MergeBaseProperties(*info);
+    return info;
+}
+
+void Deserializer::MergeBaseProperties(TypeInfo& typeInfo) {
+    for (const Type* base = typeInfo.type->BaseType(); base; base = base->BaseType())
+        for (auto [name, accessor] : GetOrMakeTypeInfo(*base).propertyAccessors)
+            typeInfo.propertyAccessors.TryAdd(name, accessor);
+}
+
+std::string Deserializer::DumpConstructorCount() {
+    std::string text;
+    for (auto [type, info] : typeInfoMap) {
+        text += type->FullName();
+        text += '\t';
+        text += std::to_string(info->constructCount);
+        text += '\n';
+    }
+    return text;
+}
+
+// --- parsing ---
+
+OwnedObject Deserializer::DeserializeRoot(const Type& type, std::string_view jsonText) {
+    input = jsonText;
+    position = 0;
+    depth = 0;
+    // lastKey outlives the call (error messages of later calls), the text may not.
+    struct KeepLastKey {
+        Deserializer& d;
+        ~KeepLastKey() {
+            if (d.lastKey.data() != d.lastKeyStorage.data()) {
+                d.lastKeyStorage.assign(d.lastKey);
+                d.lastKey = d.lastKeyStorage;
+            }
+        }
+    } keepLastKey{*this};
+    SkipSpaces();
+    if (Unit() != '{') Throw("root object not found");
+    TypeInfo& info = GetOrMakeTypeInfo(type);
+    return ParseObject(type, info);
+}
+
+void Deserializer::Throw(std::string_view message) const {
+    std::string text = "Brisko.Json.Deserializer: ";
+    text += message;
+    text += " k=";
+    text += lastKey;
+    text += " t=";
+    if (lastType) text += lastType->ShortName();
+    text += " p=";
+    text += std::to_string(position);
+    text += " c=";
+    if (position < input.size()) text += input[position];
+    throw std::runtime_error(text);
+}
+
+void Deserializer::ThrowEndOfText() const {
+    throw std::out_of_range("Brisko.Json.Deserializer: the text ends at " + std::to_string(input.size()) +
+                            " before the value is complete");
+}
+
+void Deserializer::SetLastKey(std::string_view key) {
+    // A decoded key lives in the decode buffer, which the next escaped string overwrites.
+    if (!key.empty() && key.data() == stringDecodeBuffer.View().data()) {
+        lastKeyStorage.assign(key);
+        lastKey = lastKeyStorage;
+    } else {
+        lastKey = key;
+    }
+}
+
+OwnedObject Deserializer::ParseObject(const Type& type, TypeInfo& typeInfo) {
+    if (Unit() != '{') Throw("expected { not found.");
+    DepthGuard guard(*this);
+    lastType = &type;
+    ++position;
+    OwnedObject target = typeInfo.Construct();
+    ParseMembers(target.Instance(), typeInfo);
+    return target;
+}
+
+void Deserializer::ParseObjectInto(const Type& listType, OwnedObject& list, const Type& type, TypeInfo& typeInfo) {
+    if (Unit() != '{') Throw("expected { not found.");
+    DepthGuard guard(*this);
+    lastType = &type;
+    ++position;
+    ParseMembers(typeInfo.ConstructIn(listType, list), typeInfo);
+}
+
+void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typeInfo) {
+    SkipSpaces();
+    if (Unit() == '}') {
+        ++position;
+        return;
+    }
+    for (;;) {
+        if (Unit() != '"') Throw("expected \" not found.");
+        const std::string_view key = ParseString();
+        SetLastKey(key);
+        SkipSpaces();
+        if (Unit() != ':') Throw("expected : not found.");
+        ++position;
+        SkipSpaces();
+        if (IPropertyAccessor* accessor = typeInfo.FindAccessor(key))
+            accessor->Set(target, ParseValue(accessor->Type()));
+        else
+            SkipValue();
+        SkipSpaces();
+        if (Unit() == '}') {
+            ++position;
+            return;
+        }
+        if (Unit() != ',') Throw("expected , not found.");
+        ++position;
+        SkipSpaces();
+    }
+}
+
+AnyValue Deserializer::ParseValue(const Type& valueType) {
+    if (Unit() == 'n') {
+        position += 4;
+        return {};
+    }
+    TypeInfo& info = GetOrMakeTypeInfo(valueType);
+    return info.isList ? ParseArray(valueType, info) : ParseSingle(valueType, info);
+}
+
+AnyValue Deserializer::ParseSingle(const Type& valueType, TypeInfo& info) {
+    switch (info.typeCode) {
+        case TypeKind::Object: return ParseObject(valueType, info);
+        case TypeKind::Boolean: return ParseBoolean();
+        case TypeKind::Int32: return static_cast<std::int32_t>(ParseInt());
+        case TypeKind::Int64: return ParseInt();
+        case TypeKind::DateTime: return ParseDateTime();
+        case TypeKind::String: return std::string(ParseString());
+        default: throw std::runtime_error("Unsupported Element Type: " + valueType.ShortName());
+    }
+}
+
+AnyValue Deserializer::ParseArray(const Type& listType, TypeInfo& info) {
+    if (Unit() != '[') Throw("expected [ not found.");
+    DepthGuard guard(*this);
+    ++position;
+    SkipSpaces();
+    if (!info.elementType) Throw(listType.FullName() + " is not List<>");
+    AnyValue list;
+    switch (info.elementTypeCode) {
+        case TypeKind::Object: list = ParseObjectArray(listType, *info.elementType, info); break;
+        case TypeKind::Boolean: list = ParseBooleanArray(); break;
+        case TypeKind::Int32: list = ParseInt32Array(); break;
+        case TypeKind::Int64: list = ParseInt64Array(); break;
+        case TypeKind::String: list = ParseStringArray(); break;
+        default: throw std::runtime_error("Unsupported Element Type: " + info.elementType->ShortName());
+    }
+    if (Unit() != ']') Throw("expected ] not found.");
+    ++position;
+    return list;
+}
+
+template <class E, class ReadElement>
+std::vector<E> Deserializer::ParsePrimitiveArray(ReadElement readElement) {
+    std::vector<E> list;
+    list.reserve(static_cast<std::size_t>(initialArrayCapacity));
+    if (Unit() == ']') return list;
+    for (;;) {
+        list.push_back(readElement());
+        SkipSpaces();
+        if (Unit() == ']') return list;
+        if (Unit() != ',') Throw("expected , not found.");
+        ++position;
+        SkipSpaces();
+    }
+}
+
+std::vector<std::int32_t> Deserializer::ParseInt32Array() {
+    return ParsePrimitiveArray<std::int32_t>([this] { return static_cast<std::int32_t>(ParseInt()); });
+}
+
+std::vector<std::int64_t> Deserializer::ParseInt64Array() {
+    return ParsePrimitiveArray<std::int64_t>([this] { return ParseInt(); });
+}
+
+std::vector<bool> Deserializer::ParseBooleanArray() {
+    return ParsePrimitiveArray<bool>([this] { return ParseBoolean(); });
+}
+
+std::vector<std::string> Deserializer::ParseStringArray() {
+    return ParsePrimitiveArray<std::string>([this] { return std::string(ParseString()); });
+}
+
+OwnedObject Deserializer::ParseObjectArray(const Type& listType, const Type& elementType, TypeInfo& info) {
+    OwnedObject list = info.Construct();
+    if (Unit() != ']') {
+        TypeInfo& elementInfo = GetOrMakeTypeInfo(elementType);
+        // Default-made elements are built in place in the list instead of being moved into it.
+        const bool inPlace = elementInfo.defaultCreator && info.defaultCreator;
+        for (;;) {
+            if (inPlace)
+                ParseObjectInto(listType, list, elementType, elementInfo);
+            else
+                listType.ListAppend(list, ParseObject(elementType, elementInfo));
+            SkipSpaces();
+            if (Unit() == ']') break;
+            if (Unit() != ',') Throw("expected , not found.");
+            ++position;
+            SkipSpaces();
+        }
+    }
+    return list;
+}
+
+bool Deserializer::ParseBoolean() {
+    switch (Unit()) {
+        case 't': position += 4; return true;
+        case 'f': position += 5; return false;
+        case '"': Throw("bool value begin with \".");
+        default: return ParseInt() != 0;
+    }
+}
+
+std::int64_t Deserializer::ParseInt() {
+    const bool quoted = Unit() == '"';
+    if (quoted) ++position;
+    const bool negative = Unit() == '-';
+    if (negative) ++position;
+    // Wraps modulo 2^64, as unsigned arithmetic does.
+    std::uint64_t value = 0;
+    for (char c = Unit(); c >= '0' && c <= '9'; c = Unit()) {
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        ++position;
+    }
+    if (quoted) {
+        if (Unit() != '"') Throw("expected \" not found in number string.");
+        ++position;
+    }
+    return static_cast<std::int64_t>(negative ? 0 - value : value);
+}
+
+std::string_view Deserializer::ParseString() {
+    if (Unit() != '"') {
+        const std::size_t start = position;
+        SkipUntilSpecialChar();
+        return input.substr(start, position - start);
+    }
+    ++position;
+    const std::size_t start = position;
+    bool escaped = false;
+    const std::size_t size = input.size();
+    std::size_t i = start;
+    for (;;) {
+        if (i >= size) {
+            position = i;
+            ThrowEndOfText();
+        }
+        const char c = input[i];
+        if (c == '"') break;
+        if (c == '\\' && i + 1 < size) {
+            escaped = true;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    const std::size_t end = i;
+    if (!escaped) {
+        position = end + 1;
+        return input.substr(start, end - start);
+    }
+    DecodeEscapes(start, end);
+    position = end + 1;
+    return stringDecodeBuffer.View();
+}
+
+void Deserializer::DecodeEscapes(std::size_t start, std::size_t end) {
+    // No escape decodes to more bytes than it takes in the text, so end - start bounds the result.
+    stringDecodeBuffer.StartAdd(end - start);
+    const auto hexUnit = [this](std::size_t at) {
+        char32_t unit = 0;
+        for (std::size_t k = at + 2; k < at + 6; ++k) {
+            if (k >= input.size()) ThrowEndOfText();
+            unit = unit * 16 + static_cast<char32_t>(ToHex(input[k]));
+        }
+        return unit;
+    };
+    position = start;
+    while (position < end) {
+        const char c = input[position];
+        if (c != '\\') {
+            stringDecodeBuffer.Add(c);
+            ++position;
+            continue;
+        }
+        const char next = input[position + 1];
+        switch (next) {
+            case 't': stringDecodeBuffer.Add('\t'); break;
+            case 'r': stringDecodeBuffer.Add('\r'); break;
+            case 'n': stringDecodeBuffer.Add('\n'); break;
+            case 'b': stringDecodeBuffer.Add('\b'); break;
+            case 'f': stringDecodeBuffer.Add('\f'); break;
+            case 'u': {
+                char32_t unit = hexUnit(position);
+                position += 6;
+                if (IsHighSurrogate(unit) && position + 1 < end && input[position] == '\\' && input[position + 1] == 'u') {
+                    const char32_t low = hexUnit(position);
+                    if (IsLowSurrogate(low)) {
+                        AppendUtf8(stringDecodeBuffer, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                        position += 6;
+                        continue;
+                    }
+                }
+                // A surrogate half without its partner has no UTF-8 form.
+                AppendUtf8(stringDecodeBuffer, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? 0xFFFD : unit);
+                continue;
+            }
+            default: stringDecodeBuffer.Add(next); break;
+        }
+        position += 2;
+    }
+}
+
+int Deserializer::ToHex(char c) const {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    Throw(std::string("invalid hex char:") + c);
+}
+
+engine::DateTime Deserializer::ParseDateTime() {
+    static const engine::DateTime kUnixEpoch(1970, 1, 1, 0, 0, 0, engine::DateTimeKind::Utc);
+    return kUnixEpoch.AddSeconds(ParseInt()).ToLocalTime();
+}
+
+void Deserializer::SkipUntilSpecialChar() {
+    for (char c = Unit(); !IsSpace(c) && c != ',' && c != ']' && c != '}'; c = Unit()) ++position;
+}
+
+void Deserializer::SkipValue() {
+    switch (Unit()) {
+        case '"': SkipString(); break;
+        case '[': SkipArray(); break;
+        case '{': SkipObject(); break;
+        default: SkipUntilSpecialChar(); break;
+    }
+}
+
+void Deserializer::SkipString() {
+    ++position;
+    for (;;) {
+        const char c = Unit();
+        ++position;
+        if (c == '\\')
+            ++position;
+        else if (c == '"')
+            return;
+    }
+}
+
+void Deserializer::SkipObject() {
+    if (Unit() != '{') throw std::logic_error("SkipObject BUG");
+    DepthGuard guard(*this);
+    ++position;
+    SkipSpaces();
+    if (Unit() == '}') {
+        ++position;
+        return;
+    }
+    for (;;) {
+        if (Unit() != '"') Throw("expected \" not found.");
+        SkipString();
+        SkipSpaces();
+        if (Unit() != ':') Throw("expected : not found.");
+        ++position;
+        SkipSpaces();
+        SkipValue();
+        SkipSpaces();
+        if (Unit() == '}') break;
+        if (Unit() != ',') Throw("expected , not found.");
+        ++position;
+        SkipSpaces();
+    }
+    ++position;
+}
+
+void Deserializer::SkipArray() {
+    DepthGuard guard(*this);
+    ++position;
+    SkipSpaces();
+    if (Unit() != ']') {
+        for (;;) {
+            SkipValue();
+            SkipSpaces();
+            if (Unit() == ']') break;
+            if (Unit() != ',') Throw("expected , not found.");
+            ++position;
+            SkipSpaces();
+        }
+    }
+    ++position;
+}
+
+}  // namespace Brisko::Json

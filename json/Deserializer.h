@@ -1,0 +1,216 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "json/MinimumStringBuilder.h"
+#include "json/StringDictionary.h"
+#include "json/TypeDictionary.h"
+#include "platform/core/DateTime.h"
+#include "platform/reflection/AnyValue.h"
+#include "platform/reflection/InstanceRef.h"
+#include "platform/reflection/OwnedObject.h"
+#include "platform/reflection/PropertyInfo.h"
+#include "platform/reflection/Type.h"
+#include "platform/reflection/TypeBuilder.h"
+#include "platform/reflection/TypeOf.h"
+
+namespace Brisko::Json {
+
+/// Reads JSON text in one forward pass straight into registered classes (engine::TypeOf), with no
+/// token stream and no tree. The target type decides how each value is read; keys it does not
+/// declare are skipped. The grammar is lenient: integer numbers only (also in quotes), literals
+/// recognised by their first letter, bare tokens read as strings.
+///
+/// Syntax errors throw std::runtime_error "Brisko.Json.Deserializer: {message} k={last key}
+/// t={last object type} p={byte position} c={byte there}"; text that ends early throws
+/// std::out_of_range. The deserializer stays usable after a failure and keeps its type cache.
+/// One thread at a time; not re-entrant.
+class Deserializer {
+public:
+    /// Stores a value into one property of an object.
+    class IPropertyAccessor {
+    public:
+        virtual ~IPropertyAccessor() = default;
+        /// The type of value the setter takes.
+        virtual const engine::Type& Type() const = 0;
+        /// Stores value into the property of target (an instance of the declaring type or a subclass).
+        virtual void Set(const engine::InstanceRef& target, engine::AnyValue&& value) = 0;
+    };
+
+    /// Stores through the registered, type-erased setter; std::invalid_argument when the property
+    /// cannot take the value or target is not of the declaring type.
+    class PropertyAccessorDefault final : public IPropertyAccessor {
+    public:
+        PropertyAccessorDefault(const engine::PropertyInfo& propertyInfo, const engine::Type& declaringType);
+        const engine::Type& Type() const override { return *type; }
+        void Set(const engine::InstanceRef& target, engine::AnyValue&& value) override;
+
+        const engine::PropertyInfo* propertyInfo;
+        const engine::Type* type;
+        const engine::Type* declaringType;
+    };
+
+    /// Stores through a typed setter (for accessor factories); std::bad_cast when target is not a T
+    /// or the value not a V.
+    template <class T, class V>
+    class PropertyAccessor final : public IPropertyAccessor {
+    public:
+        explicit PropertyAccessor(std::function<void(T&, V)> setter)
+            : setter(std::move(setter)), type(&engine::TypeOf<typename engine::detail::Declared<V>::type>()) {}
+        const engine::Type& Type() const override { return *type; }
+        void Set(const engine::InstanceRef& target, engine::AnyValue&& value) override {
+            void* object = target.type ? target.type->CastTo(engine::TypeOf<T>(), target.object) : nullptr;
+            V converted{};
+            if (!object || !engine::detail::TakeValue(std::move(value), converted)) throw std::bad_cast();
+            setter(*static_cast<T*>(object), std::move(converted));
+        }
+
+        std::function<void(T&, V)> setter;
+        const engine::Type* type;
+    };
+
+    /// What the deserializer knows of one type: factory, JSON-name to accessor table (own and
+    /// inherited properties), list element type and kind, and how many instances it made.
+    class TypeInfo {
+    public:
+        using Creator = std::function<engine::OwnedObject()>;
+        /// Gets (property type, property); returns an accessor, or nullptr for the default one.
+        using AccessorCreator =
+            std::function<std::unique_ptr<IPropertyAccessor>(const engine::Type&, const engine::PropertyInfo&)>;
+
+        /// Throws std::runtime_error for a list with other than one generic argument, and
+        /// std::invalid_argument for an empty JSON name.
+        explicit TypeInfo(const engine::Type& type, Creator typeCreator = {}, AccessorCreator accessorCreator = {});
+
+        /// A new instance; counts it.
+        engine::OwnedObject Construct() {
+            ++constructCount;
+            return typeCreator();
+        }
+        /// A new instance at the end of list, counted like Construct; only for information without a
+        /// creator of its own, whose instances are default-constructed.
+        engine::InstanceRef ConstructIn(const engine::Type& listType, engine::OwnedObject& list) {
+            ++constructCount;
+            return listType.ListEmplace(list);
+        }
+        /// The accessor for a JSON name, or nullptr.
+        IPropertyAccessor* FindAccessor(std::string_view nameInJson) {
+            IPropertyAccessor* accessor = nullptr;
+            propertyAccessors.TryGetValue(nameInJson, accessor);
+            return accessor;
+        }
+
+        Creator typeCreator;
+        /// typeCreator is the type's own default construction, so instances can be built in place.
+        bool defaultCreator;
+        StringDictionary<IPropertyAccessor*> propertyAccessors;
+        std::int32_t constructCount = 0;
+        bool isList = false;
+        const engine::Type* type;
+        engine::TypeKind typeCode;
+        const engine::Type* elementType = nullptr;
+        engine::TypeKind elementTypeCode = engine::TypeKind::Other;
+        /// The accessors of the type's own properties; inherited entries point into the base's info.
+        std::vector<std::unique_ptr<IPropertyAccessor>> ownAccessors;
+    };
+
+    /// typeInfos: prepared entries to seed the cache (the first of several for one type is kept),
+    /// or none. initialArrayCapacity: starting capacity of lists of int32, int64, bool and string.
+    Deserializer(std::optional<std::vector<std::unique_ptr<TypeInfo>>> typeInfos, std::int32_t initialArrayCapacity);
+    Deserializer(const Deserializer&) = delete;
+    Deserializer& operator=(const Deserializer&) = delete;
+
+    /// A new T filled from jsonText, whose root must be an object. Text after it is not examined.
+    template <class T>
+    std::unique_ptr<T> Deserialize(std::string_view jsonText) {
+        static_assert(std::is_class_v<T> && !std::is_same_v<T, std::string> && !std::is_same_v<T, engine::DateTime>,
+                      "the root must be a class");
+        engine::OwnedObject root = DeserializeRoot(engine::TypeOf<T>(), jsonText);
+        return std::unique_ptr<T>(static_cast<T*>(root.Release(engine::TypeOf<T>())));
+    }
+
+    /// The cached information of type, made, merged with its bases and cached on first use.
+    TypeInfo& GetOrMakeTypeInfo(const engine::Type& type);
+    /// New information for type, with its bases' accessors merged in; not cached.
+    std::unique_ptr<TypeInfo> MakeTypeInfo(const engine::Type& type);
+    /// Adds the accessors of every base type for the JSON names typeInfo does not have yet.
+    void MergeBaseProperties(TypeInfo& typeInfo);
+    /// One line per cached type, in cache order: full name, a tab, construction count, a line feed.
+    std::string DumpConstructorCount();
+
+    /// Deeper nesting of objects and arrays fails, so hostile text cannot exhaust the stack.
+    static constexpr int kMaxDepth = 512;
+
+private:
+    class DepthGuard;
+
+    engine::OwnedObject DeserializeRoot(const engine::Type& type, std::string_view jsonText);
+
+    [[noreturn]] void Throw(std::string_view message) const;
+    char Unit() const {
+        if (position >= input.size()) ThrowEndOfText();
+        return input[position];
+    }
+    [[noreturn]] void ThrowEndOfText() const;
+    void SetLastKey(std::string_view key);
+
+    engine::OwnedObject ParseObject(const engine::Type& type, TypeInfo& typeInfo);
+    /// ParseObject into an element built in place at the end of list.
+    void ParseObjectInto(const engine::Type& listType, engine::OwnedObject& list, const engine::Type& type, TypeInfo& typeInfo);
+    /// The members of an object whose opening brace was read, into target.
+    void ParseMembers(const engine::InstanceRef& target, TypeInfo& typeInfo);
+    engine::AnyValue ParseValue(const engine::Type& valueType);
+    engine::AnyValue ParseSingle(const engine::Type& valueType, TypeInfo& info);
+    engine::AnyValue ParseArray(const engine::Type& listType, TypeInfo& info);
+    engine::OwnedObject ParseObjectArray(const engine::Type& listType, const engine::Type& elementType, TypeInfo& info);
+    std::vector<std::int32_t> ParseInt32Array();
+    std::vector<std::int64_t> ParseInt64Array();
+    std::vector<bool> ParseBooleanArray();
+    std::vector<std::string> ParseStringArray();
+    template <class E, class ReadElement>
+    std::vector<E> ParsePrimitiveArray(ReadElement readElement);
+    bool ParseBoolean();
+    std::int64_t ParseInt();
+    /// The string in place: a view into the text, or into stringDecodeBuffer when it had escapes.
+    std::string_view ParseString();
+    engine::DateTime ParseDateTime();
+    int ToHex(char c) const;
+    void DecodeEscapes(std::size_t start, std::size_t end);
+    /// Every byte up to U+0020 is whitespace, control bytes included.
+    static bool IsSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+    void SkipSpaces() {
+        const std::size_t size = input.size();
+        while (position < size && IsSpace(input[position])) ++position;
+        if (position >= size) ThrowEndOfText();
+    }
+    void SkipValue();
+    void SkipUntilSpecialChar();
+    void SkipString();
+    void SkipObject();
+    void SkipArray();
+
+    std::string_view input;
+    std::size_t position = 0;
+    std::int32_t initialArrayCapacity;
+    TypeDictionary<TypeInfo*> typeInfoMap;
+    /// Valid during a call; afterwards it points into lastKeyStorage.
+    std::string_view lastKey;
+    const engine::Type* lastType = nullptr;
+    MinimumStringBuilder stringDecodeBuffer;
+    /// Owns every TypeInfo of typeInfoMap (and seeded duplicates).
+    std::vector<std::unique_ptr<TypeInfo>> typeInfoStore;
+    /// Holds lastKey when its text must outlive its source (decoded keys, between calls).
+    std::string lastKeyStorage;
+    int depth = 0;
+};
+
+}  // namespace Brisko::Json

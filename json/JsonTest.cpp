@@ -1,0 +1,85 @@
+#include "json/JsonTest.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+#include "json/Test0Root.h"
+#include "json/Test1Root.h"
+#include "platform/core/Application.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FloatText.h"
+#include "platform/core/Log.h"
+#include "platform/reflection/ReflectedJson.h"
+
+namespace Brisko::Json {
+namespace {
+
+constexpr const char* kOutputFolder = "Assets/Brisko/Json/Resources/Brisko/JsonTest";
+
+// The text resource at path, read from this module's Resources folder.
+std::string LoadTextResource(std::string_view path) {
+    const auto file = engine::Application::ProjectRoot() / "Assets/Brisko/Json/Resources" / (std::string(path) + ".json");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("JsonTest: cannot read text resource \"" + std::string(path) + "\" (" + file.string() + ")");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string& name, const std::string& text) {
+    const auto file = engine::Application::ProjectRoot() / kOutputFolder / name;
+    const auto bytes = std::as_bytes(std::span(text.data(), text.size()));
+    if (auto error = engine::AtomicFile::Write(file, bytes)) throw std::runtime_error("JsonTest: " + error->message);
+}
+
+}  // namespace
+
+void JsonTest::Start() {
+    deseirializer = std::make_unique<Deserializer>(std::nullopt, 4);
+    json0 = LoadTextResource("Brisko/JsonTest/test0");
+    json1 = LoadTextResource("Brisko/JsonTest/test1");
+    const auto test0 = deseirializer->Deserialize<Test0Root>(json0);
+    WriteText("test0out.json", engine::ToJson(*test0).dump(2));
+    const auto test1 = deseirializer->Deserialize<Test1Root>(json1);
+    engine::Log::Info(test1->StringEncoded());
+    WriteText("test1out.json", engine::ToJson(*test1).dump(2));
+}
+
+void JsonTest::Update() {
+    const engine::DateTime t0 = engine::DateTime::Now();
+    for (std::int32_t i = 0; i < testIteration; ++i) {
+        if (useJsonNet) {
+            engine::FromJson<Test0Root>(nlohmann::json::parse(json0));
+            engine::FromJson<Test1Root>(nlohmann::json::parse(json1));
+        } else {
+            deseirializer->Deserialize<Test0Root>(json0);
+            deseirializer->Deserialize<Test1Root>(json1);
+        }
+    }
+    const double milliseconds = std::chrono::duration<double, std::milli>(engine::DateTime::Now() - t0).count();
+    engine::Log::Info(engine::FloatText::Format(milliseconds) + (useJsonNet ? " True" : " False"));
+}
+
+void JsonTest::OnDestroy() {
+    if (deseirializer) engine::Log::Info(deseirializer->DumpConstructorCount());
+}
+
+JsonTest& JsonTest::CreateInScene(engine::Engine& engine, std::int32_t testIteration, bool useJsonNet) {
+    auto* test = engine.CreateGameObject("JsonTest")->AddComponent<JsonTest>();
+    test->testIteration = testIteration;
+    test->useJsonNet = useJsonNet;
+    return *test;
+}
+
+void RegisterJsonTypes() { engine::ComponentRegistry::Global().Register<JsonTest>("JsonTest"); }
+
+}  // namespace Brisko::Json

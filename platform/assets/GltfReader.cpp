@@ -1,0 +1,678 @@
+#include "platform/assets/GltfReader.h"
+
+#include <nlohmann/json.hpp>
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/assets/AssetError.h"
+#include "platform/assets/AssetFiles.h"
+#include "platform/assets/ImageDecoder.h"
+#include "platform/core/Log.h"
+#include "platform/core/Mesh.h"
+#include "platform/render/Material.h"
+#include "platform/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+/// Deeper JSON is refused: tinygltf copies extras recursively, and 20 000 nested brackets (40 KB
+/// of text) overflow an 8 MiB stack there.
+constexpr int kMaxJsonDepth = 64;
+
+/// A problem in the file; Read adds the file's name.
+class BadFile : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string Str(std::size_t n) { return std::to_string(n); }
+
+nlohmann::json ParseScreened(std::string_view text) {
+    try {
+        return nlohmann::json::parse(text.begin(), text.end(),
+                                     [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+                                         if (depth > kMaxJsonDepth)
+                                             throw BadFile("JSON nested deeper than " + Str(kMaxJsonDepth) + " levels");
+                                         return true;
+                                     });
+    } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers too large for a double
+        std::string message = e.what();
+        if (auto end = message.find("] "); end != std::string::npos) message.erase(0, end + 2);
+        throw BadFile("not valid JSON: " + message);
+    }
+}
+
+// tinygltf's file access, bound to the folder of the file being read. tinygltf first tries
+// base/uri, then ./uri; the second never gets past ResolveJoined.
+struct FileGate {
+    const AssetFiles& files;
+    std::filesystem::path baseDir;
+    std::string prefix;
+    std::string refusal;
+
+    std::optional<std::filesystem::path> ResolveJoined(const std::string& joined) {
+        if (joined.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+        std::string whyNot;
+        auto file = files.Locate(baseDir, std::string_view(joined).substr(prefix.size()), whyNot);
+        if (!file && refusal.empty()) refusal = whyNot;
+        return file;
+    }
+};
+
+bool GateFileExists(const std::string& path, void* user) {
+    auto file = static_cast<FileGate*>(user)->ResolveJoined(path);
+    std::error_code ec;
+    return file && std::filesystem::is_regular_file(*file, ec);
+}
+
+std::string GateExpandFilePath(const std::string& path, void*) { return path; }
+
+bool GateReadWholeFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+    auto& gate = *static_cast<FileGate*>(user);
+    auto file = gate.ResolveJoined(path);
+    try {
+        if (!file) throw AssetError(gate.refusal);
+        std::string bytes = gate.files.Read(*file);
+        out->assign(bytes.begin(), bytes.end());
+        return true;
+    } catch (const AssetError& e) {
+        if (gate.refusal.empty()) gate.refusal = e.what();
+        if (err) *err = e.what();
+        return false;
+    }
+}
+
+std::string TidyTinyGltfMessage(std::string message) {
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    for (std::size_t at; (at = message.find('\n')) != std::string::npos;) message.replace(at, 1, "; ");
+    return message.empty() ? "tinygltf could not read it" : message;
+}
+
+// --- Accessors -------------------------------------------------------------------------------
+
+struct Format {
+    int components;
+    int componentType;
+    bool normalized;
+};
+
+/// An accessor's elements, known to lie inside their buffer.
+struct AccessorBytes {
+    const unsigned char* data = nullptr;
+    std::size_t stride = 0;
+    std::size_t count = 0;
+    Format format{};
+};
+
+int ComponentCount(int type) {
+    switch (type) {
+        case TINYGLTF_TYPE_SCALAR: return 1;
+        case TINYGLTF_TYPE_VEC2: return 2;
+        case TINYGLTF_TYPE_VEC3: return 3;
+        case TINYGLTF_TYPE_VEC4: return 4;
+        default: return 0;
+    }
+}
+
+/// Of the component types the loader reads; 0 for the others.
+std::size_t ComponentSize(int componentType) {
+    switch (componentType) {
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
+        default: return 0;
+    }
+}
+
+/// offset + length <= size, without overflow.
+bool Fits(std::size_t offset, std::size_t length, std::size_t size) { return offset <= size && length <= size - offset; }
+
+/// The first byte of a buffer view, after checking that the view lies inside its buffer.
+/// prefix starts the messages ("accessor 2 (NORMAL): ").
+const unsigned char* ViewBytes(const tinygltf::Model& model, int index, const std::string& prefix) {
+    const std::string what = prefix + "buffer view " + std::to_string(index);
+    if (index < 0 || static_cast<std::size_t>(index) >= model.bufferViews.size())
+        throw BadFile(what + " is not in the file (it has " + Str(model.bufferViews.size()) + ")");
+    const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(index)];
+    if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size())
+        throw BadFile(what + " names buffer " + std::to_string(view.buffer) + ", which is not in the file");
+    const std::vector<unsigned char>& buffer = model.buffers[static_cast<std::size_t>(view.buffer)].data;
+    if (!Fits(view.byteOffset, view.byteLength, buffer.size()))
+        throw BadFile(what + " (offset " + Str(view.byteOffset) + ", length " + Str(view.byteLength) +
+                      ") lies outside its buffer of " + Str(buffer.size()) + " bytes");
+    return buffer.data() + view.byteOffset;
+}
+
+AccessorBytes CheckAccessor(const tinygltf::Model& model, int index, const std::string& semantic,
+                            std::initializer_list<Format> allowed) {
+    std::string where = "accessor " + std::to_string(index) + " (" + semantic + ")";
+    if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size())
+        throw BadFile(where + " is not in the file (it has " + Str(model.accessors.size()) + ")");
+    const tinygltf::Accessor& accessor = model.accessors[static_cast<std::size_t>(index)];
+    if (accessor.sparse.isSparse) throw BadFile(where + ": sparse accessors are not supported");
+
+    const Format format{ComponentCount(accessor.type), accessor.componentType, accessor.normalized};
+    bool supported = false;
+    for (const Format& f : allowed)
+        supported |= f.components == format.components && f.componentType == format.componentType &&
+                     f.normalized == format.normalized;
+    if (!supported)
+        throw BadFile(where + ": type " + std::to_string(accessor.type) + ", component type " +
+                      std::to_string(accessor.componentType) + (accessor.normalized ? " normalized" : "") +
+                      " is not a form the loader reads for " + semantic);
+    if (accessor.count == 0) throw BadFile(where + ": count is 0");
+    if (accessor.bufferView < 0) throw BadFile(where + ": no buffer view; the loader reads only stored data");
+    const unsigned char* viewBytes = ViewBytes(model, accessor.bufferView, where + ": ");
+    const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
+
+    const std::size_t elementSize = static_cast<std::size_t>(format.components) * ComponentSize(format.componentType);
+    const std::size_t stride = view.byteStride != 0 ? view.byteStride : elementSize;
+    if (stride < elementSize)
+        throw BadFile(where + ": byte stride " + Str(stride) + " is smaller than its element of " + Str(elementSize) + " bytes");
+    std::size_t span = 0;
+    if (__builtin_mul_overflow(accessor.count - 1, stride, &span) || __builtin_add_overflow(span, elementSize, &span) ||
+        !Fits(accessor.byteOffset, span, view.byteLength))
+        throw BadFile(where + ": offset " + Str(accessor.byteOffset) + " and " + Str(accessor.count) + " elements of stride " +
+                      Str(stride) + " run past its buffer view of " + Str(view.byteLength) + " bytes");
+    return {viewBytes + accessor.byteOffset, stride, accessor.count, format};
+}
+
+float ReadComponent(const unsigned char* p, const Format& format) {
+    switch (format.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+            float v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return format.normalized ? p[0] / 255.0f : p[0];
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            std::uint16_t v;
+            std::memcpy(&v, p, sizeof v);
+            return format.normalized ? v / 65535.0f : v;
+        }
+        default: return 0.0f;  // CheckAccessor lets no other type through for attributes
+    }
+}
+
+/// count × components floats, element after element.
+std::vector<float> ReadFloats(const AccessorBytes& a) {
+    const std::size_t size = ComponentSize(a.format.componentType);
+    std::vector<float> out;
+    out.reserve(a.count * static_cast<std::size_t>(a.format.components));
+    for (std::size_t i = 0; i < a.count; ++i)
+        for (int c = 0; c < a.format.components; ++c)
+            out.push_back(ReadComponent(a.data + i * a.stride + static_cast<std::size_t>(c) * size, a.format));
+    return out;
+}
+
+std::vector<std::uint32_t> ReadIndices(const AccessorBytes& a) {
+    std::vector<std::uint32_t> out;
+    out.reserve(a.count);
+    for (std::size_t i = 0; i < a.count; ++i) {
+        const unsigned char* p = a.data + i * a.stride;
+        if (a.format.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) {
+            out.push_back(p[0]);
+        } else if (a.format.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+            std::uint16_t v;
+            std::memcpy(&v, p, sizeof v);
+            out.push_back(v);
+        } else {
+            std::uint32_t v;
+            std::memcpy(&v, p, sizeof v);
+            out.push_back(v);
+        }
+    }
+    return out;
+}
+
+// --- Meshes ----------------------------------------------------------------------------------
+
+constexpr int kFloat = TINYGLTF_COMPONENT_TYPE_FLOAT;
+constexpr int kUByte = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+constexpr int kUShort = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+constexpr int kUInt = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+
+/// glTF's right-handed frame to the engine's left-handed one: the z axis is mirrored.
+Vec3 MirrorZ(float x, float y, float z) { return {x, y, -z}; }
+
+std::optional<AccessorBytes> Attribute(const tinygltf::Model& model, const tinygltf::Primitive& primitive,
+                                       const std::string& semantic, std::size_t vertexCount,
+                                       std::initializer_list<Format> allowed) {
+    auto it = primitive.attributes.find(semantic);
+    if (it == primitive.attributes.end()) return std::nullopt;
+    AccessorBytes a = CheckAccessor(model, it->second, semantic, allowed);
+    if (a.count != vertexCount)
+        throw BadFile("accessor " + std::to_string(it->second) + " (" + semantic + ") has " + Str(a.count) +
+                      " elements, POSITION has " + Str(vertexCount));
+    return a;
+}
+
+std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& source, std::size_t index,
+                               int& materialOut) {
+    const std::string name = source.name.empty() ? "Mesh " + Str(index) : source.name;
+    try {
+        if (source.primitives.size() != 1)
+            throw BadFile("has " + Str(source.primitives.size()) +
+                          " primitives; the engine draws one material per object, so give each its own node");
+        const tinygltf::Primitive& primitive = source.primitives[0];
+        if (primitive.mode != TINYGLTF_MODE_TRIANGLES)
+            throw BadFile("primitive mode " + std::to_string(primitive.mode) + "; the loader reads triangle lists (4)");
+        if (primitive.material < -1 || primitive.material >= static_cast<int>(model.materials.size()))
+            throw BadFile("material " + std::to_string(primitive.material) + " is not in the file (it has " +
+                          Str(model.materials.size()) + ")");
+        materialOut = primitive.material;
+
+        auto position = primitive.attributes.find("POSITION");
+        if (position == primitive.attributes.end()) throw BadFile("no POSITION attribute");
+        const AccessorBytes positions = CheckAccessor(model, position->second, "POSITION", {{3, kFloat, false}});
+        const std::size_t n = positions.count;
+        auto mesh = std::make_shared<Mesh>();
+        mesh->SetName(name);
+
+        std::vector<float> p = ReadFloats(positions);
+        std::vector<Vec3> vertices(n);
+        for (std::size_t i = 0; i < n; ++i) vertices[i] = MirrorZ(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+        mesh->SetVertices(std::move(vertices));
+
+        // Mirroring turns glTF's counter-clockwise front faces clockwise, the engine's front.
+        std::vector<std::uint32_t> triangles;
+        if (primitive.indices >= 0) {
+            triangles = ReadIndices(CheckAccessor(model, primitive.indices, "indices",
+                                                  {{1, kUByte, false}, {1, kUShort, false}, {1, kUInt, false}}));
+        } else {
+            triangles.resize(n);
+            for (std::size_t i = 0; i < n; ++i) triangles[i] = static_cast<std::uint32_t>(i);
+        }
+        if (triangles.size() % 3 != 0) throw BadFile(Str(triangles.size()) + " indices are not whole triangles");
+        for (std::size_t t = 0; t < triangles.size(); t += 3) std::swap(triangles[t + 1], triangles[t + 2]);
+        try {
+            mesh->SetTriangles(std::move(triangles));
+        } catch (const std::out_of_range& e) {
+            throw BadFile(e.what());
+        }
+
+        if (auto a = Attribute(model, primitive, "NORMAL", n, {{3, kFloat, false}})) {
+            std::vector<float> v = ReadFloats(*a);
+            std::vector<Vec3> normals(n);
+            for (std::size_t i = 0; i < n; ++i) normals[i] = MirrorZ(v[3 * i], v[3 * i + 1], v[3 * i + 2]);
+            mesh->SetNormals(std::move(normals));
+        } else {
+            mesh->RecalculateNormals();
+        }
+        // The mirror and the v flip below each swap the basis' handedness, so w keeps its sign.
+        if (auto a = Attribute(model, primitive, "TANGENT", n, {{4, kFloat, false}})) {
+            std::vector<float> v = ReadFloats(*a);
+            std::vector<Vec4> tangents(n);
+            for (std::size_t i = 0; i < n; ++i)
+                tangents[i] = Vec4(MirrorZ(v[4 * i], v[4 * i + 1], v[4 * i + 2]), v[4 * i + 3]);
+            mesh->SetTangents(std::move(tangents));
+        }
+        // glTF's v runs down the image, the engine's (and GL's) up.
+        if (auto a = Attribute(model, primitive, "TEXCOORD_0", n, {{2, kFloat, false}, {2, kUByte, true}, {2, kUShort, true}})) {
+            std::vector<float> v = ReadFloats(*a);
+            std::vector<Vec2> uv(n);
+            for (std::size_t i = 0; i < n; ++i) uv[i] = {v[2 * i], 1.0f - v[2 * i + 1]};
+            mesh->SetUv(std::move(uv));
+        }
+        if (auto a = Attribute(model, primitive, "COLOR_0", n,
+                               {{3, kFloat, false}, {3, kUByte, true}, {3, kUShort, true},
+                                {4, kFloat, false}, {4, kUByte, true}, {4, kUShort, true}})) {
+            const std::size_t k = static_cast<std::size_t>(a->format.components);
+            std::vector<float> v = ReadFloats(*a);
+            std::vector<Rgba8> colors(n);
+            for (std::size_t i = 0; i < n; ++i)
+                colors[i] = Rgba8::FromColor({v[k * i], v[k * i + 1], v[k * i + 2], k == 4 ? v[k * i + 3] : 1.0f});
+            mesh->SetColors(std::move(colors));
+        }
+        mesh->RecalculateBounds();
+        return mesh;
+    } catch (const BadFile& e) {
+        throw BadFile("mesh '" + name + "' (meshes[" + Str(index) + "]): " + e.what());
+    }
+}
+
+// --- Nodes -----------------------------------------------------------------------------------
+
+const nlohmann::json* Member(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+/// The raw JSON of entry index of a top-level array, as tinygltf saw it.
+const nlohmann::json* RawEntry(const nlohmann::json& doc, const char* array, std::size_t index) {
+    const nlohmann::json* list = Member(doc, array);
+    return list && list->is_array() && index < list->size() ? &(*list)[index] : nullptr;
+}
+
+std::string Shown(const nlohmann::json& value) {
+    std::string text = value.dump();
+    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+}
+
+// --- Materials -------------------------------------------------------------------------------
+
+std::string PercentDecoded(std::string_view uri) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < uri.size(); ++i) {
+        if (uri[i] == '%' && i + 2 < uri.size() && hex(uri[i + 1]) >= 0 && hex(uri[i + 2]) >= 0) {
+            out += static_cast<char>(hex(uri[i + 1]) * 16 + hex(uri[i + 2]));
+            i += 2;
+        } else {
+            out += uri[i];
+        }
+    }
+    return out;
+}
+
+/// Materials with their textures. tinygltf never saw the images: they are read here, from checked
+/// buffer views, data URIs or files through the gate.
+class MaterialReader {
+public:
+    MaterialReader(const AssetFiles& files, const std::filesystem::path& baseDir, const tinygltf::Model& model,
+                   const nlohmann::json& doc, const nlohmann::json& images)
+        : files_(files), baseDir_(baseDir), model_(model), doc_(doc), images_(images), textures_(model.textures.size()) {}
+
+    std::shared_ptr<Material> Read(std::size_t index) {
+        const tinygltf::Material& source = model_.materials[index];
+        MaterialSettings settings;
+        settings.name = source.name.empty() ? "Material " + Str(index) : source.name;
+        try {
+            const std::vector<double>& factor = source.pbrMetallicRoughness.baseColorFactor;
+            if (factor.size() == 4)
+                settings.baseColor = ColorF(static_cast<float>(factor[0]), static_cast<float>(factor[1]),
+                                            static_cast<float>(factor[2]), static_cast<float>(factor[3]));
+            else if (!factor.empty())
+                throw BadFile("baseColorFactor needs 4 numbers, got " + Str(factor.size()));
+            const tinygltf::TextureInfo& texture = source.pbrMetallicRoughness.baseColorTexture;
+            if (texture.index >= 0 || texture.index < -1) {
+                if (texture.texCoord != 0)
+                    throw BadFile("base colour texture uses TEXCOORD_" + std::to_string(texture.texCoord) +
+                                  "; the loader reads TEXCOORD_0");
+                settings.baseColorTexture = Texture(texture.index);
+            }
+            if (source.alphaMode == "BLEND")
+                settings.blendMode = BlendMode::AlphaBlend;
+            else if (source.alphaMode != "OPAQUE")
+                throw BadFile("alphaMode '" + source.alphaMode + "'; the engine draws OPAQUE or BLEND");
+            settings.doubleSided = source.doubleSided;
+            ReadExtras(Member(*RawEntry(doc_, "materials", index), "extras"), settings);
+            return std::make_shared<Material>(settings);
+        } catch (const std::exception& e) {
+            throw BadFile("material '" + settings.name + "' (materials[" + Str(index) + "]): " + e.what());
+        }
+    }
+
+private:
+    static void ReadExtras(const nlohmann::json* extras, MaterialSettings& settings) {
+        if (!extras) return;
+        if (!extras->is_object()) throw BadFile("extras must be an object, got " + Shown(*extras));
+        for (const auto& [key, value] : extras->items()) {
+            if (key == "shader") {
+                // The name becomes part of a file path: plain identifiers only.
+                const bool plain = value.is_string() && !value.get_ref<const std::string&>().empty() &&
+                                   std::all_of(value.get_ref<const std::string&>().begin(), value.get_ref<const std::string&>().end(),
+                                               [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+                if (!plain) throw BadFile("extras 'shader' must be a shader name such as \"Lit\", got " + Shown(value));
+                settings.shader = value.get<std::string>();
+            } else if (key == "renderQueue") {
+                if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 5000)
+                    throw BadFile("extras 'renderQueue' must be an integer 0..5000, got " + Shown(value));
+                settings.renderQueue = value.get<int>();
+            } else {
+                throw BadFile("unknown extras key '" + key + "' (known: shader, renderQueue)");
+            }
+        }
+    }
+
+    std::shared_ptr<Texture2D> Texture(int index) {
+        const std::string where = "texture " + std::to_string(index);
+        if (index < 0 || static_cast<std::size_t>(index) >= model_.textures.size())
+            throw BadFile(where + " is not in the file (it has " + Str(model_.textures.size()) + ")");
+        std::shared_ptr<Texture2D>& cached = textures_[static_cast<std::size_t>(index)];
+        if (cached) return cached;
+        const tinygltf::Texture& source = model_.textures[static_cast<std::size_t>(index)];
+        auto texture = Image(source.source, where);
+        if (source.sampler >= 0 || source.sampler < -1) {
+            if (static_cast<std::size_t>(source.sampler) >= model_.samplers.size())
+                throw BadFile(where + ": sampler " + std::to_string(source.sampler) + " is not in the file");
+            const tinygltf::Sampler& sampler = model_.samplers[static_cast<std::size_t>(source.sampler)];
+            texture->SetFilter(sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? FilterMode::Point : FilterMode::Bilinear);
+            texture->SetWrap(sampler.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE ? TextureWrapMode::Clamp
+                                                                                 : TextureWrapMode::Repeat);
+        }
+        cached = texture;
+        return texture;
+    }
+
+    std::shared_ptr<Texture2D> Image(int index, const std::string& textureWhere) {
+        const std::string where = textureWhere + ": image " + std::to_string(index);
+        if (index < 0 || static_cast<std::size_t>(index) >= images_.size())
+            throw BadFile(where + " is not in the file (it has " + Str(images_.size()) + ")");
+        const nlohmann::json& image = images_[static_cast<std::size_t>(index)];
+        const nlohmann::json* uri = Member(image, "uri");
+        const nlohmann::json* view = Member(image, "bufferView");
+        try {
+            if (uri && !view && uri->is_string()) {
+                const std::string& text = uri->get_ref<const std::string&>();
+                if (tinygltf::IsDataURI(text)) {
+                    std::vector<unsigned char> bytes;
+                    std::string mimeType;
+                    if (!tinygltf::DecodeDataURI(&bytes, mimeType, text, 0, false)) throw BadFile("its data URI does not decode");
+                    return ImageDecoder::Decode(bytes.data(), bytes.size());
+                }
+                std::string whyNot;
+                auto file = files_.Locate(baseDir_, PercentDecoded(text), whyNot);
+                if (!file) throw BadFile(whyNot);
+                const std::string bytes = files_.Read(*file);
+                return ImageDecoder::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+            }
+            if (view && !uri && view->is_number_integer()) {
+                const long long viewIndex = view->get<long long>();
+                const int viewAt = viewIndex >= 0 && viewIndex <= INT_MAX ? static_cast<int>(viewIndex) : -1;
+                const unsigned char* bytes = ViewBytes(model_, viewAt, "");
+                return ImageDecoder::Decode(bytes, model_.bufferViews[static_cast<std::size_t>(viewAt)].byteLength);
+            }
+            throw BadFile("needs either a \"uri\" string or a \"bufferView\" index, got " + Shown(image));
+        } catch (const std::exception& e) {
+            throw BadFile(where + ": " + e.what());
+        }
+    }
+
+    const AssetFiles& files_;
+    const std::filesystem::path& baseDir_;
+    const tinygltf::Model& model_;
+    const nlohmann::json& doc_;
+    const nlohmann::json& images_;
+    std::vector<std::shared_ptr<Texture2D>> textures_;
+};
+
+void ReadNodeExtras(const nlohmann::json* extras, Prefab::Node& node) {
+    if (!extras) return;
+    if (!extras->is_object()) throw BadFile("extras must be an object, got " + Shown(*extras));
+    for (const auto& [key, value] : extras->items()) {
+        if (key == "active") {
+            if (!value.is_boolean()) throw BadFile("extras 'active' must be true or false, got " + Shown(value));
+            node.active = value.get<bool>();
+        } else if (key == "layer") {
+            if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 31)
+                throw BadFile("extras 'layer' must be an integer 0..31, got " + Shown(value));
+            node.layer = value.get<int>();
+        } else if (key == "components") {
+            if (!value.is_array()) throw BadFile("extras 'components' must be an array, got " + Shown(value));
+            node.components = value;
+        } else {
+            throw BadFile("unknown extras key '" + key + "' (known: active, layer, components)");
+        }
+    }
+}
+
+std::string NodeWhere(const tinygltf::Model& model, std::size_t index) {
+    const std::string& name = model.nodes[index].name;
+    return "node '" + (name.empty() ? "Node " + Str(index) : name) + "' (nodes[" + Str(index) + "])";
+}
+
+template <std::size_t N>
+bool ReadNumbers(const std::vector<double>& values, const char* what, const std::string& where, float (&out)[N]) {
+    if (values.empty()) return false;
+    if (values.size() != N) throw BadFile(where + ": " + what + " needs " + Str(N) + " numbers, got " + Str(values.size()));
+    for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<float>(values[i]);
+    return true;
+}
+
+Prefab::Node ReadNode(const tinygltf::Model& model, const nlohmann::json& doc, std::size_t index,
+                      const std::vector<int>& meshMaterials) {
+    const tinygltf::Node& source = model.nodes[index];
+    const std::string where = NodeWhere(model, index);
+    Prefab::Node node;
+    node.name = source.name.empty() ? "Node " + Str(index) : source.name;
+    node.fileIndex = index;
+    if (!source.matrix.empty()) {
+        static const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        if (source.matrix.size() != 16 || !std::equal(source.matrix.begin(), source.matrix.end(), kIdentity))
+            throw BadFile(where + ": has a matrix; the loader reads translation, rotation and scale");
+    }
+    float t[3], r[4], s[3];
+    if (ReadNumbers(source.translation, "translation", where, t)) node.localPosition = MirrorZ(t[0], t[1], t[2]);
+    // Mirroring z turns a rotation about (x, y, z) into one about (-x, -y, z) by the same angle.
+    if (ReadNumbers(source.rotation, "rotation", where, r)) node.localRotation = Quat{-r[0], -r[1], r[2], r[3]}.Normalized();
+    if (ReadNumbers(source.scale, "scale", where, s)) node.localScale = {s[0], s[1], s[2]};
+    if (source.mesh >= 0 || source.mesh < -1) {
+        if (static_cast<std::size_t>(source.mesh) >= model.meshes.size())
+            throw BadFile(where + ": mesh " + std::to_string(source.mesh) + " is not in the file (it has " +
+                          Str(model.meshes.size()) + ")");
+        node.mesh = source.mesh;
+        node.material = meshMaterials[static_cast<std::size_t>(source.mesh)];
+    }
+    try {
+        ReadNodeExtras(Member(*RawEntry(doc, "nodes", index), "extras"), node);
+    } catch (const BadFile& e) {
+        throw BadFile(where + ": " + e.what());
+    }
+    return node;
+}
+
+/// The scene's nodes, parents before children, after checking that they form a forest.
+void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc, const std::vector<int>& meshMaterials,
+              Prefab::Contents& out) {
+    if (model.scenes.empty()) throw BadFile("no scene");
+    const int sceneIndex = model.defaultScene < 0 ? 0 : model.defaultScene;
+    if (static_cast<std::size_t>(sceneIndex) >= model.scenes.size())
+        throw BadFile("scene " + std::to_string(sceneIndex) + " is not in the file (it has " + Str(model.scenes.size()) + ")");
+    const std::size_t count = model.nodes.size();
+    auto inRange = [count](int i) { return i >= 0 && static_cast<std::size_t>(i) < count; };
+
+    std::vector<int> parent(count, -1);
+    for (std::size_t i = 0; i < count; ++i)
+        for (int child : model.nodes[i].children) {
+            if (!inRange(child))
+                throw BadFile(NodeWhere(model, i) + ": child " + std::to_string(child) + " is not a node (the file has " +
+                              Str(count) + ")");
+            const auto c = static_cast<std::size_t>(child);
+            if (c == i) throw BadFile(NodeWhere(model, i) + ": is its own child");
+            if (parent[c] >= 0)
+                throw BadFile(NodeWhere(model, c) + ": has two parents, nodes[" + std::to_string(parent[c]) + "] and nodes[" +
+                              Str(i) + "]");
+            parent[c] = static_cast<int>(i);
+        }
+    std::vector<bool> isRoot(count, false);
+    for (int root : model.scenes[static_cast<std::size_t>(sceneIndex)].nodes) {
+        if (!inRange(root)) throw BadFile("scene root " + std::to_string(root) + " is not a node (the file has " + Str(count) + ")");
+        const auto r = static_cast<std::size_t>(root);
+        if (parent[r] >= 0) throw BadFile(NodeWhere(model, r) + ": is a scene root and a child of nodes[" + std::to_string(parent[r]) + "]");
+        if (isRoot[r]) throw BadFile(NodeWhere(model, r) + ": is listed twice as a scene root");
+        isRoot[r] = true;
+    }
+
+    // Each node has at most one parent and roots have none, so this walk meets no node twice.
+    struct Pending {
+        std::size_t fileIndex;
+        std::optional<std::size_t> parent;
+    };
+    for (int root : model.scenes[static_cast<std::size_t>(sceneIndex)].nodes) {
+        std::vector<Pending> stack{{static_cast<std::size_t>(root), std::nullopt}};
+        out.roots.push_back(out.nodes.size());
+        while (!stack.empty()) {
+            Pending next = stack.back();
+            stack.pop_back();
+            const std::size_t at = out.nodes.size();
+            out.nodes.push_back(ReadNode(model, doc, next.fileIndex, meshMaterials));
+            if (next.parent) out.nodes[*next.parent].children.push_back(at);
+            const auto& children = model.nodes[next.fileIndex].children;
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({static_cast<std::size_t>(*it), at});
+        }
+    }
+}
+
+Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path& file, std::string_view text) {
+    nlohmann::json doc = ParseScreened(text);
+    if (!doc.is_object()) throw BadFile("the top level must be a JSON object");
+    // tinygltf reads images from buffer views without checking their bounds; it never sees them.
+    nlohmann::json images = nlohmann::json::array();
+    if (auto it = doc.find("images"); it != doc.end()) {
+        if (!it->is_array()) throw BadFile("'images' must be an array");
+        images = std::move(*it);
+        doc.erase(it);
+    }
+    const std::string screened = doc.dump();
+
+    FileGate gate{files, file.parent_path(), file.parent_path().string() + "/", {}};
+    tinygltf::TinyGLTF loader;
+    loader.SetFsCallbacks({&GateFileExists, &GateExpandFilePath, &GateReadWholeFile, nullptr, &gate});
+    tinygltf::Model model;
+    std::string err;
+    std::string warn;
+    if (!loader.LoadASCIIFromString(&model, &err, &warn, screened.data(), static_cast<unsigned>(screened.size()),
+                                    gate.baseDir.string()))
+        throw BadFile(gate.refusal.empty() ? TidyTinyGltfMessage(err) : gate.refusal);
+    if (!warn.empty()) Log::Warning(files.Display(file) + ": " + TidyTinyGltfMessage(warn));
+    if (model.asset.version.rfind("2.", 0) != 0)
+        throw BadFile("glTF version '" + model.asset.version + "'; the loader reads 2.0");
+    if (!model.extensionsRequired.empty())
+        throw BadFile("needs the extension '" + model.extensionsRequired.front() + "', which the loader lacks");
+
+    Prefab::Contents contents;
+    contents.file = files.Display(file);
+    MaterialReader materials(files, gate.baseDir, model, doc, images);
+    for (std::size_t i = 0; i < model.materials.size(); ++i) contents.materials.push_back(materials.Read(i));
+    std::vector<int> meshMaterials(model.meshes.size(), -1);
+    for (std::size_t i = 0; i < model.meshes.size(); ++i) contents.meshes.push_back(ReadMesh(model, model.meshes[i], i, meshMaterials[i]));
+    ReadTree(model, doc, meshMaterials, contents);
+    for (const Prefab::Node& node : contents.nodes)
+        if (node.mesh >= 0 && node.material < 0 && !contents.defaultMaterial) {
+            MaterialSettings settings;
+            settings.name = "Default";
+            contents.defaultMaterial = std::make_shared<Material>(settings);
+        }
+    return contents;
+}
+
+}  // namespace
+
+Prefab::Contents GltfReader::Read(const AssetFiles& files, const std::filesystem::path& file, std::string_view text) {
+    try {
+        return ReadModel(files, file, text);
+    } catch (const BadFile& e) {
+        throw AssetError(files.Display(file) + ": " + e.what());
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#include "platform/assets/Prefab.h"
+
+#include "platform/assets/AssetError.h"
+
+namespace engine {
+
+std::shared_ptr<Prefab> Prefab::LoadReferenced(std::string_view path) const {
+    if (!contents_.loadReferenced)
+        throw AssetError(contents_.file + ": cannot load prefab '" + std::string(path) + "': no Resources loaded this file");
+    return contents_.loadReferenced(path);
+}
+
+}  // namespace engine

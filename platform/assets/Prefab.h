@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Quat.h"
+#include "platform/core/Vec3.h"
+
+namespace engine {
+
+class Material;
+class Mesh;
+
+/// A loaded asset description (a glTF file): a tree of nodes with their placement, meshes, materials
+/// and component descriptions, already in the engine's left-handed frame. Immutable once loaded and
+/// shared by every instance; Instantiate builds scene objects from it.
+class Prefab {
+public:
+    /// One scene object to be.
+    struct Node {
+        std::string name;
+        Vec3 localPosition{};
+        Quat localRotation{};
+        Vec3 localScale{1, 1, 1};
+        bool active = true;
+        int layer = 0;
+        /// Index into Meshes(), or -1.
+        int mesh = -1;
+        /// Index into Materials() for the mesh's renderer, or -1 for DefaultMaterial().
+        int material = -1;
+        /// Indices into Nodes().
+        std::vector<std::size_t> children;
+        /// The extras' "components": an array of objects, each with a "type".
+        nlohmann::json components = nlohmann::json::array();
+        /// Where the node stands in the file ("nodes[3]"), for messages.
+        std::size_t fileIndex = 0;
+    };
+
+    struct Contents {
+        /// The file as shown in messages ("Assets/Game/Resources/Levels/Level0.gltf").
+        std::string file;
+        /// Every node of the file's scene, parents before children.
+        std::vector<Node> nodes;
+        /// Indices into nodes of the scene's root nodes, in file order.
+        std::vector<std::size_t> roots;
+        std::vector<std::shared_ptr<Mesh>> meshes;
+        std::vector<std::shared_ptr<Material>> materials;
+        /// For meshes without a material of their own; none when every mesh has one.
+        std::shared_ptr<Material> defaultMaterial;
+        /// Loads a prefab that a {"prefab": path} field names (by the Resources that loaded this one).
+        std::function<std::shared_ptr<Prefab>(std::string_view path)> loadReferenced;
+    };
+
+    explicit Prefab(Contents contents) : contents_(std::move(contents)) {}
+
+    const std::string& File() const { return contents_.file; }
+    const std::vector<Node>& Nodes() const { return contents_.nodes; }
+    const std::vector<std::size_t>& Roots() const { return contents_.roots; }
+    const std::vector<std::shared_ptr<Mesh>>& Meshes() const { return contents_.meshes; }
+    const std::vector<std::shared_ptr<Material>>& Materials() const { return contents_.materials; }
+    const std::shared_ptr<Material>& DefaultMaterial() const { return contents_.defaultMaterial; }
+    /// The prefab at a resource path, through the Resources that loaded this one. Throws AssetError
+    /// when it cannot be loaded or this prefab was not loaded by a Resources.
+    std::shared_ptr<Prefab> LoadReferenced(std::string_view path) const;
+
+private:
+    Contents contents_;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Prefab;
+
+struct ResourcesSettings {
+    /// The asset folder; empty: Application::ProjectRoot() / "Assets".
+    std::filesystem::path assetRoot;
+    /// Asset files (a .gltf, its buffers and images, texts) larger than this are refused.
+    std::uintmax_t maxFileBytes = std::uintmax_t{64} << 20;
+};
+
+/// Prefabs, scenes and texts from the asset folder. A resource path ("Levels/Level0") names a file
+/// below any folder called Resources inside the asset folder; scenes live in its Scenes/ folder.
+/// Every failure is an AssetError whose message names the path or file and the problem.
+/// Main thread only.
+class Resources {
+public:
+    explicit Resources(ResourcesSettings settings = {});
+    ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+
+    /// The resources of the project's asset folder, made on first use.
+    static Resources& Default();
+
+    /// Absolute and canonical.
+    const std::filesystem::path& AssetRoot() const;
+    /// The one file that the resource path names with one of the extensions (".gltf"), searched in
+    /// every Resources folder. Fails when the path is not plain names separated by '/', when no file
+    /// matches, or when two do (naming both).
+    std::filesystem::path Resolve(std::string_view path, std::initializer_list<std::string_view> extensions) const;
+    /// The prefab (.gltf) at a resource path, parsed once and then shared.
+    std::shared_ptr<Prefab> LoadPrefab(std::string_view path);
+    /// The text (.json, .txt or .bytes) at a resource path, read afresh each time.
+    std::string LoadText(std::string_view path) const;
+    /// The scene Scenes/NAME.gltf, parsed afresh each time.
+    std::shared_ptr<Prefab> LoadScene(std::string_view name);
+    /// glTF text read as if it were the content of file (a path inside the asset folder, whose URIs
+    /// resolve beside it); not cached. For tools, tests and the fuzzer.
+    std::shared_ptr<Prefab> ParsePrefab(std::string_view text, const std::filesystem::path& file);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace engine

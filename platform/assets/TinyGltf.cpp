@@ -1,0 +1,5 @@
+// The one translation unit that compiles tinygltf; its switches are in CMakeLists.txt.
+#include <fstream>  // tinygltf's writer needs it even without its file callbacks
+#include <nlohmann/json.hpp>
+#define TINYGLTF_IMPLEMENTATION
+#include <tiny_gltf.h>

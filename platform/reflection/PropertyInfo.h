@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "platform/reflection/AnyValue.h"
+
+namespace engine {
+
+class JsonConverter;
+class Type;
+
+/// One property a type declares itself, as registered by its Reflect function.
+struct PropertyInfo {
+    /// The property's own name (FirstName).
+    std::string name;
+    /// The declared value type; a function, so that self-referencing types can be described.
+    /// An optional or unique_ptr property declares the type it holds.
+    const Type& (*propertyType)() = nullptr;
+    /// The JSON-name annotation, shared by the deserializer and the general library; none: not read.
+    std::optional<std::string> jsonName;
+    bool canWrite = false;
+    /// Stores value into the property of target, an instance of the declaring type. Throws
+    /// std::invalid_argument when the property's type cannot take the value.
+    std::function<void(void* target, AnyValue&& value)> set;
+    /// The general library's view of the property (a converter, when attached, is already applied).
+    std::function<void(const void* target, nlohmann::ordered_json& out)> writeJson;
+    std::function<void(void* target, const nlohmann::json& in)> readJson;
+    std::shared_ptr<const JsonConverter> converter;
+};
+
+}  // namespace engine

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "json/Deserializer.h"
+#include "tests/json/Sample.h"
+
+namespace Brisko::Json {
+namespace {
+
+using testing::Sample;
+
+std::unique_ptr<Sample> Parse(std::string_view text, std::int32_t initialArrayCapacity = 4) {
+    Deserializer d(std::nullopt, initialArrayCapacity);
+    return d.Deserialize<Sample>(text);
+}
+
+std::string ErrorOf(Deserializer& d, std::string_view text) {
+    try {
+        d.Deserialize<Sample>(text);
+    } catch (const std::out_of_range& e) {
+        return std::string("out_of_range: ") + e.what();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+std::map<std::string, int> Counts(Deserializer& d) {
+    std::map<std::string, int> counts;
+    std::string dump = d.DumpConstructorCount();
+    for (std::size_t start = 0, end; (end = dump.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = dump.substr(start, end - start);
+        const auto tab = line.find('\t');
+        counts[line.substr(0, tab)] = std::stoi(line.substr(tab + 1));
+    }
+    return counts;
+}
+
+// Runs a test body with the device's zone set to UTC+9 (a POSIX zone; no zone database needed).
+class TokyoZone {
+public:
+    TokyoZone() {
+        if (const char* tz = std::getenv("TZ")) saved_ = tz;
+        setenv("TZ", "JST-9", 1);
+        tzset();
+    }
+    ~TokyoZone() {
+        if (saved_)
+            setenv("TZ", saved_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(DeserializerTest, SyntaxErrorsNameMessageKeyTypePositionAndByte) {
+    const std::string p = "Brisko.Json.Deserializer: ";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"[1]", "root object not found k= t= p=0 c=["},
+        {"{\"i32\":12.5}", "expected , not found. k=i32 t=Sample p=9 c=."},
+        {"{\"i32\":1,}", "expected \" not found. k=i32 t=Sample p=9 c=}"},
+        {"{\"i32\" 1}", "expected : not found. k=i32 t=Sample p=7 c=1"},
+        {"{\"ints\":1}", "expected [ not found. k=ints t=Sample p=8 c=1"},
+        {"{\"ints\":[1 2]}", "expected , not found. k=ints t=Sample p=11 c=2"},
+        {"{\"ints\":[1,n]}", "expected , not found. k=ints t=Sample p=11 c=n"},
+        {"{\"i32\":\"12}", "expected \" not found in number string. k=i32 t=Sample p=10 c=}"},
+        {"{\"flag\":\"true\"}", "bool value begin with \". k=flag t=Sample p=8 c=\""},
+        {"{\"text\":\"\\u00zz\"}", "invalid hex char:z k=text t=Sample p=9 c=\\"},
+        {"{\"text\":\"\\u12\"}", "invalid hex char:\" k=text t=Sample p=9 c=\\"},
+        {"{\"child\":[]}", "expected { not found. k=child t=Sample p=9 c=["},
+        {"{\"children\":[{},null]}", "expected { not found. k=children t=Sample p=16 c=n"},
+        {"{\"child\":{\"i32\":1 \"x\"}}", "expected , not found. k=i32 t=Sample p=18 c=\""},
+        {"{\"zzz\":{\"a\" 1}}", "expected : not found. k=zzz t=Sample p=12 c=1"},
+        {"{\"zzz\":{1:2}}", "expected \" not found. k=zzz t=Sample p=8 c=1"},
+        {"{\"zzz\":[1 2]}", "expected , not found. k=zzz t=Sample p=10 c=2"},
+    };
+    for (const auto& [text, message] : cases) {
+        Deserializer d(std::nullopt, 4);
+        EXPECT_EQ(ErrorOf(d, text), p + message) << text;
+    }
+}
+
+TEST(DeserializerTest, UnreadableKindsFailWithoutPrefix) {
+    Deserializer d(std::nullopt, 4);
+    EXPECT_EQ(ErrorOf(d, "{\"ratio\":1}"), "Unsupported Element Type: float");
+    EXPECT_EQ(ErrorOf(d, "{\"dates\":[]}"), "Unsupported Element Type: DateTime");
+    EXPECT_EQ(ErrorOf(d, "{\"ratio\":null,\"dates\":null}"), "no error");
+}
+
+TEST(DeserializerTest, TextEndingEarlyIsOutOfRangeNeverARead) {
+    for (const char* text : {"", "   ", "{", "{\"i32\":1", "{\"i32\":", "{\"text\":\"abc", "{\"text\":\"ab\\",
+                             "{\"text\":\"\\u12", "{\"ints\":[1,2", "{\"i32\":n", "{\"flag\":t", "{\"flag\":f}",
+                             "{\"zzz\":\"a\\\"", "{\"zzz\":[", "{\"zzz\":{\"a\":", "{\"text\":abc"}) {
+        Deserializer d(std::nullopt, 4);
+        EXPECT_EQ(ErrorOf(d, text).rfind("out_of_range: ", 0), 0u) << text << ": " << ErrorOf(d, text);
+    }
+}
+
+TEST(DeserializerTest, EveryProperPrefixOfADocumentFails) {
+    const std::string text =
+        R"({"i32":"7","text":"a\u3042\n","ints":[1,2],"child":{"flags":[true,0]},"children":[{"port":1}],)"
+        R"("zzz":{"k":["x",{"y":null}]},"texts":[a,"b"]})";
+    Deserializer d(std::nullopt, 4);
+    ASSERT_NE(d.Deserialize<Sample>(text), nullptr);
+    for (std::size_t n = 0; n < text.size(); ++n)
+        EXPECT_THROW(d.Deserialize<Sample>(std::string_view(text).substr(0, n)), std::exception) << n;
+    EXPECT_EQ(d.Deserialize<Sample>(text)->Children()->at(0).Port(), 1);
+}
+
+TEST(DeserializerTest, IntegersReadQuotedSignedAndWrapping) {
+    struct Case {
+        const char* text;
+        std::int64_t i64;
+        std::int32_t i32;
+    };
+    const std::vector<Case> cases = {
+        {R"({"i64":123,"i32":"123"})", 123, 123},
+        {R"({"i64":"-5","i32":-0})", -5, 0},
+        {R"({"i64":007,"i32":""})", 7, 0},
+        {R"({"i64":-,"i32":})", 0, 0},
+        {R"({"i64":9223372036854775808,"i32":2147483648})", std::numeric_limits<std::int64_t>::min(),
+         std::numeric_limits<std::int32_t>::min()},
+        {R"({"i64":18446744073709551617,"i32":4294967297})", 1, 1},
+    };
+    for (const Case& c : cases) {
+        auto s = Parse(c.text);
+        EXPECT_EQ(s->I64(), c.i64) << c.text;
+        EXPECT_EQ(s->I32(), c.i32) << c.text;
+    }
+    Deserializer d(std::nullopt, 4);
+    EXPECT_EQ(ErrorOf(d, R"({"i32":+1})"), "Brisko.Json.Deserializer: expected , not found. k=i32 t=Sample p=7 c=+");
+    EXPECT_EQ(ErrorOf(d, R"({"i32":1e3})"), "Brisko.Json.Deserializer: expected , not found. k=i32 t=Sample p=8 c=e");
+}
+
+TEST(DeserializerTest, BooleansFromWordsAndIntegers) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"true", true}, {"false", false}, {"1", true}, {"0", false}, {"-3", true}, {"tXYZ", true}};
+    for (auto [value, expected] : cases)
+        EXPECT_EQ(Parse(std::string("{\"flag\":") + value + "}")->Flag(), expected) << value;
+    EXPECT_EQ(Parse(R"({"flags":[true,false,1,0,-3]})")->Flags(), (std::vector<bool>{true, false, true, false, true}));
+}
+
+TEST(DeserializerTest, BareTokensBecomeStrings) {
+    auto s = Parse(R"({"text":42,"maybeText":false,"texts":[a, null ,3,"q",-1.5e3]})");
+    EXPECT_EQ(s->Text(), "42");
+    EXPECT_EQ(s->MaybeText(), "false");
+    EXPECT_EQ(s->Texts(), (std::vector<std::string>{"a", "null", "3", "q", "-1.5e3"}));
+    EXPECT_EQ(Parse(R"({"text":,"i32":1})")->Text(), "");
+}
+
+TEST(DeserializerTest, EscapesDecodeToUtf8) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"(a\"b)", "a\"b"},
+        {R"(\t\r\n\/\\)", "\t\r\n/\\"},
+        {R"(\b\f\x)", "\b\fx"},
+        {R"(\u3042)", "\xE3\x81\x82"},
+        {R"(\u0041\u00e9)", "A\xC3\xA9"},
+        {R"(\uD83D\uDE00!)", "\xF0\x9F\x98\x80!"},
+        {R"(\uD83Dx)", "\xEF\xBF\xBDx"},
+        {R"(\uDE00\uD83D\u0041)", "\xEF\xBF\xBD\xEF\xBF\xBD" "A"},
+        {R"(plain)", "plain"},
+        {R"()", ""},
+    };
+    for (const auto& [raw, decoded] : cases) EXPECT_EQ(Parse("{\"text\":\"" + raw + "\"}")->Text(), decoded) << raw;
+}
+
+TEST(DeserializerTest, DecodedKeysAreFoundAndKeptForMessages) {
+    EXPECT_EQ(Parse(R"({"i\u0033\u0032":5})")->I32(), 5);
+    Deserializer d(std::nullopt, 4);
+    // The escaped value reuses the decode buffer the escaped key was read into.
+    EXPECT_EQ(ErrorOf(d, R"({"t\u0065xt":"a\nb\tc\u3042" x})"),
+              "Brisko.Json.Deserializer: expected , not found. k=text t=Sample p=29 c=x");
+}
+
+TEST(DeserializerTest, UndeclaredKeysAreSkippedWhateverTheyHold) {
+    auto s = Parse(R"({"zzz":{"a":[1,{"b":"x\"}]"},[[]],-2],"c":{}},"yyy":[{"q":"\\"}, true, null],)"
+                   R"("xxx":bare,"i32":4})");
+    EXPECT_EQ(s->I32(), 4);
+}
+
+TEST(DeserializerTest, KeysSharingAPrefixWithADeclaredKeyAreNotIt) {
+    auto s = Parse(R"({"portmanteau":1,"f1misc":3,"por":5,"f":6})");
+    EXPECT_EQ(s->Port(), -1);
+    EXPECT_EQ(s->F1(), -1);
+    s = Parse(R"({"portmanteau":1,"port":2,"f1misc":3,"f1":4})");
+    EXPECT_EQ(s->Port(), 2);
+    EXPECT_EQ(s->F1(), 4);
+}
+
+TEST(DeserializerTest, NullGivesEmptyOptionalNullPointerOrDefault) {
+    auto s = Parse(R"({"ints":[1],"ints":null,"child":{},"child":null,"maybeText":null,"text":null,)"
+                   R"("i32":null,"flag":true,"flag":null,"when":0,"when":null,"children":null})");
+    EXPECT_FALSE(s->Ints().has_value());
+    EXPECT_EQ(s->Child(), nullptr);
+    EXPECT_FALSE(s->MaybeText().has_value());
+    EXPECT_EQ(s->Text(), "");
+    EXPECT_EQ(s->I32(), 0);
+    EXPECT_FALSE(s->Flag());
+    EXPECT_EQ(s->When(), engine::DateTime());
+    EXPECT_FALSE(s->Children().has_value());
+}
+
+TEST(DeserializerTest, EmptyArraysGiveEmptyListsOfTheInitialCapacity) {
+    Deserializer d(std::nullopt, 7);
+    auto s = d.Deserialize<Sample>(R"({"ints":[ ],"texts":[],"children":[]})");
+    ASSERT_TRUE(s->Ints() && s->Texts() && s->Children());
+    EXPECT_TRUE(s->Ints()->empty());
+    EXPECT_EQ(s->Ints()->capacity(), 7u);
+    EXPECT_TRUE(s->Texts()->empty());
+    EXPECT_TRUE(s->Children()->empty());
+    auto counts = Counts(d);
+    EXPECT_EQ(counts["Brisko::Json::testing::Sample"], 1);
+    EXPECT_EQ(counts["std::vector<Brisko::Json::testing::Sample>"], 1);
+    EXPECT_EQ(counts["std::vector<std::int32_t>"], 0);
+}
+
+TEST(DeserializerTest, ObjectsAndObjectListsNest) {
+    Deserializer d(std::nullopt, 4);
+    auto s = d.Deserialize<Sample>(
+        R"({"child":{"child":{"text":"deep"},"i32":2},"children":[{"i32":1},{"children":[{"i32":3}]}],"i32":9})");
+    EXPECT_EQ(s->I32(), 9);
+    ASSERT_NE(s->Child(), nullptr);
+    EXPECT_EQ(s->Child()->I32(), 2);
+    EXPECT_EQ(s->Child()->Child()->Text(), "deep");
+    ASSERT_EQ(s->Children()->size(), 2u);
+    EXPECT_EQ(s->Children()->at(0).I32(), 1);
+    EXPECT_EQ(s->Children()->at(1).Children()->at(0).I32(), 3);
+    EXPECT_EQ(s->Children()->at(1).I32(), -1);  // missing keys keep the constructor's values
+    EXPECT_EQ(Counts(d)["Brisko::Json::testing::Sample"], 6);
+}
+
+TEST(DeserializerTest, WhitespaceIncludesControlBytesAndTrailingTextIsIgnored) {
+    auto s = Parse("\x01\x1f\t\n {\x02\"i32\"\x03:\x04 5\x05,\"text\" : \"a b\" } trailing [garbage");
+    EXPECT_EQ(s->I32(), 5);
+    EXPECT_EQ(s->Text(), "a b");
+    // Bytes of multi-byte characters are not whitespace.
+    Deserializer d(std::nullopt, 4);
+    EXPECT_EQ(ErrorOf(d, "\xC3\xA9{}"), "Brisko.Json.Deserializer: root object not found k= t= p=0 c=\xC3");
+}
+
+TEST(DeserializerTest, DeepNestingFailsInsteadOfExhaustingTheStack) {
+    Deserializer d(std::nullopt, 4);
+    const std::string arrays = "{\"zzz\":" + std::string(100000, '[');
+    EXPECT_EQ(ErrorOf(d, arrays), "Brisko.Json.Deserializer: nesting deeper than 512 levels k=zzz t=Sample p=518 c=[");
+    std::string objects;
+    for (int i = 0; i < 600; ++i) objects += "{\"child\":";
+    EXPECT_EQ(ErrorOf(d, objects).substr(0, 57), "Brisko.Json.Deserializer: nesting deeper than 512 levels ");
+    // Within the limit, nested values are skipped and read.
+    const std::string fine = "{\"zzz\":" + std::string(500, '[') + std::string(500, ']') + ",\"i32\":3}";
+    EXPECT_EQ(d.Deserialize<Sample>(fine)->I32(), 3);
+    std::string children = "{\"i32\":0}";
+    for (int i = 0; i < 400; ++i) children = "{\"child\":" + children + "}";
+    EXPECT_NE(d.Deserialize<Sample>(children), nullptr);
+}
+
+TEST(DeserializerTest, LastKeyAndTypeOutliveTheCallAndTheText) {
+    Deserializer d(std::nullopt, 4);
+    {
+        std::string first = R"({"child":{"t\u0065xt":"x"},"i32":12.5})";
+        ErrorOf(d, first);
+        first.assign(first.size(), '#');  // the next message must not read the old text
+    }
+    EXPECT_EQ(ErrorOf(d, "x"), "Brisko.Json.Deserializer: root object not found k=i32 t=Sample p=0 c=x");
+    EXPECT_EQ(d.Deserialize<Sample>(R"({"i32":1})")->I32(), 1);  // usable after failures
+}
+
+TEST(DeserializerTest, DateTimeIsUnixSecondsInLocalTime) {
+    TokyoZone zone;
+    auto s = Parse(R"({"when":0})");
+    EXPECT_EQ(s->When(), engine::DateTime(1970, 1, 1, 9, 0, 0, engine::DateTimeKind::Local));
+    EXPECT_EQ(Parse(R"({"when":"100"})")->When(), engine::DateTime(1970, 1, 1, 9, 1, 40, engine::DateTimeKind::Local));
+    EXPECT_EQ(Parse(R"({"when":-86400})")->When(), engine::DateTime(1969, 12, 31, 9, 0, 0, engine::DateTimeKind::Local));
+    EXPECT_THROW(Parse(R"({"when":99999999999999})"), std::out_of_range);
+    EXPECT_THROW(Parse(R"({"when":-9223372036854775808})"), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace Brisko::Json

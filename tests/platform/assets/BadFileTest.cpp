@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/assets/AssetError.h"
+#include "platform/assets/Instantiate.h"
+#include "platform/assets/Prefab.h"
+#include "platform/assets/Resources.h"
+#include "tests/platform/assets/TestComponents.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class BadFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { assets_test::RegisterTestComponents(); }
+    static engine::ResourcesSettings Settings() {
+        engine::ResourcesSettings settings;
+        settings.assetRoot = assets_test::TestAssetRoot();
+        return settings;
+    }
+    /// Loads and instantiates text as Assets/Resources/Tests/Bad.gltf; returns the error message.
+    std::string Failure(const std::string& text) {
+        try {
+            auto prefab = resources.ParsePrefab(text, resources.AssetRoot() / "Resources" / "Tests" / "Bad.gltf");
+            engine::Instantiate(*prefab, level);
+        } catch (const engine::AssetError& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+    engine::Engine engine;
+    engine::Resources resources{Settings()};
+    engine::GameObject* level = engine.CreateGameObject("Level");
+    const std::string good = ReadFile(assets_test::TestAssetRoot() / "Resources" / "Tests" / "Tree.gltf");
+};
+
+std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTheSceneUnchanged) {
+    ASSERT_EQ(Failure(good), "no error");
+    engine.DestroyImmediate(&level->Child(0));
+    ASSERT_EQ(level->ChildCount(), 0u);
+
+    struct Case {
+        const char* name;
+        json patch;  // RFC 6902 operations on the good file
+        const char* message;
+    };
+    const std::string rig = "node 'Rig' (nodes[0]): ";
+    const std::string holder = rig + "component 'Holder' (components[0]): ";
+    const Case cases[] = {
+        {"unknown component type", {{{"op", "replace"}, {"path", "/nodes/0/extras/components/1/type"}, {"value", "Nope"}}},
+         "node 'Rig' (nodes[0]): component 'Nope' (components[1]): unknown component type 'Nope'"},
+        {"unknown field", {{{"op", "add"}, {"path", "/nodes/0/extras/components/0/mass"}, {"value", 1}}}, "unknown field 'mass'"},
+        {"wrong value type", {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/count"}, {"value", "3"}}},
+         "field 'count': expected an integer, got string \"3\""},
+        {"dangling node reference", {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/tip/node"}, {"value", "Body/Nope"}}},
+         "no node 'Body/Nope'"},
+        {"node reference above the prefab root",
+         {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/tip/node"}, {"value", "../Level"}}}, "no node '../Level'"},
+        {"dangling prefab reference",
+         {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/segment/prefab"}, {"value", "Tests/Missing"}}},
+         "no resource 'Tests/Missing' (.gltf)"},
+        {"prefab path leaving the Resources folders",
+         {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/segment/prefab"}, {"value", "../Scenes/TwoRoots"}}},
+         "resource path '../Scenes/TwoRoots' is not names separated by '/'"},
+        {"dangling material reference",
+         {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/material/material"}, {"value", 7}}}, "no material 7 (the file has 2)"},
+        {"wrongly typed extras", {{{"op", "add"}, {"path", "/nodes/1/extras/active"}, {"value", "yes"}}},
+         "node 'Body' (nodes[1]): extras 'active' must be true or false, got \"yes\""},
+        {"unknown extras key", {{{"op", "add"}, {"path", "/nodes/1/extras/component"}, {"value", json::array()}}},
+         "unknown extras key 'component'"},
+        {"URI with ..", {{{"op", "replace"}, {"path", "/buffers/0/uri"}, {"value", "../../../../../../../../etc/hostname"}}},
+         "URI '../../../../../../../../etc/hostname' leaves the asset folder"},
+        {"absolute URI", {{{"op", "replace"}, {"path", "/buffers/0/uri"}, {"value", "/etc/hostname"}}}, "URI '/etc/hostname' is absolute"},
+        {"missing buffer file", {{{"op", "replace"}, {"path", "/buffers/0/uri"}, {"value", "Nope.bin"}}}, "File not found"},
+        {"accessor out of range", {{{"op", "replace"}, {"path", "/accessors/0/count"}, {"value", 100000}}},
+         "mesh 'Body' (meshes[0]): accessor 0 (POSITION): offset 0 and 100000 elements of stride 12 run past its buffer view"},
+        {"accessor offset overflowing", {{{"op", "add"}, {"path", "/accessors/1/byteOffset"}, {"value", 18446744073709551600ull}}},
+         "accessor 1 (NORMAL): offset 18446744073709551600"},
+        {"accessor of a missing buffer view", {{{"op", "replace"}, {"path", "/accessors/2/bufferView"}, {"value", 99}}},
+         "accessor 2 (TEXCOORD_0): buffer view 99 is not in the file (it has 8)"},
+        {"buffer view outside its buffer", {{{"op", "replace"}, {"path", "/bufferViews/0/byteOffset"}, {"value", 1u << 30}}},
+         "lies outside its buffer of"},
+        {"accessor of the wrong type", {{{"op", "replace"}, {"path", "/accessors/0/type"}, {"value", "VEC2"}}},
+         "accessor 0 (POSITION): type 2, component type 5126 is not a form the loader reads for POSITION"},
+        {"index past the vertices", {{{"op", "replace"}, {"path", "/meshes/1/primitives/0/indices"}, {"value", 3}}},
+         "mesh 'Pane' (meshes[1]): Mesh::SetTriangles: index 4 is past the 4 vertices"},
+        {"child that is not a node", {{{"op", "replace"}, {"path", "/nodes/0/children/0"}, {"value", 99}}},
+         "node 'Rig' (nodes[0]): child 99 is not a node (the file has 4)"},
+        {"node with two parents", {{{"op", "add"}, {"path", "/nodes/1/children/-"}, {"value", 3}}},
+         "node 'Window' (nodes[3]): has two parents, nodes[0] and nodes[1]"},
+        {"image outside the buffer views",
+         {{{"op", "add"}, {"path", "/images"}, {"value", {{{"bufferView", 99}, {"mimeType", "image/png"}}}}},
+          {{"op", "add"}, {"path", "/textures"}, {"value", {{{"source", 0}}}}},
+          {{"op", "add"}, {"path", "/materials/0/pbrMetallicRoughness/baseColorTexture"}, {"value", {{"index", 0}}}}},
+         "material 'Red' (materials[0]): texture 0: image 0: buffer view 99 is not in the file"},
+        {"shader name as a path", {{{"op", "add"}, {"path", "/materials/0/extras"}, {"value", {{"shader", "../../x"}}}}},
+         "extras 'shader' must be a shader name"},
+        {"primitive that is not a triangle list", {{{"op", "add"}, {"path", "/meshes/0/primitives/0/mode"}, {"value", 1}}},
+         "primitive mode 1"},
+    };
+    for (const Case& c : cases) {
+        std::string message = Failure(json::parse(good).patch(c.patch).dump());
+        EXPECT_EQ(message.rfind("Assets/Resources/Tests/Bad.gltf: ", 0), 0u) << c.name << ": " << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+        EXPECT_EQ(engine.Roots().size(), 1u) << c.name;
+        EXPECT_EQ(level->ChildCount(), 0u) << c.name;
+    }
+
+    // Broken text.
+    const std::pair<std::string, const char*> texts[] = {
+        {good.substr(0, good.size() / 2), "not valid JSON: parse error"},
+        {"[1, 2]", "the top level must be a JSON object"},
+        {R"({"asset": {"version": "2.0"}, "extras": 88e888})", "not valid JSON: number overflow parsing '88e888'"},
+        {R"({"asset": {"version": "2.0"}, "extras": )" + Nested(200) + "}", "JSON nested deeper than 64 levels"},
+        {R"({"asset": {"version": "1.0"}, "scenes": []})", "glTF version '1.0'"},
+        {R"({"asset": {"version": "2.0"}, "extensionsUsed": ["KHR_draco_mesh_compression"],
+             "extensionsRequired": ["KHR_draco_mesh_compression"], "scenes": [{"nodes": []}]})",
+         "needs the extension 'KHR_draco_mesh_compression', which the loader lacks"},
+    };
+    const std::string twoRoots = ReadFile(assets_test::TestAssetRoot() / "Scenes" / "TwoRoots.gltf");
+    EXPECT_NE(Failure(twoRoots).find("a prefab has one root node; this file has 2"), std::string::npos);
+    for (const auto& [text, expected] : texts) {
+        std::string message = Failure(text);
+        EXPECT_NE(message.find(expected), std::string::npos) << message;
+        EXPECT_EQ(engine.Roots().size(), 1u);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "platform/assets/AssetError.h"
+#include "platform/assets/Prefab.h"
+#include "platform/assets/Resources.h"
+#include "tests/platform/assets/GltfBuilder.h"
+#include "tests/platform/assets/TestComponents.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An asset folder of its own, removed afterwards.
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("quillo-resources-" + std::to_string(std::random_device{}()));
+        root = dir / "Assets";
+        Write("Game/Resources/Levels/Level0.gltf", Read(assets_test::TestAssetRoot() / "Resources/Tests/Segment.gltf"));
+        Write("Game/Resources/Texts/hello.txt", "hello");
+        Write("Brisko/Json/Resources/Brisko/JsonTest/test0.json", "{\"a\": 1}");
+        Write("A/Resources/Twice.json", "1");
+        Write("B/Resources/Twice.txt", "2");
+        Write("Game/Resources/Big.bytes", std::string(2000, 'x'));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string Read(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        fs::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative, std::ios::binary) << text;
+    }
+    engine::Resources Make(std::uintmax_t maxFileBytes = std::uintmax_t{64} << 20) {
+        engine::ResourcesSettings settings;
+        settings.assetRoot = root;
+        settings.maxFileBytes = maxFileBytes;
+        return engine::Resources(settings);
+    }
+    static std::string Failure(const std::function<void()>& load) {
+        try {
+            load();
+        } catch (const engine::AssetError& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    fs::path dir;
+    fs::path root;
+};
+
+TEST_F(ResourcesTest, PathsResolveInEveryResourcesFolder) {
+    engine::Resources resources = Make();
+    EXPECT_EQ(resources.Resolve("Levels/Level0", {".gltf"}), fs::canonical(root / "Game/Resources/Levels/Level0.gltf"));
+    EXPECT_EQ(resources.LoadText("Texts/hello"), "hello");
+    EXPECT_EQ(resources.LoadText("Brisko/JsonTest/test0"), "{\"a\": 1}");
+    auto level = resources.LoadPrefab("Levels/Level0");
+    EXPECT_EQ(level->File(), "Assets/Game/Resources/Levels/Level0.gltf");
+    EXPECT_EQ(level, resources.LoadPrefab("Levels/Level0"));
+}
+
+TEST_F(ResourcesTest, BadPathsMissingAmbiguousAndOversizedFilesFailWithTheirNames) {
+    engine::Resources resources = Make(1000);
+    fs::create_symlink("/etc/hostname", root / "Game/Resources/Texts/escape.txt");
+    const std::pair<std::string, const char*> cases[] = {
+        {"Levels/Level9", "no resource 'Levels/Level9' (.json, .txt, .bytes) in the Resources folders of Assets"},
+        {"Twice", "resource 'Twice' is ambiguous: Assets/A/Resources/Twice.json and Assets/B/Resources/Twice.txt"},
+        {"Big", "Assets/Game/Resources/Big.bytes: 2000 bytes, over the limit of 1000"},
+        {"Texts/escape", "Assets/Game/Resources/Texts/escape.txt: outside the asset folder"},
+        {"../Game/Resources/Texts/hello", "resource path '../Game/Resources/Texts/hello' is not names separated by '/'"},
+        {"/Texts/hello", "is not names separated by '/'"},
+        {"Texts//hello", "is not names separated by '/'"},
+        {"Texts/./hello", "is not names separated by '/'"},
+        {"Texts\\hello", "is not names separated by '/'"},
+        {"", "is not names separated by '/'"},
+    };
+    for (const auto& [path, message] : cases) {
+        std::string got = Failure([&] { resources.LoadText(path); });
+        EXPECT_NE(got.find(message), std::string::npos) << path << ": " << got;
+    }
+    EXPECT_NE(Failure([&] { resources.LoadScene("Nope"); }).find("Assets/Scenes/Nope.gltf: no such file"), std::string::npos);
+}
+
+TEST_F(ResourcesTest, BuffersBesideTheFileLoadAndTheSizeLimitCoversThem) {
+    assets_test::GltfBuilder gltf;
+    int position = gltf.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3", 3, true);
+    gltf.doc["meshes"].push_back({{"primitives", {{{"attributes", {{"POSITION", position}}}}}}});
+    gltf.doc["nodes"].push_back({{"name", "Tri"}, {"mesh", 0}});
+    gltf.Pad(4000);
+    Write("Game/Resources/Split.gltf", gltf.Text("data/Tri%20Data.bin"));
+    Write("Game/Resources/data/Tri Data.bin", std::string(gltf.Bytes().begin(), gltf.Bytes().end()));
+
+    auto split = Make().LoadPrefab("Split");
+    ASSERT_EQ(split->Meshes().size(), 1u);
+    EXPECT_EQ(split->Meshes()[0]->Vertices(), (std::vector<engine::Vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    const std::string tooBig = Failure([&] { Make(2000).LoadPrefab("Split"); });
+    EXPECT_NE(tooBig.find("Assets/Game/Resources/Split.gltf: Assets/Game/Resources/data/Tri Data.bin: 4036 bytes, over the limit"),
+              std::string::npos)
+        << tooBig;
+}
+
+}  // namespace

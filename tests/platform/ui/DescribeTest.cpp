@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/RegisterUiTypes.h"
+#include "tests/platform/ui/SceneFieldContext.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace engine::test {
+namespace {
+
+class DescribeTest : public UiFixture {
+protected:
+    DescribeTest() { RegisterUiTypes(); }
+    SceneFieldContext context;
+};
+
+TEST_F(DescribeTest, AssetFieldsSetUpACanvasAndItsImage) {
+    GameObject* canvas = AddCanvas("Canvas", 0);
+    Image* image = AddImage("Banner", canvas, {0.5f, 0.5f}, {0.5f, 0.5f});
+    GameObject& banner = image->GetGameObject();
+    context.Configure(*canvas, {{"type", "Canvas"}, {"sortingOrder", 12}});
+    context.Configure(banner, {{"type", "RectTransform"},
+                               {"anchorMin", {0, 0}},
+                               {"anchorMax", {1, 0.1}},
+                               {"sizeDelta", {0, 10}},
+                               {"anchoredPosition", {5, 0}},
+                               {"pivot", {0.5, 0}}});
+    context.Configure(banner, {{"type", "Image"}, {"color", {1, 0, 0, 0.5}}, {"raycastTarget", false}});
+    context.Finish();
+
+    EXPECT_EQ(canvas->GetComponent<Canvas>()->SortingOrder(), 12);
+    const Rect rect = image->ScreenRect();
+    EXPECT_NEAR(rect.x, 5, 1e-3f);
+    EXPECT_NEAR(rect.y, 0, 1e-3f);
+    EXPECT_NEAR(rect.width, 1080, 1e-3f);
+    EXPECT_NEAR(rect.height, 202, 1e-3f);
+    EXPECT_EQ(image->Color(), (ColorF{1, 0, 0, 0.5f}));
+    EXPECT_FALSE(image->RaycastTarget());
+
+    EXPECT_THROW(context.Configure(banner, {{"type", "Image"}, {"colour", {1, 1, 1}}}), FieldError);
+    EXPECT_THROW(context.Configure(*canvas, {{"type", "GraphicRaycaster"}, {"sortingOrder", 1}}), FieldError);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Brisko {
+
+/// Makes FullScreenInputHandler and HiddenCommand known to asset files by those names.
+void RegisterToolkitTypes();
+
+}  // namespace Brisko

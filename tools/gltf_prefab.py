@@ -1,0 +1,408 @@
+#!/usr/bin/env python3
+"""Writes glTF 2.0 prefabs and scenes from compact descriptions.
+
+A description is a JSON file (NAME.prefab.json) in the engine's left-handed frame (x right, y up,
+z forward; rotations as [x, y, z, w] or "euler" degrees applied z, then x, then y). This script
+converts it to glTF's right-handed frame the same way the engine's loader converts back: z of
+positions and normals negated, quaternion (x, y, z, w) -> (-x, -y, z, w), triangle winding reversed,
+v of texture coordinates flipped. Values in component extras stay in the engine's frame.
+
+    {
+      "output": "Assets/Game/Resources/Prefabs/Pen.gltf",      (relative to the repository root)
+      "materials": {"Red": {"color": [1, 0, 0, 1], "shader": "Lit", "blend": false,
+                            "doubleSided": false, "renderQueue": 2000}},
+      "meshes": {"Body": {"shape": "cylinder", "radius": 0.5, "height": 2, "tip": 0.5, "segments": 16},
+                 "Box": {"shape": "box", "size": [1, 1, 1]},
+                 "Floor": {"shape": "plane", "size": [10, 10]}},
+      "root": {"name": "Pen", "position": [0, 0, 0], "euler": [0, 90, 0], "scale": [1, 1, 1],
+               "active": true, "layer": 0, "mesh": "Body", "material": "Red",
+               "components": [{"type": "Rigidbody", "mass": 1}],
+               "children": [...]}
+    }
+
+A scene has "roots": [...] instead of "root". "compact": true writes the JSON without spaces. A mesh used with several materials becomes one glTF
+mesh per pair, named "MESH MATERIAL"; otherwise the glTF mesh keeps the description's name.
+
+Usage: tools/gltf_prefab.py [--check] DESCRIPTION.prefab.json...
+With no description, every *.prefab.json under tools/prefabs/ and tests/ is used. --check writes
+nothing and fails when a committed output differs from what the description gives.
+"""
+
+import argparse
+import base64
+import json
+import math
+import pathlib
+import struct
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+
+ARRAY_BUFFER = 34962
+ELEMENT_ARRAY_BUFFER = 34963
+FLOAT = 5126
+UNSIGNED_SHORT = 5123
+UNSIGNED_INT = 5125
+
+
+class DescriptionError(Exception):
+    pass
+
+
+# --- Vector helpers (engine frame) ---------------------------------------------------------------
+
+def sub(a, b):
+    return [a[0] - b[0], a[1] - b[1], a[2] - b[2]]
+
+
+def add(a, b):
+    return [a[0] + b[0], a[1] + b[1], a[2] + b[2]]
+
+
+def scale(a, s):
+    return [a[0] * s, a[1] * s, a[2] * s]
+
+
+def cross(a, b):
+    return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+
+def dot(a, b):
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
+
+
+def normalized(a):
+    length = math.sqrt(dot(a, a))
+    return [0.0, 0.0, 0.0] if length <= 1e-5 else scale(a, 1.0 / length)
+
+
+def quat_mul(a, b):
+    ax, ay, az, aw = a
+    bx, by, bz, bw = b
+    return [aw * bx + ax * bw + ay * bz - az * by,
+            aw * by + ay * bw + az * bx - ax * bz,
+            aw * bz + az * bw + ax * by - ay * bx,
+            aw * bw - ax * bx - ay * by - az * bz]
+
+
+def quat_axis(axis, degrees):
+    half = math.radians(degrees) / 2.0
+    s = math.sin(half)
+    return [axis[0] * s, axis[1] * s, axis[2] * s, math.cos(half)]
+
+
+def euler(degrees):
+    """The engine's Quat::Euler: z first, then x, then y."""
+    x, y, z = degrees
+    return quat_mul(quat_axis([0, 1, 0], y), quat_mul(quat_axis([1, 0, 0], x), quat_axis([0, 0, 1], z)))
+
+
+# --- Shapes (engine frame, clockwise front faces) ------------------------------------------------
+
+class MeshBuilder:
+    def __init__(self):
+        self.positions = []
+        self.normals = []
+        self.uvs = []
+        self.triangles = []
+
+    def vertex(self, position, normal, uv):
+        self.positions.append([float(c) for c in position])
+        self.normals.append(normalized(normal))
+        self.uvs.append([float(uv[0]), float(uv[1])])
+        return len(self.positions) - 1
+
+    def triangle(self, a, b, c, outward):
+        """Clockwise as seen from outside: in the engine, cross(b - a, c - a) points out of a front face."""
+        pa, pb, pc = self.positions[a], self.positions[b], self.positions[c]
+        if dot(cross(sub(pb, pa), sub(pc, pa)), outward) < 0:
+            b, c = c, b
+        self.triangles.append([a, b, c])
+
+    def quad(self, center, right, up, normal):
+        """A rectangle center +- right +- up facing normal; u runs along right, v along up."""
+        corners = [(-1, -1), (1, -1), (1, 1), (-1, 1)]
+        idx = [self.vertex(add(center, add(scale(right, i), scale(up, j))), normal, ((i + 1) / 2, (j + 1) / 2))
+               for i, j in corners]
+        self.triangle(idx[0], idx[1], idx[2], normal)
+        self.triangle(idx[0], idx[2], idx[3], normal)
+
+
+def face_axes(normal, up_hint):
+    """Right and up of a camera looking at a face along -normal, as LookRotation builds them."""
+    forward = scale(normal, -1)
+    right = normalized(cross(up_hint, forward))
+    return right, cross(forward, right)
+
+
+def box(spec):
+    half = [s / 2.0 for s in spec.get("size", [1, 1, 1])]
+    m = MeshBuilder()
+    for axis in range(3):
+        for sign in (1, -1):
+            normal = [0.0, 0.0, 0.0]
+            normal[axis] = float(sign)
+            right, up = face_axes(normal, [0.0, 0.0, 1.0] if axis == 1 else [0.0, 1.0, 0.0])
+            extent = lambda d: scale(d, sum(abs(d[i]) * half[i] for i in range(3)))
+            m.quad(scale(normal, half[axis]), extent(right), extent(up), normal)
+    return m
+
+
+def plane(spec):
+    sx, sz = [s / 2.0 for s in spec.get("size", [1, 1])]
+    m = MeshBuilder()
+    normal = [0.0, 1.0, 0.0]
+    m.quad([0.0, 0.0, 0.0], [sx, 0.0, 0.0], [0.0, 0.0, sz], normal)
+    return m
+
+
+def cylinder(spec):
+    """Along +y from 0 to height, closed at the bottom; a cone of height tip on top, or a flat cap."""
+    radius = float(spec.get("radius", 0.5))
+    height = float(spec.get("height", 1.0))
+    tip = float(spec.get("tip", 0.0))
+    segments = int(spec.get("segments", 16))
+    if segments < 3 or radius <= 0 or height <= 0 or tip < 0:
+        raise DescriptionError("cylinder needs segments >= 3, radius > 0, height > 0, tip >= 0")
+    m = MeshBuilder()
+    ring = [[math.cos(2 * math.pi * i / segments), 0.0, math.sin(2 * math.pi * i / segments)] for i in range(segments + 1)]
+    # Side.
+    for i in range(segments):
+        a, b = ring[i], ring[i + 1]
+        u0, u1 = i / segments, (i + 1) / segments
+        v00 = m.vertex(scale(a, radius), a, (u0, 0))
+        v10 = m.vertex(scale(b, radius), b, (u1, 0))
+        v11 = m.vertex(add(scale(b, radius), [0, height, 0]), b, (u1, 1))
+        v01 = m.vertex(add(scale(a, radius), [0, height, 0]), a, (u0, 1))
+        outward = normalized(add(a, b))
+        m.triangle(v00, v10, v11, outward)
+        m.triangle(v00, v11, v01, outward)
+    # Bottom cap.
+    down = [0.0, -1.0, 0.0]
+    centre = m.vertex([0, 0, 0], down, (0.5, 0.5))
+    for i in range(segments):
+        a, b = ring[i], ring[i + 1]
+        va = m.vertex(scale(a, radius), down, (0.5 + a[0] / 2, 0.5 + a[2] / 2))
+        vb = m.vertex(scale(b, radius), down, (0.5 + b[0] / 2, 0.5 + b[2] / 2))
+        m.triangle(centre, va, vb, down)
+    # Top: a cone or a flat cap.
+    top = [0.0, height, 0.0]
+    for i in range(segments):
+        a, b = ring[i], ring[i + 1]
+        pa, pb = add(scale(a, radius), top), add(scale(b, radius), top)
+        if tip > 0:
+            apex = add(top, [0, tip, 0])
+            slope = lambda d: normalized(add(scale(d, tip), [0, radius, 0]))
+            mid = normalized(add(a, b))
+            va = m.vertex(pa, slope(a), (i / segments, 0))
+            vb = m.vertex(pb, slope(b), ((i + 1) / segments, 0))
+            vt = m.vertex(apex, slope(mid), ((i + 0.5) / segments, 1))
+            m.triangle(va, vb, vt, slope(mid))
+        else:
+            up = [0.0, 1.0, 0.0]
+            vc = m.vertex(top, up, (0.5, 0.5))
+            va = m.vertex(pa, up, (0.5 + a[0] / 2, 0.5 + a[2] / 2))
+            vb = m.vertex(pb, up, (0.5 + b[0] / 2, 0.5 + b[2] / 2))
+            m.triangle(vc, va, vb, up)
+    return m
+
+
+SHAPES = {"box": box, "plane": plane, "cylinder": cylinder}
+
+
+# --- glTF writing --------------------------------------------------------------------------------
+
+def f32(value):
+    return struct.unpack("<f", struct.pack("<f", value))[0]
+
+
+def tidy(value):
+    """Short, stable text for a float: six decimals, no negative zero."""
+    value = round(float(value), 6)
+    return 0.0 if value == 0 else value
+
+
+class GltfWriter:
+    def __init__(self):
+        self.doc = {"asset": {"version": "2.0", "generator": "Quillo tools/gltf_prefab.py"},
+                    "scene": 0, "scenes": [{"nodes": []}], "nodes": [], "meshes": [], "materials": [],
+                    "accessors": [], "bufferViews": [], "buffers": []}
+        self.data = bytearray()
+
+    def view(self, payload, target):
+        while len(self.data) % 4:
+            self.data.append(0)
+        self.doc["bufferViews"].append({"buffer": 0, "byteOffset": len(self.data), "byteLength": len(payload),
+                                        "target": target})
+        self.data.extend(payload)
+        return len(self.doc["bufferViews"]) - 1
+
+    def float_accessor(self, rows, kind, with_bounds=False):
+        payload = b"".join(struct.pack("<" + "f" * len(r), *r) for r in rows)
+        accessor = {"bufferView": self.view(payload, ARRAY_BUFFER), "componentType": FLOAT, "count": len(rows),
+                    "type": kind}
+        if with_bounds:
+            accessor["min"] = [min(f32(r[i]) for r in rows) for i in range(len(rows[0]))]
+            accessor["max"] = [max(f32(r[i]) for r in rows) for i in range(len(rows[0]))]
+        self.doc["accessors"].append(accessor)
+        return len(self.doc["accessors"]) - 1
+
+    def index_accessor(self, indices):
+        wide = max(indices) > 0xFFFF
+        payload = struct.pack("<" + ("I" if wide else "H") * len(indices), *indices)
+        self.doc["accessors"].append({"bufferView": self.view(payload, ELEMENT_ARRAY_BUFFER),
+                                      "componentType": UNSIGNED_INT if wide else UNSIGNED_SHORT,
+                                      "count": len(indices), "type": "SCALAR"})
+        return len(self.doc["accessors"]) - 1
+
+    def mesh(self, name, builder, material):
+        # The engine's frame to glTF's: mirror z, reverse the winding, flip v.
+        positions = [[p[0], p[1], -p[2]] for p in builder.positions]
+        normals = [[n[0], n[1], -n[2]] for n in builder.normals]
+        uvs = [[t[0], 1.0 - t[1]] for t in builder.uvs]
+        indices = [i for a, b, c in builder.triangles for i in (a, c, b)]
+        primitive = {"attributes": {"POSITION": self.float_accessor(positions, "VEC3", True),
+                                    "NORMAL": self.float_accessor(normals, "VEC3"),
+                                    "TEXCOORD_0": self.float_accessor(uvs, "VEC2")},
+                     "indices": self.index_accessor(indices), "mode": 4}
+        if material is not None:
+            primitive["material"] = material
+        self.doc["meshes"].append({"name": name, "primitives": [primitive]})
+        return len(self.doc["meshes"]) - 1
+
+    def finish(self, compact=False):
+        self.doc["buffers"].append({"byteLength": len(self.data),
+                                    "uri": "data:application/octet-stream;base64," +
+                                           base64.b64encode(bytes(self.data)).decode("ascii")})
+        for key in ("meshes", "materials", "accessors", "bufferViews", "buffers"):
+            if not self.doc[key]:
+                del self.doc[key]
+        if "buffers" in self.doc and not self.data:
+            del self.doc["buffers"]
+        if compact:
+            return json.dumps(self.doc, separators=(",", ":")) + "\n"
+        return json.dumps(self.doc, indent=1) + "\n"
+
+
+def write_material(writer, name, spec):
+    color = spec.get("color", [1, 1, 1, 1])
+    if len(color) == 3:
+        color = color + [1]
+    material = {"name": name,
+                "pbrMetallicRoughness": {"baseColorFactor": [tidy(c) for c in color], "metallicFactor": 0.0,
+                                         "roughnessFactor": 1.0}}
+    if spec.get("blend", False):
+        material["alphaMode"] = "BLEND"
+    if spec.get("doubleSided", False):
+        material["doubleSided"] = True
+    extras = {k: spec[k] for k in ("shader", "renderQueue") if k in spec}
+    if extras:
+        material["extras"] = extras
+    writer.doc["materials"].append(material)
+    return len(writer.doc["materials"]) - 1
+
+
+def convert(description):
+    writer = GltfWriter()
+    materials = {name: write_material(writer, name, spec) for name, spec in description.get("materials", {}).items()}
+    meshes = description.get("meshes", {})
+    roots = description["roots"] if "roots" in description else [description["root"]]
+
+    # Which materials each mesh is drawn with decides the glTF meshes' names.
+    pairings = {}
+
+    def collect(node):
+        if "mesh" in node:
+            pairings.setdefault(node["mesh"], [])
+            if node.get("material") not in pairings[node["mesh"]]:
+                pairings[node["mesh"]].append(node.get("material"))
+        for child in node.get("children", []):
+            collect(child)
+
+    for root in roots:
+        collect(root)
+    gltf_meshes = {}
+
+    def mesh_index(mesh_name, material_name):
+        key = (mesh_name, material_name)
+        if key not in gltf_meshes:
+            if mesh_name not in meshes:
+                raise DescriptionError("no mesh '%s' in \"meshes\"" % mesh_name)
+            if material_name is not None and material_name not in materials:
+                raise DescriptionError("no material '%s' in \"materials\"" % material_name)
+            spec = meshes[mesh_name]
+            shape = SHAPES.get(spec.get("shape"))
+            if not shape:
+                raise DescriptionError("mesh '%s': shape must be one of %s" % (mesh_name, ", ".join(SHAPES)))
+            name = mesh_name if len(pairings[mesh_name]) == 1 else "%s %s" % (mesh_name, material_name or "Default")
+            gltf_meshes[key] = writer.mesh(name, shape(spec), materials.get(material_name))
+        return gltf_meshes[key]
+
+    def node(spec):
+        out = {"name": spec["name"]}
+        p = spec.get("position", [0, 0, 0])
+        if any(p):
+            out["translation"] = [tidy(p[0]), tidy(p[1]), tidy(-p[2])]
+        if "euler" in spec and "rotation" in spec:
+            raise DescriptionError("node '%s': give either \"euler\" or \"rotation\"" % spec["name"])
+        q = euler(spec["euler"]) if "euler" in spec else spec.get("rotation", [0, 0, 0, 1])
+        if [tidy(c) for c in q] != [0, 0, 0, 1]:
+            out["rotation"] = [tidy(-q[0]), tidy(-q[1]), tidy(q[2]), tidy(q[3])]
+        s = spec.get("scale", [1, 1, 1])
+        if list(s) != [1, 1, 1]:
+            out["scale"] = [tidy(c) for c in s]
+        if "mesh" in spec:
+            out["mesh"] = mesh_index(spec["mesh"], spec.get("material"))
+        elif "material" in spec:
+            raise DescriptionError("node '%s': a material needs a mesh" % spec["name"])
+        extras = {}
+        if not spec.get("active", True):
+            extras["active"] = False
+        if spec.get("layer", 0):
+            extras["layer"] = spec["layer"]
+        if spec.get("components"):
+            extras["components"] = spec["components"]
+        if extras:
+            out["extras"] = extras
+        writer.doc["nodes"].append(out)
+        index = len(writer.doc["nodes"]) - 1
+        children = [node(child) for child in spec.get("children", [])]
+        if children:
+            writer.doc["nodes"][index]["children"] = children
+        return index
+
+    writer.doc["scenes"][0]["nodes"] = [node(root) for root in roots]
+    return writer.finish(description.get("compact", False))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--check", action="store_true", help="fail when a committed output is out of date")
+    parser.add_argument("descriptions", nargs="*", type=pathlib.Path)
+    args = parser.parse_args()
+    descriptions = args.descriptions or sorted(
+        p for folder in ("tools/prefabs", "tests") for p in (ROOT / folder).rglob("*.prefab.json"))
+    stale = []
+    for path in descriptions:
+        try:
+            description = json.loads(path.read_text())
+            text = convert(description)
+        except (DescriptionError, KeyError, ValueError, TypeError) as e:
+            print("%s: %s" % (path, e), file=sys.stderr)
+            return 1
+        output = ROOT / description["output"]
+        if args.check:
+            if not output.exists() or output.read_text() != text:
+                stale.append(str(output.relative_to(ROOT)))
+        else:
+            output.parent.mkdir(parents=True, exist_ok=True)
+            output.write_text(text)
+            print("wrote", output.relative_to(ROOT))
+    if stale:
+        print("out of date (run tools/gltf_prefab.py): " + ", ".join(stale), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
