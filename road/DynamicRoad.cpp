@@ -11,6 +11,7 @@
 #include "platform/core/Mathf.h"
 #include "platform/core/Mesh.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicMaterialFieldReader.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "road/RoadPoint.h"
@@ -35,6 +36,7 @@ void DynamicRoad::Describe(engine::Describer<DynamicRoad>& d) {
         .Field("thickness", &DynamicRoad::thickness)
         .Field("floorMaterial", &DynamicRoad::floorMaterial)
         .Field("sideMaterial", &DynamicRoad::sideMaterial)
+        .Field("physicMaterial", &DynamicRoad::physicMaterial)
         .Field("floorRenderer", &DynamicRoad::floorRenderer)
         .Field("leftSideRenderer", &DynamicRoad::leftSideRenderer)
         .Field("rightSideRenderer", &DynamicRoad::rightSideRenderer);

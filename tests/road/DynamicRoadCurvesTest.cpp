@@ -76,6 +76,20 @@ TEST_F(DynamicRoadCurvesTest, CollectsActivePointsDepthFirstByOwnFlag) {
     EXPECT_NE(r.GetCurves()[0], curves[0]) << "curves are replaced wholesale";
 }
 
+TEST_F(DynamicRoadCurvesTest, EditorFieldsReadFromALevelFile) {
+    DynamicRoad& r = MakeRoad({});
+    Configure(r, {{"division", 8}, {"generateSide", false}, {"thickness", 2.5}, {"physicMaterial", {{"dynamicFriction", 0.1}}}});
+    EXPECT_EQ(r.division, 8);
+    EXPECT_FALSE(r.generateSide);
+    EXPECT_EQ(r.thickness, 2.5f);
+    ASSERT_TRUE(r.physicMaterial);
+    EXPECT_FLOAT_EQ(r.physicMaterial->dynamicFriction, 0.1f);
+    RoadPoint* p = AddPoint(*pointsRoot, {{0, 0, 0}, 9, true});
+    EXPECT_EQ(p->Width(), 9.0f);
+    EXPECT_TRUE(p->IsEnd());
+    EXPECT_THROW(Configure(*p, {{"width", "wide"}}), engine::FieldError);
+}
+
 TEST_F(DynamicRoadCurvesTest, FewerThanTwoPointsFail) {
     DynamicRoad& one = MakeRoad({{{0, 0, 0}}});
     EXPECT_THROW(one.Generate(false), std::out_of_range);
