@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/physics/PhysicMaterial.h"
 #include "road/DynamicRoad.h"
 #include "road/RoadPoint.h"
 #include "tests/road/RoadFixture.h"
