@@ -2,15 +2,15 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <span>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
 #include "json/Test0Root.h"
 #include "json/Test1Root.h"
+#include "platform/assets/AssetError.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/Application.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/ComponentRegistry.h"
@@ -27,12 +27,12 @@ constexpr const char* kOutputFolder = "Assets/Brisko/Json/Resources/Brisko/JsonT
 
 // The text resource at path, read from this module's Resources folder.
 std::string LoadTextResource(std::string_view path) {
-    const auto file = engine::Application::ProjectRoot() / "Assets/Brisko/Json/Resources" / (std::string(path) + ".json");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("JsonTest: cannot read text resource \"" + std::string(path) + "\" (" + file.string() + ")");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    try {
+        // A fresh view of the project's assets: tests move the project root between runs.
+        return engine::Resources().LoadText(path);
+    } catch (const engine::AssetError& e) {
+        throw std::runtime_error("JsonTest: cannot read text resource \"" + std::string(path) + "\" (" + e.what() + ")");
+    }
 }
 
 void WriteText(const std::string& name, const std::string& text) {
