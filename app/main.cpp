@@ -1,31 +1,80 @@
-// quillo: the game's executable. For now it boots the engine on an empty scene and runs frames.
+// quillo: the game's executable. Until the game lands it boots the engine on an empty scene (one
+// camera) and runs frames: in a window where a display exists, otherwise headless.
 #include <CLI/CLI.hpp>
-#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "ads/RegisterAdsTypes.h"
 #include "json/JsonTest.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/RegisterPhysicsTypes.h"
+#include "platform/render/Camera.h"
+#include "platform/render/HeadlessDriver.h"
+#include "platform/render/RegisterRenderTypes.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/WindowDriver.h"
+#include "platform/ui/RegisterUiTypes.h"
+#include "platform/ui/SdlPointerInput.h"
+#include "road/RegisterRoadTypes.h"
+#include "toolkit/RegisterToolkitTypes.h"
+
+namespace {
+
+void RegisterAllTypes() {
+    engine::RegisterRenderTypes();
+    engine::RegisterPhysicsTypes();
+    engine::RegisterUiTypes();
+    Brisko::RegisterToolkitTypes();
+    Brisko::RegisterAdsTypes();
+    Brisko::Json::RegisterJsonTypes();
+    RegisterRoadTypes();
+}
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+}
+
+void BuildEmptyScene(engine::Engine& engine) {
+    engine::GameObject* camera = engine.CreateGameObject("Main Camera");
+    camera->GetTransform().SetPosition({0, 5, -10});
+    camera->GetTransform().LookAt({0, 0, 0});
+    camera->AddComponent<engine::Camera>();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Quillo"};
-    int frames = 600;
+    int frames = -1;
     float dt = 1.0f / 60.0f;
+    bool headless = false;
+    std::string screenshot;
     std::string dataDir;
     std::uint64_t seed = 0;
     int jsonTestFrames = 0;
-    cli.add_option("--frames", frames, "Frames to run")->check(CLI::NonNegativeNumber);
-    cli.add_option("--dt", dt, "Fixed frame time of the headless driver, in seconds")->check(CLI::PositiveNumber);
+    cli.add_option("--frames", frames, "Frames to run (default: until the window closes; 600 headless)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--headless", headless, "No window, even where a display exists");
+    cli.add_option("--dt", dt, "Frame time of the headless driver, in seconds")->check(CLI::PositiveNumber);
+    cli.add_option("--screenshot", screenshot, "Headless: write the last frame to this PNG file");
     cli.add_option("--data-dir", dataDir, "Folder for stored settings (default: $QUILLO_DATA_DIR or XDG data home)");
-    cli.add_option("--seed", seed, "Random seed of the headless driver");
+    cli.add_option("--seed", seed, "Random seed");
     cli.add_option("--json-test", jsonTestFrames, "Run the JSON deserializer self-test scene for this many frames")
         ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(cli, argc, argv);
 
     if (!dataDir.empty()) engine::Application::SetDataDirectoryOverride(std::filesystem::path(dataDir));
+    RegisterAllTypes();
 
     engine::EngineSettings settings;
     settings.randomSeed = seed;
@@ -37,7 +86,34 @@ int main(int argc, char** argv) {
         engine.Step(dt);
         return 0;
     }
-    for (int i = 0; i < frames; ++i) engine.Step(dt);
-    engine::Log::Info("quillo: ran " + std::to_string(frames) + " frames headless on an empty scene");
-    return 0;
+
+    try {
+        if (!headless && HasDisplay()) {
+            std::optional<engine::WindowDriver> window;
+            try {
+                window.emplace(engine);
+            } catch (const std::exception& e) {
+                engine::Log::Warning(std::string("quillo: no window (") + e.what() + "), running headless");
+            }
+            if (window) {
+                engine::SdlPointerInput::Attach(engine);
+                BuildEmptyScene(engine);
+                int ran = 0;
+                while ((frames < 0 || ran < frames) && window->Frame()) ++ran;
+                engine::Log::Info("quillo: ran " + std::to_string(ran) + " frames in a window on an empty scene");
+                return 0;
+            }
+        }
+        engine::HeadlessDriver driver(engine, {540, 960, dt});
+        BuildEmptyScene(engine);
+        const int count = frames < 0 ? 600 : frames;
+        driver.Run(count);
+        if (!screenshot.empty()) driver.CaptureScreen()->SavePng(screenshot);
+        engine::Log::Info("quillo: ran " + std::to_string(count) + " frames headless on an empty scene" +
+                          (screenshot.empty() ? "" : ", last frame in " + screenshot));
+        return 0;
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("quillo: ") + e.what());
+        return 1;
+    }
 }

@@ -1,4 +1,4 @@
-#include "road/RoadTypes.h"
+#include "road/RegisterRoadTypes.h"
 
 #include "platform/core/ComponentRegistry.h"
 #include "road/DynamicRoad.h"
