@@ -61,7 +61,13 @@ void PrincipalCubeRoot(const C& z, C& x, Real third) {
 
 template <class C>
 std::string ComplexText(const C& z) {
-    return "(" + FormatF3(z.r) + ", " + FormatF3(z.i) + ")";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string&&.
+    std::string text("(");
+    text += FormatF3(z.r);
+    text += ", ";
+    text += FormatF3(z.i);
+    text += ")";
+    return text;
 }
 
 }  // namespace Brisko::detail
