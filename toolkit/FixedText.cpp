@@ -14,7 +14,15 @@ std::string FormatF3(double value) {
 }
 
 std::string FormatF3(const engine::Vec3& v) {
-    return "(" + FormatF3(v.x) + ", " + FormatF3(v.y) + ", " + FormatF3(v.z) + ")";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string&&.
+    std::string text("(");
+    text += FormatF3(v.x);
+    text += ", ";
+    text += FormatF3(v.y);
+    text += ", ";
+    text += FormatF3(v.z);
+    text += ")";
+    return text;
 }
 
 }  // namespace Brisko::detail
