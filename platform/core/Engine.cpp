@@ -114,16 +114,16 @@ PlayerPrefs& Engine::Prefs() {
     return *prefs_;
 }
 
-void Engine::Guarded(std::string_view what, const GameObject* object, const std::function<void()>& fn) {
+void Engine::LogCurrentException(std::string_view what, const GameObject* object) {
+    std::string where = object ? " on '" + object->Name() + "'" : std::string();
+    std::string message = "unknown exception";
     try {
-        fn();
+        throw;
     } catch (const std::exception& e) {
-        std::string where = object ? " on '" + object->Name() + "'" : std::string();
-        Log::Error("Exception in " + std::string(what) + where + ": " + e.what());
+        message = e.what();
     } catch (...) {
-        std::string where = object ? " on '" + object->Name() + "'" : std::string();
-        Log::Error("Exception in " + std::string(what) + where + ": unknown exception");
     }
+    Log::Error("Exception in " + std::string(what) + where + ": " + message);
 }
 
 void Engine::Step(float realDeltaSeconds) {
@@ -188,12 +188,14 @@ void Engine::RunScripts() {
         s->started_ = true;
         Guarded("Start", &s->GetGameObject(), [s] { s->Start(); });
     }
+    bool anyGone = false;
     for (std::size_t i = 0; i < count; ++i) {
         Script* s = scripts_[i].Get();
+        anyGone |= s == nullptr;
         if (!runnable(s) || !s->started_) continue;
         Guarded("Update", &s->GetGameObject(), [s] { s->Update(); });
     }
-    std::erase_if(scripts_, [](const Ref<Script>& r) { return !r; });
+    if (anyGone) std::erase_if(scripts_, [](const Ref<Script>& r) { return !r; });
 }
 
 void Engine::StartCoroutine(Object& owner, Co co) {

@@ -89,7 +89,16 @@ public:
     PlayerPrefs& Prefs();
 
     /// Runs fn, logging an escaping exception as an error line that names what threw.
-    void Guarded(std::string_view what, const GameObject* object, const std::function<void()>& fn);
+    template <class F>
+    void Guarded(std::string_view what, const GameObject* object, F&& fn) {
+        try {
+            fn();
+        } catch (...) {
+            LogCurrentException(what, object);
+        }
+    }
+    /// Logs the exception being handled: "Exception in {what} on '{name}': {message}".
+    static void LogCurrentException(std::string_view what, const GameObject* object);
 
 private:
     friend class GameObject;
