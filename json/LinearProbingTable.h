@@ -120,24 +120,7 @@ public:
     /// Stores the pair unless key is present; newValueOut is the value the table now holds for key.
     /// Grows first when due, even if key is present.
     void AddOrGet(LookupKey key, T value, T& newValueOut) {
-        Traits::CheckInsert(key);
-        GrowIfDue();
-        Tally(operationCount);
-        const std::size_t start = Traits::Start(key, modulus_);
-        for (std::size_t k = 0; k < length_; ++k) {
-            const std::size_t i = Wrap(start + k);
-            Tally(iterationCount);
-            if (Traits::IsEmpty(keys_[i])) {
-                Store(i, key, std::move(value));
-                newValueOut = values_[i];
-                return;
-            }
-            if (Traits::Equal(keys_[i], key)) {
-                newValueOut = values_[i];
-                return;
-            }
-        }
-        throw std::logic_error(std::string(Traits::kName) + ".TryAddOrGetInternal BUG!!!");
+        newValueOut = values_[FindOrStore(key, std::move(value), ".TryAddOrGetInternal BUG!!!").first];
     }
 
     /// Stores the pair in the first empty slot of key's probe sequence without looking for key, so
@@ -149,22 +132,7 @@ public:
     }
 
     /// False (the stored value stays) when key is present; otherwise stores the pair.
-    bool TryAdd(LookupKey key, T value) {
-        Traits::CheckInsert(key);
-        GrowIfDue();
-        Tally(operationCount);
-        const std::size_t start = Traits::Start(key, modulus_);
-        for (std::size_t k = 0; k < length_; ++k) {
-            const std::size_t i = Wrap(start + k);
-            Tally(iterationCount);
-            if (Traits::IsEmpty(keys_[i])) {
-                Store(i, key, std::move(value));
-                return true;
-            }
-            if (Traits::Equal(keys_[i], key)) return false;
-        }
-        throw std::logic_error(std::string(Traits::kName) + ".TryAddInternal BUG!!!");
-    }
+    bool TryAdd(LookupKey key, T value) { return FindOrStore(key, std::move(value), ".TryAddInternal BUG!!!").second; }
 
     Enumerator GetEnumerator() const { return Enumerator(keys_, values_, length_); }
     Iterator begin() const { return Iterator(GetEnumerator()); }
@@ -206,6 +174,25 @@ private:
         Allocate(2 * oldLength + 1);
         for (std::size_t i = 0; i < oldLength; ++i)
             if (!Traits::IsEmpty(oldKeys[i])) Insert(Traits::View(oldKeys[i]), oldValues[i]);
+    }
+
+    /// The slot holding key, or the first empty slot of its probe sequence, where the pair is then
+    /// stored; second tells which. Grows first when due.
+    std::pair<std::size_t, bool> FindOrStore(LookupKey key, T value, const char* bugName) {
+        Traits::CheckInsert(key);
+        GrowIfDue();
+        Tally(operationCount);
+        const std::size_t start = Traits::Start(key, modulus_);
+        for (std::size_t k = 0; k < length_; ++k) {
+            const std::size_t slot = Wrap(start + k);
+            Tally(iterationCount);
+            if (Traits::IsEmpty(keys_[slot])) {
+                Store(slot, key, std::move(value));
+                return {slot, true};
+            }
+            if (Traits::Equal(keys_[slot], key)) return {slot, false};
+        }
+        throw std::logic_error(std::string(Traits::kName) + bugName);
     }
 
     void Insert(LookupKey key, T value) {
