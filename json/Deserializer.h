@@ -93,13 +93,13 @@ public:
 
         /// A new instance; counts it.
         engine::OwnedObject Construct() {
-            ++constructCount;
+            WrappingIncrement(constructCount);
             return typeCreator();
         }
         /// A new instance at the end of list, counted like Construct; only for information without a
         /// creator of its own, whose instances are default-constructed.
         engine::InstanceRef ConstructIn(const engine::Type& listType, engine::OwnedObject& list) {
-            ++constructCount;
+            WrappingIncrement(constructCount);
             return listType.ListEmplace(list);
         }
         /// The accessor for a JSON name, or nullptr.

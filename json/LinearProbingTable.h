@@ -24,6 +24,11 @@ private:
     std::uint64_t m_;
 };
 
+/// ++counter, wrapping past the int32 maximum: a long session's statistics can get there.
+inline void WrappingIncrement(std::int32_t& counter) {
+    counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
+}
+
 /// The open-addressing table behind StringDictionary and TypeDictionary: keys and values in two
 /// parallel arrays of 2^k - 1 slots, linear probing (Knuth, TAOCP vol. 3, 6.4, algorithm L), growth
 /// to 2L + 1 slots before an insertion that finds the table at its threshold, no removal.
@@ -151,7 +156,7 @@ public:
 
 private:
     static void Tally(std::int32_t& counter) {
-        if constexpr (Traits::kCountStatistics) ++counter;
+        if constexpr (Traits::kCountStatistics) WrappingIncrement(counter);
     }
     // start < L and k < L, so one subtraction brings the index back into the table.
     std::size_t Wrap(std::size_t i) const { return i >= length_ ? i - length_ : i; }

@@ -2,8 +2,21 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace engine {
+
+namespace {
+
+// Vertices may shrink after the triangles were set; an index past them must not be followed.
+void CheckIndices(const std::vector<std::uint32_t>& triangles, std::size_t vertexCount, const char* who) {
+    for (std::uint32_t i : triangles)
+        if (i >= vertexCount)
+            throw std::out_of_range(std::string(who) + ": index " + std::to_string(i) + " is past the " +
+                                    std::to_string(vertexCount) + " vertices");
+}
+
+}  // namespace
 
 void Mesh::SetVertices(std::vector<Vec3> v) {
     vertices_ = std::move(v);
@@ -48,6 +61,7 @@ void Mesh::Clear() {
 }
 
 void Mesh::RecalculateNormals() {
+    CheckIndices(triangles_, vertices_.size(), "Mesh::RecalculateNormals");
     std::vector<Vec3> n(vertices_.size());
     for (std::size_t t = 0; t + 2 < triangles_.size(); t += 3) {
         std::uint32_t a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
@@ -69,6 +83,7 @@ void Mesh::RecalculateTangents() {
         Touch();
         return;
     }
+    CheckIndices(triangles_, count, "Mesh::RecalculateTangents");
     std::vector<Vec3> tan(count), bitan(count);
     for (std::size_t t = 0; t + 2 < triangles_.size(); t += 3) {
         std::uint32_t i0 = triangles_[t], i1 = triangles_[t + 1], i2 = triangles_[t + 2];

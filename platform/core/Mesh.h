@@ -48,6 +48,7 @@ public:
     void Clear();
 
     /// Tangents from positions, normals and uv (Lengyel's method); needs all three.
+    /// Both throw std::out_of_range when an index is past the vertices (shrunk since SetTriangles).
     void RecalculateTangents();
     /// Normals as the area-weighted sum of the faces around each vertex.
     void RecalculateNormals();

@@ -2,6 +2,9 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
+#include <cstdint>
+#include <string>
+
 #include "platform/core/Describer.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicMaterialFieldReader.h"
@@ -64,6 +67,15 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(PhysicsWorld& world, 
         if (!IsFinite(v)) {
             Log::Error("MeshCollider on '" + Name() + "': mesh '" + mesh_->Name() +
                        "' has a non-finite vertex; it collides with nothing");
+            return nullptr;
+        }
+    }
+    // Vertices shrunk after the triangles were set: Bullet would read past them.
+    const std::size_t vertexCount = mesh_->Vertices().size();
+    for (std::uint32_t i : mesh_->Triangles()) {
+        if (i >= vertexCount) {
+            Log::Error("MeshCollider on '" + Name() + "': mesh '" + mesh_->Name() + "' has an index past its " +
+                       std::to_string(vertexCount) + " vertices; it collides with nothing");
             return nullptr;
         }
     }

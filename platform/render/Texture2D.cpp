@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -93,12 +94,16 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
             throw std::runtime_error("Texture2D::ReadPixels: no render texture is active and no RenderSystem draws a screen");
         target = renderSystem->ScreenTarget();
     }
-    const int x = static_cast<int>(source.x), y = static_cast<int>(source.y);
-    const int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
-    if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > target->Width() || y + h > target->Height())
+    // A side outside int (or NaN) cannot be cast; -1 makes it fail the range check instead.
+    auto toInt = [](float v) { return v >= -2147483648.0f && v < 2147483648.0f ? static_cast<int>(v) : -1; };
+    const int x = toInt(source.x), y = toInt(source.y);
+    const int w = toInt(source.width), h = toInt(source.height);
+    // Sums in 64 bits: in int, a far corner could wrap negative and pass the check.
+    if (x < 0 || y < 0 || w < 0 || h < 0 || std::int64_t{x} + w > target->Width() ||
+        std::int64_t{y} + h > target->Height())
         throw std::out_of_range("Texture2D::ReadPixels: the source rectangle leaves the " +
                                 std::to_string(target->Width()) + " x " + std::to_string(target->Height()) + " target");
-    if (destX < 0 || destY < 0 || destX + w > width_ || destY + h > height_)
+    if (destX < 0 || destY < 0 || std::int64_t{destX} + w > width_ || std::int64_t{destY} + h > height_)
         throw std::out_of_range("Texture2D::ReadPixels: the destination leaves the " + std::to_string(width_) + " x " +
                                 std::to_string(height_) + " texture");
     std::vector<Rgba8> block(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));

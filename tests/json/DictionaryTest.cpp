@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,6 +158,16 @@ TEST(StringDictionaryTest, CountsOperationsAndExaminedSlots) {
     table.Add("b", 3);
     table.Add("c", 4);  // the 4th insertion grows first: 3 re-insertions, then its own
     EXPECT_EQ(table.operationCount, 3 + 1 + 3 + 1);
+}
+
+TEST(StringDictionaryTest, CountsWrapPastTheInt32Maximum) {
+    StringDictionary<int> table(8, 0.5f);
+    table.operationCount = std::numeric_limits<std::int32_t>::max();
+    table.iterationCount = std::numeric_limits<std::int32_t>::max();
+    int value = 0;
+    table.TryGetValue("zz", value);  // one operation, one (empty) slot
+    EXPECT_EQ(table.operationCount, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(table.iterationCount, std::numeric_limits<std::int32_t>::min());
 }
 
 TEST(StringDictionaryTest, EnumerationIsInSlotOrderAndRepeatsAfterReset) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -170,6 +171,12 @@ TEST(TypeInfoTest, ConstructionCountsPerType) {
     EXPECT_NE(dump.find("std::vector<Plain>\t1\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("Plain\t3\n"), std::string::npos) << dump;
     EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 3);
+
+    // The counts wrap rather than overflow.
+    auto& plain = d.GetOrMakeTypeInfo(engine::TypeOf<Plain>());
+    plain.constructCount = std::numeric_limits<std::int32_t>::max();
+    d.Deserialize<Holder>(R"({"items":[{}]})");
+    EXPECT_EQ(plain.constructCount, std::numeric_limits<std::int32_t>::min());
 }
 
 TEST(TypeInfoTest, SeededEntriesAreUsedAndTheFirstOfATypeStays) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/LogCapture.h"
@@ -104,6 +106,18 @@ TEST_F(RaycastTest, EditedMeshRebuildsItsCollider) {
     auto hits = Physics::RaycastAll({0, 10, 5}, {0, -1, 0}, 20.0f);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_NEAR(hits[0].point.y, 1.0f, 1e-4f);
+}
+
+TEST_F(RaycastTest, MeshWithIndicesPastItsShrunkVerticesCollidesWithNothingUntilMended) {
+    std::shared_ptr<Mesh> mesh = floor->SharedMesh();
+    const std::vector<Vec3> all = mesh->Vertices();
+    LogCapture log;
+    mesh->SetVertices(std::vector<Vec3>(all.begin(), all.begin() + 4));
+    EXPECT_TRUE(Physics::RaycastAll({0, 10, 5}, {0, -1, 0}, 20.0f).empty());
+    ASSERT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+    EXPECT_NE(log.Messages(LogLevel::Error)[0].find("has an index past its 4 vertices"), std::string::npos);
+    mesh->SetVertices(all);
+    EXPECT_EQ(Physics::RaycastAll({0, 10, 5}, {0, -1, 0}, 20.0f).size(), 1u);
 }
 
 TEST_F(RaycastTest, NonFiniteRayIsAnErrorWithNoHits) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "tests/platform/render/RenderFixture.h"
@@ -49,6 +50,13 @@ TEST_F(Texture2DTest, RectanglesOutsideEitherImageAreRejected) {
         {Rect(0, -1, 4, 4), 0, 0},  // below the target
         {Rect(0, 0, 4, 4), 5, 0},   // past the texture's right edge
         {Rect(0, 0, 4, 4), 0, -1},  // below the texture
+        // Corners that wrap negative in int, and sides that are no int at all.
+        {Rect(0, 0, 4, 4), std::numeric_limits<int>::max(), 0},
+        {Rect(0, 0, 4, 4), 0, std::numeric_limits<int>::max() - 1},
+        {Rect(2e9f, 0, 2e9f, 4), 0, 0},
+        {Rect(0, 0, 4, 3e9f), 0, 0},
+        {Rect(std::numeric_limits<float>::quiet_NaN(), 0, 4, 4), 0, 0},
+        {Rect(0, 0, std::numeric_limits<float>::infinity(), 4), 0, 0},
     };
     for (const Case& c : cases) EXPECT_THROW(image.ReadPixels(c.source, c.x, c.y), std::out_of_range) << c.source.x;
     RenderTexture::SetActive(nullptr);
