@@ -113,10 +113,18 @@ void ParticleSystem::Update() {
     if (!playing_) return;
     elapsed_ += dt;
     emitDebt_ += settings_.emissionRate * dt;
-    while (emitDebt_ >= 1.0f) {
-        emitDebt_ -= 1.0f;
-        Emit();
+    if (!(emitDebt_ >= 0.0f)) emitDebt_ = 0.0f;  // NaN or a negative rate emits nothing
+    // At most what the system can still hold: a huge or infinite rate must not spin the loop.
+    const int room = std::max(0, settings_.maxParticles - static_cast<int>(particles_.size()));
+    int count = 0;
+    if (emitDebt_ >= static_cast<float>(room)) {
+        count = room;
+        emitDebt_ = 0.0f;  // a full system drops the rest, as Emit would
+    } else {
+        count = static_cast<int>(emitDebt_);
+        emitDebt_ -= static_cast<float>(count);
     }
+    for (int i = 0; i < count; ++i) Emit();
     if (!settings_.looping && elapsed_ >= settings_.duration) playing_ = false;
 }
 

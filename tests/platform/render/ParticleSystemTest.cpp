@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "tests/platform/render/RenderFixture.h"
 
 namespace engine::test {
@@ -36,6 +40,16 @@ TEST_F(ParticleSystemTest, EmitsAtTheRateMovesAlongZAndExpires) {
     EXPECT_GE(ps->ParticleCount(), 4u);
     EXPECT_LE(ps->ParticleCount(), 5u);
     for (const auto& p : ps->Particles()) EXPECT_LT(p.age, 0.5f);
+}
+
+TEST_F(ParticleSystemTest, HugeOrBadRatesFillTheSystemAtMostAndNeverSpin) {
+    const float rates[] = {std::numeric_limits<float>::infinity(), 1e30f, std::nanf(""), -5.0f};
+    const std::size_t expected[] = {1000, 1000, 0, 0};
+    for (std::size_t i = 0; i < std::size(rates); ++i) {
+        ParticleSystem* ps = AddSystem("Rate" + std::to_string(i), nullptr, rates[i]);
+        StepSeconds(0.1f);
+        EXPECT_EQ(ps->ParticleCount(), expected[i]) << rates[i];
+    }
 }
 
 TEST_F(ParticleSystemTest, ControlCallsReachChildSystemsUnlessToldNot) {
