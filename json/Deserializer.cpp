@@ -350,10 +350,19 @@ std::int64_t Deserializer::ParseInt() {
     if (negative) ++position;
     // Wraps modulo 2^64, as unsigned arithmetic does.
     std::uint64_t value = 0;
-    for (char c = Unit(); c >= '0' && c <= '9'; c = Unit()) {
+    const char* const text = input.data();
+    const std::size_t size = input.size();
+    std::size_t i = position;
+    for (;; ++i) {
+        if (i >= size) {
+            position = i;
+            ThrowEndOfText();
+        }
+        const char c = text[i];
+        if (c < '0' || c > '9') break;
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        ++position;
     }
+    position = i;
     if (quoted) {
         if (Unit() != '"') Throw("expected \" not found in number string.");
         ++position;
@@ -456,7 +465,18 @@ engine::DateTime Deserializer::ParseDateTime() {
 }
 
 void Deserializer::SkipUntilSpecialChar() {
-    for (char c = Unit(); !IsSpace(c) && c != ',' && c != ']' && c != '}'; c = Unit()) ++position;
+    const char* const text = input.data();
+    const std::size_t size = input.size();
+    std::size_t i = position;
+    for (;; ++i) {
+        if (i >= size) {
+            position = i;
+            ThrowEndOfText();
+        }
+        const char c = text[i];
+        if (IsSpace(c) || c == ',' || c == ']' || c == '}') break;
+    }
+    position = i;
 }
 
 void Deserializer::SkipValue() {
@@ -469,15 +489,21 @@ void Deserializer::SkipValue() {
 }
 
 void Deserializer::SkipString() {
-    ++position;
+    const char* const text = input.data();
+    const std::size_t size = input.size();
+    std::size_t i = position + 1;
     for (;;) {
-        const char c = Unit();
-        ++position;
+        if (i >= size) {
+            position = i;
+            ThrowEndOfText();
+        }
+        const char c = text[i++];
         if (c == '\\')
-            ++position;
+            ++i;
         else if (c == '"')
-            return;
+            break;
     }
+    position = i;
 }
 
 void Deserializer::SkipObject() {

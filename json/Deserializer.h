@@ -188,9 +188,13 @@ private:
     /// Every byte up to U+0020 is whitespace, control bytes included.
     static bool IsSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
     void SkipSpaces() {
+        // A local index: stores through the member would repeat on every byte.
+        const char* const text = input.data();
         const std::size_t size = input.size();
-        while (position < size && IsSpace(input[position])) ++position;
-        if (position >= size) ThrowEndOfText();
+        std::size_t i = position;
+        while (i < size && IsSpace(text[i])) ++i;
+        position = i;
+        if (i >= size) ThrowEndOfText();
     }
     void SkipValue();
     void SkipUntilSpecialChar();
