@@ -58,12 +58,29 @@ Deserializer::PropertyAccessorDefault::PropertyAccessorDefault(const engine::Pro
                                                                const engine::Type& declaringType)
     : propertyInfo(&propertyInfo), type(&propertyInfo.propertyType()), declaringType(&declaringType) {}
 
-void Deserializer::PropertyAccessorDefault::Set(const engine::InstanceRef& target, AnyValue&& value) {
-    void* object = target.type ? target.type->CastTo(*declaringType, target.object) : nullptr;
+namespace {
+
+void* CastOrThrow(const engine::InstanceRef& target, const engine::PropertyInfo& propertyInfo,
+                  const engine::Type& declaringType) {
+    void* object = target.type ? target.type->CastTo(declaringType, target.object) : nullptr;
     if (!object)
-        throw std::invalid_argument("property " + propertyInfo->name + " of " + declaringType->FullName() +
+        throw std::invalid_argument("property " + propertyInfo.name + " of " + declaringType.FullName() +
                                     " set on an object of another type");
-    propertyInfo->set(object, std::move(value));
+    return object;
+}
+
+}  // namespace
+
+void Deserializer::PropertyAccessorDefault::Set(const engine::InstanceRef& target, AnyValue&& value) {
+    propertyInfo->set(CastOrThrow(target, *propertyInfo, *declaringType), std::move(value));
+}
+
+void Deserializer::PropertyAccessorDefault::SetString(const engine::InstanceRef& target, std::string&& value) {
+    void* object = CastOrThrow(target, *propertyInfo, *declaringType);
+    if (propertyInfo->setString)
+        propertyInfo->setString(object, std::move(value));
+    else
+        propertyInfo->set(object, AnyValue(std::move(value)));
 }
 
 Deserializer::TypeInfo::TypeInfo(const engine::Type& type, Creator typeCreator, AccessorCreator accessorCreator)
@@ -227,7 +244,7 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
         ++position;
         SkipSpaces();
         if (IPropertyAccessor* accessor = typeInfo.FindAccessor(key))
-            accessor->Set(target, ParseValue(accessor->Type()));
+            ParseValueInto(*accessor, target);
         else
             SkipValue();
         SkipSpaces();
@@ -241,13 +258,21 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
     }
 }
 
-AnyValue Deserializer::ParseValue(const Type& valueType) {
+void Deserializer::ParseValueInto(IPropertyAccessor& accessor, const engine::InstanceRef& target) {
+    const Type& valueType = accessor.Type();
     if (Unit() == 'n') {
         position += 4;
-        return {};
+        accessor.Set(target, {});
+        return;
     }
     TypeInfo& info = GetOrMakeTypeInfo(valueType);
-    return info.isList ? ParseArray(valueType, info) : ParseSingle(valueType, info);
+    if (info.isList) {
+        accessor.Set(target, ParseArray(valueType, info));
+    } else if (info.typeCode == TypeKind::String) {
+        accessor.SetString(target, std::string(ParseString()));
+    } else {
+        accessor.Set(target, ParseSingle(valueType, info));
+    }
 }
 
 AnyValue Deserializer::ParseSingle(const Type& valueType, TypeInfo& info) {
@@ -257,7 +282,6 @@ AnyValue Deserializer::ParseSingle(const Type& valueType, TypeInfo& info) {
         case TypeKind::Int32: return static_cast<std::int32_t>(ParseInt());
         case TypeKind::Int64: return ParseInt();
         case TypeKind::DateTime: return ParseDateTime();
-        case TypeKind::String: return std::string(ParseString());
         default: throw std::runtime_error("Unsupported Element Type: " + valueType.ShortName());
     }
 }

@@ -44,6 +44,10 @@ public:
         virtual const engine::Type& Type() const = 0;
         /// Stores value into the property of target (an instance of the declaring type or a subclass).
         virtual void Set(const engine::InstanceRef& target, engine::AnyValue&& value) = 0;
+        /// Set for a string value; overridden where the string can skip the AnyValue.
+        virtual void SetString(const engine::InstanceRef& target, std::string&& value) {
+            Set(target, engine::AnyValue(std::move(value)));
+        }
     };
 
     /// Stores through the registered, type-erased setter; std::invalid_argument when the property
@@ -53,6 +57,7 @@ public:
         PropertyAccessorDefault(const engine::PropertyInfo& propertyInfo, const engine::Type& declaringType);
         const engine::Type& Type() const override { return *type; }
         void Set(const engine::InstanceRef& target, engine::AnyValue&& value) override;
+        void SetString(const engine::InstanceRef& target, std::string&& value) override;
 
         const engine::PropertyInfo* propertyInfo;
         const engine::Type* type;
@@ -168,7 +173,8 @@ private:
     void ParseObjectInto(const engine::Type& listType, engine::OwnedObject& list, const engine::Type& type, TypeInfo& typeInfo);
     /// The members of an object whose opening brace was read, into target.
     void ParseMembers(const engine::InstanceRef& target, TypeInfo& typeInfo);
-    engine::AnyValue ParseValue(const engine::Type& valueType);
+    /// Reads the value at position and stores it through accessor into target.
+    void ParseValueInto(IPropertyAccessor& accessor, const engine::InstanceRef& target);
     engine::AnyValue ParseSingle(const engine::Type& valueType, TypeInfo& info);
     engine::AnyValue ParseArray(const engine::Type& listType, TypeInfo& info);
     engine::OwnedObject ParseObjectArray(const engine::Type& listType, const engine::Type& elementType, TypeInfo& info);

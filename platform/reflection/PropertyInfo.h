@@ -26,6 +26,9 @@ struct PropertyInfo {
     /// Stores value into the property of target, an instance of the declaring type. Throws
     /// std::invalid_argument when the property's type cannot take the value.
     std::function<void(void* target, AnyValue&& value)> set;
+    /// The same store for a property held as a plain std::string, without the AnyValue; empty
+    /// for every other property.
+    std::function<void(void* target, std::string&& value)> setString;
     /// The general library's view of the property (a converter, when attached, is already applied).
     std::function<void(const void* target, nlohmann::ordered_json& out)> writeJson;
     std::function<void(void* target, const nlohmann::json& in)> readJson;

@@ -295,6 +295,10 @@ public:
             if (!detail::TakeValue(std::move(value), stored)) detail::ThrowCannotTake(TypeOf<C>(), name);
             (static_cast<C*>(target)->*setter)(std::move(stored));
         };
+        if constexpr (std::is_same_v<Stored, std::string>)
+            info.setString = [setter](void* target, std::string&& value) {
+                (static_cast<C*>(target)->*setter)(std::move(value));
+            };
         info.readJson = [setter](void* target, const nlohmann::json& in) {
             Stored stored{};
             detail::ReadJsonValue(in, stored);
