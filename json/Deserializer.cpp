@@ -126,9 +126,7 @@ Deserializer::Deserializer(std::optional<std::vector<std::unique_ptr<TypeInfo>>>
     for (std::size_t i = 0; i < seeds; ++i) MergeBaseProperties(*typeInfoStore[i]);
 }
 
-Deserializer::TypeInfo& Deserializer::GetOrMakeTypeInfo(const Type& type) {
-    TypeInfo* found = nullptr;
-    if (typeInfoMap.TryGetValue(type, found)) return *found;
+Deserializer::TypeInfo& Deserializer::MakeAndCacheTypeInfo(const Type& type) {
     std::unique_ptr<TypeInfo> info = MakeTypeInfo(type);
     MergeBaseProperties(*info);
     typeInfoStore.reserve(typeInfoStore.size() + 1);

@@ -144,7 +144,10 @@ public:
     }
 
     /// The cached information of type, made, merged with its bases and cached on first use.
-    TypeInfo& GetOrMakeTypeInfo(const engine::Type& type);
+    TypeInfo& GetOrMakeTypeInfo(const engine::Type& type) {
+        TypeInfo* found = nullptr;
+        return typeInfoMap.TryGetValue(type, found) ? *found : MakeAndCacheTypeInfo(type);
+    }
     /// New information for type, with its bases' accessors merged in; not cached.
     std::unique_ptr<TypeInfo> MakeTypeInfo(const engine::Type& type);
     /// Adds the accessors of every base type for the JSON names typeInfo does not have yet.
@@ -158,6 +161,8 @@ public:
 private:
     class DepthGuard;
 
+    /// GetOrMakeTypeInfo for a type not cached yet.
+    TypeInfo& MakeAndCacheTypeInfo(const engine::Type& type);
     engine::OwnedObject DeserializeRoot(const engine::Type& type, std::string_view jsonText);
 
     [[noreturn]] void Throw(std::string_view message) const;

@@ -70,10 +70,6 @@ InstanceRef Type::ListEmplace(OwnedObject& list) const {
     return {settings_.listEmplace(list.Get()), &settings_.genericArguments[0]()};
 }
 
-std::uint32_t Type::IdentityHash() const {
-    // Types are distinct static objects; the address without its alignment bits spreads them well.
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) >> 4);
-}
 
 const Type& GenericListDefinition() {
     static const Type definition([] {

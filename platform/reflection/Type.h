@@ -52,7 +52,10 @@ public:
     InstanceRef ListEmplace(OwnedObject& list) const;
 
     /// Stays the same for the life of the process.
-    std::uint32_t IdentityHash() const;
+    std::uint32_t IdentityHash() const {
+        // Types are distinct static objects; the address without its alignment bits spreads them well.
+        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) >> 4);
+    }
 
 private:
     TypeSettings settings_;
