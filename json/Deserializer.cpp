@@ -199,14 +199,9 @@ void Deserializer::ThrowEndOfText() const {
                             " before the value is complete");
 }
 
-void Deserializer::SetLastKey(std::string_view key) {
-    // A decoded key lives in the decode buffer, which the next escaped string overwrites.
-    if (!key.empty() && key.data() == stringDecodeBuffer.View().data()) {
-        lastKeyStorage.assign(key);
-        lastKey = lastKeyStorage;
-    } else {
-        lastKey = key;
-    }
+void Deserializer::StoreLastKey(std::string_view key) {
+    lastKeyStorage.assign(key);
+    lastKey = lastKeyStorage;
 }
 
 OwnedObject Deserializer::ParseObject(const Type& type, TypeInfo& typeInfo) {

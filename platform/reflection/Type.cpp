@@ -44,7 +44,7 @@ OwnedObject Type::CreateInstance() const {
     return OwnedObject(settings_.create(), *this);
 }
 
-void* Type::CastTo(const Type& target, void* instance) const {
+void* Type::CastToBase(const Type& target, void* instance) const {
     const Type* type = this;
     while (type != &target) {
         if (!type->settings_.baseType) return nullptr;

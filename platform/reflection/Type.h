@@ -42,7 +42,10 @@ public:
 
     /// Converts instance, of this type, to a pointer to its target subobject (target is this type or
     /// a base); nullptr when target is neither.
-    void* CastTo(const Type& target, void* instance) const;
+    void* CastTo(const Type& target, void* instance) const {
+        // Most casts are to the type itself; only the others walk the bases.
+        return this == &target ? instance : CastToBase(target, instance);
+    }
 
     /// Moves element to the end of list, which must be an instance of this list type and element one
     /// of its element type; throws std::invalid_argument otherwise.
@@ -58,6 +61,8 @@ public:
     }
 
 private:
+    void* CastToBase(const Type& target, void* instance) const;
+
     TypeSettings settings_;
 };
 
