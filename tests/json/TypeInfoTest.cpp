@@ -241,6 +241,11 @@ TEST(TypeInfoTest, AccessorsRefuseTargetsAndValuesOfOtherTypes) {
     EXPECT_THROW(name->Set(dog.Instance(), std::int32_t{1}), std::invalid_argument);
     engine::OwnedObject plain = engine::TypeOf<Plain>().CreateInstance();
     EXPECT_THROW(name->Set(plain.Instance(), std::string("x")), std::invalid_argument);
+    // The string path checks the target the same way, and reaches an inherited property.
+    EXPECT_THROW(name->SetString(plain.Instance(), "x"), std::invalid_argument);
+    name->SetString(dog.Instance(), "Rex");
+    EXPECT_EQ(static_cast<Dog*>(dog.Get())->Name(), "Rex");
+    EXPECT_THROW(typed.SetString(dog.Instance(), "x"), std::bad_cast);
 }
 
 TEST(TypeInfoTest, ListWithOtherThanOneArgumentIsRefused) {
