@@ -367,19 +367,11 @@ std::int64_t Deserializer::ParseInt() {
     if (negative) ++position;
     // Wraps modulo 2^64, as unsigned arithmetic does.
     std::uint64_t value = 0;
-    const char* const text = input.data();
-    const std::size_t size = input.size();
-    std::size_t i = position;
-    for (;; ++i) {
-        if (i >= size) {
-            position = i;
-            ThrowEndOfText();
-        }
-        const char c = text[i];
-        if (c < '0' || c > '9') break;
+    position = ScanTo([&value](char c) {
+        if (c < '0' || c > '9') return true;
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    position = i;
+        return false;
+    });
     if (quoted) {
         if (Unit() != '"') Throw("expected \" not found in number string.");
         ++position;
@@ -482,18 +474,7 @@ engine::DateTime Deserializer::ParseDateTime() {
 }
 
 void Deserializer::SkipUntilSpecialChar() {
-    const char* const text = input.data();
-    const std::size_t size = input.size();
-    std::size_t i = position;
-    for (;; ++i) {
-        if (i >= size) {
-            position = i;
-            ThrowEndOfText();
-        }
-        const char c = text[i];
-        if (IsSpace(c) || c == ',' || c == ']' || c == '}') break;
-    }
-    position = i;
+    position = ScanTo([](char c) { return IsSpace(c) || c == ',' || c == ']' || c == '}'; });
 }
 
 void Deserializer::SkipValue() {

@@ -205,14 +205,22 @@ private:
     void DecodeEscapes(std::size_t start, std::size_t end);
     /// Every byte up to U+0020 is whitespace, control bytes included.
     static bool IsSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-    void SkipSpaces() {
-        // A local index: stores through the member would repeat on every byte.
+    /// The index of the first byte from position on that stop accepts; the end of the text throws.
+    /// A local index: stores through the member would repeat on every byte.
+    template <class Stop>
+    std::size_t ScanTo(Stop stop) {
         const char* const text = input.data();
         const std::size_t size = input.size();
-        std::size_t i = position;
-        while (i < size && IsSpace(text[i])) ++i;
-        position = i;
-        if (i >= size) ThrowEndOfText();
+        for (std::size_t i = position;; ++i) {
+            if (i >= size) {
+                position = i;
+                ThrowEndOfText();
+            }
+            if (stop(text[i])) return i;
+        }
+    }
+    void SkipSpaces() {
+        position = ScanTo([](char c) { return !IsSpace(c); });
     }
     void SkipValue();
     void SkipUntilSpecialChar();
