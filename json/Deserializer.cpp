@@ -1,8 +1,13 @@
 #include "json/Deserializer.h"
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Brisko::Json {
 
@@ -34,6 +39,41 @@ void AppendUtf8(MinimumStringBuilder& out, char32_t cp) {
 bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
+// The scans below look at 16 bytes at a time where they can, never past size.
+
+/// The index of the first byte at or after i above U+0020, or size.
+inline std::size_t FindNonSpace(const char* text, std::size_t i, std::size_t size) {
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(0x20);
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const unsigned spaces =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, space), space)));
+        if (spaces != 0xFFFFu) return i + static_cast<std::size_t>(__builtin_ctz(~spaces));
+    }
+#endif
+    for (; i < size; ++i)
+        if (static_cast<unsigned char>(text[i]) > 0x20) return i;
+    return size;
+}
+
+/// The index of the first quote or backslash at or after i, or size.
+inline std::size_t FindQuoteOrBackslash(const char* text, std::size_t i, std::size_t size) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const unsigned found = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash))));
+        if (found) return i + static_cast<std::size_t>(__builtin_ctz(found));
+    }
+#endif
+    for (; i < size; ++i)
+        if (text[i] == '"' || text[i] == '\\') return i;
+    return size;
+}
+
 }  // namespace
 
 class Deserializer::DepthGuard {
@@ -58,27 +98,46 @@ Deserializer::PropertyAccessorDefault::PropertyAccessorDefault(const engine::Pro
                                                                const engine::Type& declaringType)
     : propertyInfo(&propertyInfo), type(&propertyInfo.propertyType()), declaringType(&declaringType) {}
 
-namespace {
-
-void* CastOrThrow(const engine::InstanceRef& target, const engine::PropertyInfo& propertyInfo,
-                  const engine::Type& declaringType) {
-    void* object = target.type ? target.type->CastTo(declaringType, target.object) : nullptr;
+void* Deserializer::PropertyAccessorDefault::CastToBase(const engine::InstanceRef& target) const {
+    void* object = target.type ? target.type->CastTo(*declaringType, target.object) : nullptr;
     if (!object)
-        throw std::invalid_argument("property " + propertyInfo.name + " of " + declaringType.FullName() +
+        throw std::invalid_argument("property " + propertyInfo->name + " of " + declaringType->FullName() +
                                     " set on an object of another type");
     return object;
 }
 
-}  // namespace
-
 void Deserializer::PropertyAccessorDefault::Set(const engine::InstanceRef& target, AnyValue&& value) {
-    propertyInfo->set(CastOrThrow(target, *propertyInfo, *declaringType), std::move(value));
+    propertyInfo->set(Cast(target), std::move(value));
 }
 
-void Deserializer::PropertyAccessorDefault::SetString(const engine::InstanceRef& target, std::string&& value) {
-    void* object = CastOrThrow(target, *propertyInfo, *declaringType);
+void Deserializer::PropertyAccessorDefault::SetString(const engine::InstanceRef& target, std::string_view value) {
+    void* object = Cast(target);
     if (propertyInfo->setString)
-        propertyInfo->setString(object, std::move(value));
+        propertyInfo->setString(object, value);
+    else
+        propertyInfo->set(object, AnyValue(std::string(value)));
+}
+
+void Deserializer::PropertyAccessorDefault::SetInteger(const engine::InstanceRef& target, std::int64_t value) {
+    void* object = Cast(target);
+    if (propertyInfo->setInteger)
+        propertyInfo->setInteger(object, value);
+    else
+        propertyInfo->set(object, IntegerValue(*type, value));
+}
+
+void Deserializer::PropertyAccessorDefault::SetBoolean(const engine::InstanceRef& target, bool value) {
+    void* object = Cast(target);
+    if (propertyInfo->setBoolean)
+        propertyInfo->setBoolean(object, value);
+    else
+        propertyInfo->set(object, AnyValue(value));
+}
+
+void Deserializer::PropertyAccessorDefault::SetObject(const engine::InstanceRef& target, OwnedObject&& value) {
+    void* object = Cast(target);
+    if (propertyInfo->setObject)
+        propertyInfo->setObject(object, std::move(value));
     else
         propertyInfo->set(object, AnyValue(std::move(value)));
 }
@@ -113,7 +172,11 @@ Deserializer::Deserializer(std::optional<std::vector<std::unique_ptr<TypeInfo>>>
                            std::int32_t initialArrayCapacity)
     : initialArrayCapacity(initialArrayCapacity),
       typeInfoMap(typeInfos ? static_cast<std::int32_t>(3 * typeInfos->size()) : 8, 0.5f),
-      stringDecodeBuffer(1024) {
+      stringDecodeBuffer(1024),
+      serial([] {
+          static std::atomic<std::uint64_t> next{1};
+          return next.fetch_add(1, std::memory_order_relaxed);
+      }()) {
     if (!typeInfos) return;
     typeInfoStore.reserve(typeInfos->size());
     for (auto& entry : *typeInfos) {
@@ -159,6 +222,25 @@ std::string Deserializer::DumpConstructorCount() {
 }
 
 // --- parsing ---
+
+template <class Stop>
+std::size_t Deserializer::ScanTo(Stop stop) {
+    // A local index: stores through the member would repeat on every byte.
+    const char* const text = input.data();
+    const std::size_t size = input.size();
+    for (std::size_t i = position;; ++i) {
+        if (i >= size) {
+            position = i;
+            ThrowEndOfText();
+        }
+        if (stop(text[i])) return i;
+    }
+}
+
+void Deserializer::SkipSpaceRun() {
+    position = FindNonSpace(input.data(), position, input.size());
+    if (position >= input.size()) ThrowEndOfText();
+}
 
 OwnedObject Deserializer::DeserializeRoot(const Type& type, std::string_view jsonText) {
     input = jsonText;
@@ -230,7 +312,7 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
     }
     for (;;) {
         if (Unit() != '"') Throw("expected \" not found.");
-        const std::string_view key = ParseString();
+        const std::string_view key = ParseQuotedString();
         SetLastKey(key);
         SkipSpaces();
         if (Unit() != ':') Throw("expected : not found.");
@@ -251,52 +333,53 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
     }
 }
 
-void Deserializer::ParseValueInto(IPropertyAccessor& accessor, const engine::InstanceRef& target) {
-    const Type& valueType = accessor.Type();
-    if (Unit() == 'n') {
-        position += 4;
-        accessor.Set(target, {});
-        return;
-    }
-    TypeInfo& info = GetOrMakeTypeInfo(valueType);
-    if (info.isList) {
-        accessor.Set(target, ParseArray(valueType, info));
-    } else if (info.typeCode == TypeKind::String) {
-        accessor.SetString(target, std::string(ParseString()));
-    } else {
-        accessor.Set(target, ParseSingle(valueType, info));
-    }
-}
-
-AnyValue Deserializer::ParseSingle(const Type& valueType, TypeInfo& info) {
-    switch (info.typeCode) {
-        case TypeKind::Object: return ParseObject(valueType, info);
-        case TypeKind::Boolean: return ParseBoolean();
-        case TypeKind::Int32: return static_cast<std::int32_t>(ParseInt());
-        case TypeKind::Int64: return ParseInt();
-        case TypeKind::DateTime: return ParseDateTime();
-        default: throw std::runtime_error("Unsupported Element Type: " + valueType.ShortName());
-    }
-}
-
-AnyValue Deserializer::ParseArray(const Type& listType, TypeInfo& info) {
+template <class ReadElements>
+auto Deserializer::ParseList(const Type& listType, TypeInfo& info, ReadElements readElements) {
     if (Unit() != '[') Throw("expected [ not found.");
     DepthGuard guard(*this);
     ++position;
     SkipSpaces();
     if (!info.elementType) Throw(listType.FullName() + " is not List<>");
-    AnyValue list;
-    switch (info.elementTypeCode) {
-        case TypeKind::Object: list = ParseObjectArray(listType, *info.elementType, info); break;
-        case TypeKind::Boolean: list = ParseBooleanArray(); break;
-        case TypeKind::Int32: list = ParseInt32Array(); break;
-        case TypeKind::Int64: list = ParseInt64Array(); break;
-        case TypeKind::String: list = ParseStringArray(); break;
-        default: throw std::runtime_error("Unsupported Element Type: " + info.elementType->ShortName());
-    }
+    auto list = readElements();
     if (Unit() != ']') Throw("expected ] not found.");
     ++position;
     return list;
+}
+
+void Deserializer::ParseValueInto(IPropertyAccessor& accessor, const engine::InstanceRef& target) {
+    if (Unit() == 'n') {
+        position += 4;
+        accessor.Set(target, {});
+        return;
+    }
+    TypeInfo& info = ValueInfoOf(accessor);
+    const Type& valueType = *info.type;
+    if (info.isList) {
+        if (info.elementTypeCode == TypeKind::Object)
+            accessor.SetObject(target, ParseList(valueType, info, [&] { return ParseObjectArray(valueType, *info.elementType, info); }));
+        else
+            accessor.Set(target, ParseList(valueType, info, [&] { return ParseScalarArray(info); }));
+        return;
+    }
+    switch (info.typeCode) {
+        case TypeKind::Object: accessor.SetObject(target, ParseObject(valueType, info)); break;
+        case TypeKind::String: accessor.SetString(target, ParseString()); break;
+        case TypeKind::Int32:
+        case TypeKind::Int64: accessor.SetInteger(target, ParseInt()); break;
+        case TypeKind::Boolean: accessor.SetBoolean(target, ParseBoolean()); break;
+        case TypeKind::DateTime: accessor.Set(target, ParseDateTime()); break;
+        default: throw std::runtime_error("Unsupported Element Type: " + valueType.ShortName());
+    }
+}
+
+AnyValue Deserializer::ParseScalarArray(const TypeInfo& info) {
+    switch (info.elementTypeCode) {
+        case TypeKind::Boolean: return ParseBooleanArray();
+        case TypeKind::Int32: return ParseInt32Array();
+        case TypeKind::Int64: return ParseInt64Array();
+        case TypeKind::String: return ParseStringArray();
+        default: throw std::runtime_error("Unsupported Element Type: " + info.elementType->ShortName());
+    }
 }
 
 template <class E, class ReadElement>
@@ -380,38 +463,37 @@ std::int64_t Deserializer::ParseInt() {
 }
 
 std::string_view Deserializer::ParseString() {
-    if (Unit() != '"') {
-        const std::size_t start = position;
-        SkipUntilSpecialChar();
-        return input.substr(start, position - start);
-    }
-    ++position;
+    if (Unit() == '"') return ParseQuotedString();
     const std::size_t start = position;
+    SkipUntilSpecialChar();
+    return {input.data() + start, position - start};
+}
+
+std::string_view Deserializer::ParseQuotedString() {
+    const std::size_t start = position + 1;
     bool escaped = false;
-    const std::size_t size = input.size();
-    std::size_t i = start;
-    for (;;) {
-        if (i >= size) {
-            position = i;
-            ThrowEndOfText();
-        }
-        const char c = input[i];
-        if (c == '"') break;
-        if (c == '\\' && i + 1 < size) {
-            escaped = true;
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
-    const std::size_t end = i;
-    if (!escaped) {
-        position = end + 1;
-        return input.substr(start, end - start);
-    }
+    const std::size_t end = FindStringEnd(escaped);
+    position = end + 1;
+    if (!escaped) return {input.data() + start, end - start};
     DecodeEscapes(start, end);
     position = end + 1;
     return stringDecodeBuffer.View();
+}
+
+inline std::size_t Deserializer::FindStringEnd(bool& escaped) {
+    const char* const text = input.data();
+    const std::size_t size = input.size();
+    for (std::size_t i = position + 1;;) {
+        i = FindQuoteOrBackslash(text, i, size);
+        // A backslash escapes the byte after it, which must exist.
+        if (i >= size || (text[i] == '\\' && i + 1 >= size)) {
+            position = size;
+            ThrowEndOfText();
+        }
+        if (text[i] == '"') return i;
+        escaped = true;
+        i += 2;
+    }
 }
 
 void Deserializer::DecodeEscapes(std::size_t start, std::size_t end) {
@@ -487,21 +569,8 @@ void Deserializer::SkipValue() {
 }
 
 void Deserializer::SkipString() {
-    const char* const text = input.data();
-    const std::size_t size = input.size();
-    std::size_t i = position + 1;
-    for (;;) {
-        if (i >= size) {
-            position = i;
-            ThrowEndOfText();
-        }
-        const char c = text[i++];
-        if (c == '\\')
-            ++i;
-        else if (c == '"')
-            break;
-    }
-    position = i;
+    bool escaped = false;
+    position = FindStringEnd(escaped) + 1;
 }
 
 void Deserializer::SkipObject() {

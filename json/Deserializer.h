@@ -36,6 +36,8 @@ namespace Brisko::Json {
 /// One thread at a time; not re-entrant.
 class Deserializer {
 public:
+    class TypeInfo;
+
     /// Stores a value into one property of an object.
     class IPropertyAccessor {
     public:
@@ -44,10 +46,36 @@ public:
         virtual const engine::Type& Type() const = 0;
         /// Stores value into the property of target (an instance of the declaring type or a subclass).
         virtual void Set(const engine::InstanceRef& target, engine::AnyValue&& value) = 0;
-        /// Set for a string value; overridden where the string can skip the AnyValue.
-        virtual void SetString(const engine::InstanceRef& target, std::string&& value) {
+        /// Set for a string value (a view valid during the call); overridden where the string can
+        /// skip the AnyValue.
+        virtual void SetString(const engine::InstanceRef& target, std::string_view value) {
+            Set(target, engine::AnyValue(std::string(value)));
+        }
+        /// Set for an integer value of an Int32 (narrowed) or Int64 property; overridden where the
+        /// number can skip the AnyValue.
+        virtual void SetInteger(const engine::InstanceRef& target, std::int64_t value) {
+            Set(target, IntegerValue(Type(), value));
+        }
+        /// Set for a boolean value; overridden where it can skip the AnyValue.
+        virtual void SetBoolean(const engine::InstanceRef& target, bool value) { Set(target, engine::AnyValue(value)); }
+        /// Set for an object or an object list; overridden where the instance can skip the AnyValue.
+        virtual void SetObject(const engine::InstanceRef& target, engine::OwnedObject&& value) {
             Set(target, engine::AnyValue(std::move(value)));
         }
+
+    protected:
+        /// value boxed as the integer width of type.
+        static engine::AnyValue IntegerValue(const engine::Type& type, std::int64_t value) {
+            if (type.Kind() == engine::TypeKind::Int32) return static_cast<std::int32_t>(value);
+            return value;
+        }
+
+    private:
+        friend class Deserializer;
+        /// The value type's information in the deserializer that last read through this accessor
+        /// (by serial number), so that a value costs no type lookup.
+        std::uint64_t cacheOwner_ = 0;
+        TypeInfo* cachedValueInfo_ = nullptr;
     };
 
     /// Stores through the registered, type-erased setter; std::invalid_argument when the property
@@ -57,11 +85,21 @@ public:
         PropertyAccessorDefault(const engine::PropertyInfo& propertyInfo, const engine::Type& declaringType);
         const engine::Type& Type() const override { return *type; }
         void Set(const engine::InstanceRef& target, engine::AnyValue&& value) override;
-        void SetString(const engine::InstanceRef& target, std::string&& value) override;
+        void SetString(const engine::InstanceRef& target, std::string_view value) override;
+        void SetInteger(const engine::InstanceRef& target, std::int64_t value) override;
+        void SetBoolean(const engine::InstanceRef& target, bool value) override;
+        void SetObject(const engine::InstanceRef& target, engine::OwnedObject&& value) override;
+        /// target as an instance of the declaring type; std::invalid_argument when it is not one.
+        void* Cast(const engine::InstanceRef& target) const {
+            return target.type == declaringType ? target.object : CastToBase(target);
+        }
 
         const engine::PropertyInfo* propertyInfo;
         const engine::Type* type;
         const engine::Type* declaringType;
+
+    private:
+        void* CastToBase(const engine::InstanceRef& target) const;
     };
 
     /// Stores through a typed setter (for accessor factories); std::bad_cast when target is not a T
@@ -126,6 +164,7 @@ public:
         engine::TypeKind elementTypeCode = engine::TypeKind::Other;
         /// The accessors of the type's own properties; inherited entries point into the base's info.
         std::vector<std::unique_ptr<IPropertyAccessor>> ownAccessors;
+
     };
 
     /// typeInfos: prepared entries to seed the cache (the first of several for one type is kept),
@@ -187,8 +226,11 @@ private:
     void ParseMembers(const engine::InstanceRef& target, TypeInfo& typeInfo);
     /// Reads the value at position and stores it through accessor into target.
     void ParseValueInto(IPropertyAccessor& accessor, const engine::InstanceRef& target);
-    engine::AnyValue ParseSingle(const engine::Type& valueType, TypeInfo& info);
-    engine::AnyValue ParseArray(const engine::Type& listType, TypeInfo& info);
+    /// The list at position, brackets included; readElements reads what is between them.
+    template <class ReadElements>
+    auto ParseList(const engine::Type& listType, TypeInfo& info, ReadElements readElements);
+    /// The elements of a list of int32, int64, bool or string.
+    engine::AnyValue ParseScalarArray(const TypeInfo& info);
     engine::OwnedObject ParseObjectArray(const engine::Type& listType, const engine::Type& elementType, TypeInfo& info);
     std::vector<std::int32_t> ParseInt32Array();
     std::vector<std::int64_t> ParseInt64Array();
@@ -200,27 +242,32 @@ private:
     std::int64_t ParseInt();
     /// The string in place: a view into the text, or into stringDecodeBuffer when it had escapes.
     std::string_view ParseString();
+    /// ParseString at an opening quote.
+    std::string_view ParseQuotedString();
     engine::DateTime ParseDateTime();
     int ToHex(char c) const;
     void DecodeEscapes(std::size_t start, std::size_t end);
     /// Every byte up to U+0020 is whitespace, control bytes included.
     static bool IsSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
     /// The index of the first byte from position on that stop accepts; the end of the text throws.
-    /// A local index: stores through the member would repeat on every byte.
     template <class Stop>
-    std::size_t ScanTo(Stop stop) {
-        const char* const text = input.data();
-        const std::size_t size = input.size();
-        for (std::size_t i = position;; ++i) {
-            if (i >= size) {
-                position = i;
-                ThrowEndOfText();
-            }
-            if (stop(text[i])) return i;
-        }
-    }
+    std::size_t ScanTo(Stop stop);
     void SkipSpaces() {
-        position = ScanTo([](char c) { return !IsSpace(c); });
+        // Inline, so that every call site predicts its own case: most tokens follow directly.
+        if (position < input.size() && !IsSpace(input[position])) return;
+        SkipSpaceRun();
+    }
+    void SkipSpaceRun();
+    /// The index of the closing quote of the string whose opening quote is at position; escaped
+    /// tells whether a backslash came before it.
+    std::size_t FindStringEnd(bool& escaped);
+    /// The information of the type accessor's setter takes.
+    TypeInfo& ValueInfoOf(IPropertyAccessor& accessor) {
+        if (accessor.cacheOwner_ != serial) {
+            accessor.cachedValueInfo_ = &GetOrMakeTypeInfo(accessor.Type());
+            accessor.cacheOwner_ = serial;
+        }
+        return *accessor.cachedValueInfo_;
     }
     void SkipValue();
     void SkipUntilSpecialChar();
@@ -241,6 +288,8 @@ private:
     /// Holds lastKey when its text must outlive its source (decoded keys, between calls).
     std::string lastKeyStorage;
     int depth = 0;
+    /// Unique to this deserializer, for the accessors' caches.
+    std::uint64_t serial;
 };
 
 }  // namespace Brisko::Json

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,17 +31,27 @@ struct StringKeyTraits {
         h = h * 33u + static_cast<unsigned char>(key[n - 1]);
         return slots.Of(h);
     }
-    /// Lengths first, then from the middle down to 0 and on up to the end: unequal keys of one
-    /// length mostly differ in the middle or at the front.
+    /// Lengths first, then the middle unit, then the rest a word at a time: unequal keys of one
+    /// length mostly differ in the middle or at the front, and a byte loop mispredicts its exit.
     static bool Equal(const std::string& stored, std::string_view key) {
         const std::size_t n = key.size();
         if (stored.size() != n) return false;
-        const std::size_t mid = n / 2;
-        for (std::size_t i = mid + 1; i-- > 0;)
-            if (stored[i] != key[i]) return false;
-        for (std::size_t i = mid + 1; i < n; ++i)
-            if (stored[i] != key[i]) return false;
-        return true;
+        const char* const a = stored.data();
+        const char* const b = key.data();
+        if (n == 0) return true;
+        if (a[n / 2] != b[n / 2]) return false;
+        if (n < 4) return a[0] == b[0] && a[n - 1] == b[n - 1];
+        if (n < 8) return Word<std::uint32_t>(a) == Word<std::uint32_t>(b) && Word<std::uint32_t>(a + n - 4) == Word<std::uint32_t>(b + n - 4);
+        // Whole words from the front, then the last word, which may overlap the one before.
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (Word<std::uint64_t>(a + i) != Word<std::uint64_t>(b + i)) return false;
+        return Word<std::uint64_t>(a + n - 8) == Word<std::uint64_t>(b + n - 8);
+    }
+    template <class W>
+    static W Word(const char* p) {
+        W w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
     }
     static std::string_view View(const std::string& key) { return key; }
     static std::string Keep(std::string_view key) { return std::string(key); }

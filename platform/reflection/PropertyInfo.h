@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/reflection/AnyValue.h"
 
@@ -26,9 +28,14 @@ struct PropertyInfo {
     /// Stores value into the property of target, an instance of the declaring type. Throws
     /// std::invalid_argument when the property's type cannot take the value.
     std::function<void(void* target, AnyValue&& value)> set;
-    /// The same store for a property held as a plain std::string, without the AnyValue; empty
-    /// for every other property.
-    std::function<void(void* target, std::string&& value)> setString;
+    /// The same store without the AnyValue, for a property held as a plain or optional string,
+    /// integer (setInteger narrows to the property's width) or bool; empty for every other property.
+    std::function<void(void* target, std::string_view value)> setString;
+    std::function<void(void* target, std::int64_t value)> setInteger;
+    std::function<void(void* target, bool value)> setBoolean;
+    /// The same store for a property holding an instance (an object or an object list) by
+    /// pointer or by value; empty for every other property. Throws as set does.
+    std::function<void(void* target, OwnedObject&& value)> setObject;
     /// The general library's view of the property (a converter, when attached, is already applied).
     std::function<void(const void* target, nlohmann::ordered_json& out)> writeJson;
     std::function<void(void* target, const nlohmann::json& in)> readJson;

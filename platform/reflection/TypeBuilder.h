@@ -68,48 +68,46 @@ struct Declared<std::unique_ptr<X>> {
     using type = X;
 };
 
-/// Moves value into out; false when a property of type V cannot take it. Null gives the empty
-/// optional, the null pointer, or a value-initialised V.
+/// Moves the instance object owns into out, for a property that holds it by pointer or by value
+/// (or an optional of either); false when object is not an instance of the type V declares.
 template <class V>
-bool TakeValue(AnyValue&& value, V& out) {
-    const bool isNull = std::holds_alternative<std::monostate>(value);
+bool TakeObject(OwnedObject& object, V& out) {
     if constexpr (IsOptional<V>::value) {
-        if (isNull) {
-            out.reset();
-            return true;
-        }
         typename V::value_type inner{};
-        if (!TakeValue(std::move(value), inner)) return false;
+        if (!TakeObject(object, inner)) return false;
         out = std::move(inner);
         return true;
     } else if constexpr (IsUniquePtr<V>::value) {
         using X = typename V::element_type;
-        if (isNull) {
-            out.reset();
-            return true;
-        }
-        auto* object = std::get_if<OwnedObject>(&value);
-        if (!object || object->GetType() != &TypeOf<X>()) return false;
-        out.reset(static_cast<X*>(object->Release(TypeOf<X>())));
+        if (object.GetType() != &TypeOf<X>()) return false;
+        out.reset(static_cast<X*>(object.Release(TypeOf<X>())));
+        return true;
+    } else if constexpr (std::is_class_v<V> && !IsAlternative<V, AnyValue>::value) {
+        if (object.GetType() != &TypeOf<V>()) return false;
+        out = std::move(*static_cast<V*>(object.Get()));
         return true;
     } else {
-        if (isNull) {
-            out = V{};
-            return true;
-        }
-        if constexpr (IsAlternative<V, AnyValue>::value) {
-            auto* held = std::get_if<V>(&value);
-            if (!held) return false;
-            out = std::move(*held);
-            return true;
-        } else if constexpr (std::is_class_v<V>) {
-            auto* object = std::get_if<OwnedObject>(&value);
-            if (!object || object->GetType() != &TypeOf<V>()) return false;
-            out = std::move(*static_cast<V*>(object->Get()));
-            return true;
-        } else {
-            return false;
-        }
+        return false;
+    }
+}
+
+/// Moves value into out; false when a property of type V cannot take it. Null gives the empty
+/// optional, the null pointer, or a value-initialised V.
+template <class V>
+bool TakeValue(AnyValue&& value, V& out) {
+    if (std::holds_alternative<std::monostate>(value)) {
+        out = V{};
+        return true;
+    }
+    if (auto* object = std::get_if<OwnedObject>(&value)) return TakeObject(*object, out);
+    using Held = typename Declared<V>::type;
+    if constexpr (IsAlternative<Held, AnyValue>::value && (std::is_same_v<V, Held> || IsOptional<V>::value)) {
+        auto* held = std::get_if<Held>(&value);
+        if (!held) return false;
+        out = std::move(*held);
+        return true;
+    } else {
+        return false;
     }
 }
 
@@ -295,9 +293,24 @@ public:
             if (!detail::TakeValue(std::move(value), stored)) detail::ThrowCannotTake(TypeOf<C>(), name);
             (static_cast<C*>(target)->*setter)(std::move(stored));
         };
-        if constexpr (std::is_same_v<Stored, std::string>)
-            info.setString = [setter](void* target, std::string&& value) {
-                (static_cast<C*>(target)->*setter)(std::move(value));
+        using Held = typename detail::Declared<Stored>::type;
+        if constexpr (std::is_same_v<Stored, Held> || std::is_same_v<Stored, std::optional<Held>>) {
+            if constexpr (std::is_same_v<Held, std::string>)
+                info.setString = [setter](void* target, std::string_view value) {
+                    (static_cast<C*>(target)->*setter)(Stored(std::string(value)));
+                };
+            else if constexpr (std::is_same_v<Held, std::int32_t> || std::is_same_v<Held, std::int64_t>)
+                info.setInteger = [setter](void* target, std::int64_t value) {
+                    (static_cast<C*>(target)->*setter)(Stored(static_cast<Held>(value)));
+                };
+            else if constexpr (std::is_same_v<Held, bool>)
+                info.setBoolean = [setter](void* target, bool value) { (static_cast<C*>(target)->*setter)(Stored(value)); };
+        }
+        if constexpr (std::is_class_v<Held> && !detail::IsAlternative<Held, AnyValue>::value)
+            info.setObject = [setter, name = info.name](void* target, OwnedObject&& value) {
+                Stored stored{};
+                if (!detail::TakeObject(value, stored)) detail::ThrowCannotTake(TypeOf<C>(), name);
+                (static_cast<C*>(target)->*setter)(std::move(stored));
             };
         info.readJson = [setter](void* target, const nlohmann::json& in) {
             Stored stored{};
