@@ -74,6 +74,48 @@ inline std::size_t FindQuoteOrBackslash(const char* text, std::size_t i, std::si
     return size;
 }
 
+/// For the string whose opening quote is at pos: when no backslash comes before its closing quote,
+/// its text, with pos moved past that quote; otherwise false, with pos unchanged.
+inline bool ReadPlainString(const char* text, std::size_t size, std::size_t& pos, std::string_view& out) {
+    const std::size_t end = FindQuoteOrBackslash(text, pos + 1, size);
+    if (end >= size || text[end] != '"') return false;
+    out = {text + pos + 1, end - pos - 1};
+    pos = end + 1;
+    return true;
+}
+
+/// Whitespace, then a string without backslashes, both within the 32 bytes from pos: the string's
+/// text, with pos moved past its closing quote; otherwise false, with pos unchanged. One pass over
+/// the window instead of two scans, each waiting for the other.
+inline bool ReadSpacedPlainString(const char* text, std::size_t size, std::size_t& pos, std::string_view& out) {
+#if defined(__SSE2__)
+    if (size < 32 || pos > size - 32) return false;
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos + 16));
+    const auto bits = [&low, &high](auto match) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(match(low))) |
+               static_cast<std::uint32_t>(_mm_movemask_epi8(match(high))) << 16;
+    };
+    const __m128i space = _mm_set1_epi8(0x20);
+    const std::uint32_t tokens = ~bits([&space](__m128i v) { return _mm_cmpeq_epi8(_mm_max_epu8(v, space), space); });
+    if (tokens == 0) return false;
+    const unsigned open = static_cast<unsigned>(__builtin_ctz(tokens));
+    const std::uint32_t quotes = bits([](__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8('"')); });
+    if (open == 31 || !((quotes >> open) & 1u)) return false;
+    const std::uint32_t after = quotes >> (open + 1);
+    if (after == 0) return false;
+    const unsigned length = static_cast<unsigned>(__builtin_ctz(after));
+    const std::uint32_t backslashes = bits([](__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')); });
+    if ((backslashes >> (open + 1)) & ((1u << length) - 1u)) return false;
+    out = {text + pos + open + 1, length};
+    pos += open + length + 2;
+    return true;
+#else
+    (void)text, (void)size, (void)pos, (void)out;
+    return false;
+#endif
+}
+
 }  // namespace
 
 class Deserializer::DepthGuard {
@@ -305,31 +347,55 @@ void Deserializer::ParseObjectInto(const Type& listType, OwnedObject& list, cons
 }
 
 void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typeInfo) {
-    SkipSpaces();
-    if (Unit() == '}') {
-        ++position;
-        return;
-    }
-    for (;;) {
-        if (Unit() != '"') Throw("expected \" not found.");
-        const std::string_view key = ParseQuotedString();
+    // The cursor stays in a local between the value reads: going through the member would chain
+    // every step on a store and a reload.
+    const char* const text = input.data();
+    const std::size_t size = input.size();
+    const auto nextToken = [&](std::size_t i) {
+        if (i < size && !IsSpace(text[i])) return i;
+        if (i + 1 < size && !IsSpace(text[i + 1])) return i + 1;  // one space, as after a colon
+        i = FindNonSpace(text, i, size);
+        if (i >= size) {
+            position = size;
+            ThrowEndOfText();
+        }
+        return i;
+    };
+    const auto fail = [&](std::size_t at, std::string_view message) {
+        position = at;
+        Throw(message);
+    };
+    std::size_t pos = position;
+    for (bool first = true;; first = false) {
+        std::string_view key;
+        if (!ReadSpacedPlainString(text, size, pos, key)) {
+            pos = nextToken(pos);
+            if (first && text[pos] == '}') {
+                position = pos + 1;
+                return;
+            }
+            if (text[pos] != '"') fail(pos, "expected \" not found.");
+            if (!ReadPlainString(text, size, pos, key)) {
+                position = pos;
+                key = ParseQuotedString();
+                pos = position;
+            }
+        }
         SetLastKey(key);
-        SkipSpaces();
-        if (Unit() != ':') Throw("expected : not found.");
-        ++position;
-        SkipSpaces();
+        pos = nextToken(pos);
+        if (text[pos] != ':') fail(pos, "expected : not found.");
+        position = nextToken(pos + 1);
         if (IPropertyAccessor* accessor = typeInfo.FindAccessor(key))
             ParseValueInto(*accessor, target);
         else
             SkipValue();
-        SkipSpaces();
-        if (Unit() == '}') {
-            ++position;
+        pos = nextToken(position);
+        if (text[pos] == '}') {
+            position = pos + 1;
             return;
         }
-        if (Unit() != ',') Throw("expected , not found.");
-        ++position;
-        SkipSpaces();
+        if (text[pos] != ',') fail(pos, "expected , not found.");
+        ++pos;
     }
 }
 
@@ -346,29 +412,60 @@ auto Deserializer::ParseList(const Type& listType, TypeInfo& info, ReadElements 
     return list;
 }
 
+void Deserializer::CacheValueInfo(IPropertyAccessor& accessor) {
+    TypeInfo& info = GetOrMakeTypeInfo(accessor.Type());
+    ValueKind kind = ValueKind::Unsupported;
+    if (info.isList) {
+        kind = info.elementTypeCode == TypeKind::Object ? ValueKind::ObjectList : ValueKind::ScalarList;
+    } else {
+        switch (info.typeCode) {
+            case TypeKind::Object: kind = ValueKind::Object; break;
+            case TypeKind::String: kind = ValueKind::String; break;
+            case TypeKind::Int32:
+            case TypeKind::Int64: kind = ValueKind::Integer; break;
+            case TypeKind::Boolean: kind = ValueKind::Boolean; break;
+            case TypeKind::DateTime: kind = ValueKind::DateTime; break;
+            default: break;
+        }
+    }
+    accessor.cachedValueInfo_ = &info;
+    accessor.cachedKind_ = kind;
+    accessor.cacheOwner_ = serial;
+}
+
 void Deserializer::ParseValueInto(IPropertyAccessor& accessor, const engine::InstanceRef& target) {
-    if (Unit() == 'n') {
-        position += 4;
+    const char* const text = input.data();
+    const std::size_t size = input.size();
+    std::size_t pos = position;
+    if (pos >= size) ThrowEndOfText();
+    if (text[pos] == 'n') {
+        position = pos + 4;
         accessor.Set(target, {});
         return;
     }
-    TypeInfo& info = ValueInfoOf(accessor);
+    if (accessor.cacheOwner_ != serial) CacheValueInfo(accessor);
+    TypeInfo& info = *accessor.cachedValueInfo_;
     const Type& valueType = *info.type;
-    if (info.isList) {
-        if (info.elementTypeCode == TypeKind::Object)
+    switch (accessor.cachedKind_) {
+        case ValueKind::String: {
+            std::string_view plain;
+            if (text[pos] == '"' && ReadPlainString(text, size, pos, plain)) {
+                position = pos;
+                accessor.SetString(target, plain);
+            } else {
+                accessor.SetString(target, ParseString());
+            }
+            break;
+        }
+        case ValueKind::Integer: accessor.SetInteger(target, ParseInt()); break;
+        case ValueKind::Boolean: accessor.SetBoolean(target, ParseBoolean()); break;
+        case ValueKind::Object: accessor.SetObject(target, ParseObject(valueType, info)); break;
+        case ValueKind::ObjectList:
             accessor.SetObject(target, ParseList(valueType, info, [&] { return ParseObjectArray(valueType, *info.elementType, info); }));
-        else
-            accessor.Set(target, ParseList(valueType, info, [&] { return ParseScalarArray(info); }));
-        return;
-    }
-    switch (info.typeCode) {
-        case TypeKind::Object: accessor.SetObject(target, ParseObject(valueType, info)); break;
-        case TypeKind::String: accessor.SetString(target, ParseString()); break;
-        case TypeKind::Int32:
-        case TypeKind::Int64: accessor.SetInteger(target, ParseInt()); break;
-        case TypeKind::Boolean: accessor.SetBoolean(target, ParseBoolean()); break;
-        case TypeKind::DateTime: accessor.Set(target, ParseDateTime()); break;
-        default: throw std::runtime_error("Unsupported Element Type: " + valueType.ShortName());
+            break;
+        case ValueKind::ScalarList: accessor.Set(target, ParseList(valueType, info, [&] { return ParseScalarArray(info); })); break;
+        case ValueKind::DateTime: accessor.Set(target, ParseDateTime()); break;
+        case ValueKind::Unsupported: throw std::runtime_error("Unsupported Element Type: " + valueType.ShortName());
     }
 }
 
@@ -469,7 +566,9 @@ std::string_view Deserializer::ParseString() {
     return {input.data() + start, position - start};
 }
 
-std::string_view Deserializer::ParseQuotedString() {
+inline std::string_view Deserializer::ParseQuotedString() {
+    std::string_view plain;
+    if (ReadPlainString(input.data(), input.size(), position, plain)) return plain;
     const std::size_t start = position + 1;
     bool escaped = false;
     const std::size_t end = FindStringEnd(escaped);

@@ -35,6 +35,9 @@ namespace Brisko::Json {
 /// std::out_of_range. The deserializer stays usable after a failure and keeps its type cache.
 /// One thread at a time; not re-entrant.
 class Deserializer {
+    /// How a value is read and stored, from its type's information.
+    enum class ValueKind : std::uint8_t { Unsupported, Object, ObjectList, ScalarList, String, Integer, Boolean, DateTime };
+
 public:
     class TypeInfo;
 
@@ -76,6 +79,7 @@ public:
         /// (by serial number), so that a value costs no type lookup.
         std::uint64_t cacheOwner_ = 0;
         TypeInfo* cachedValueInfo_ = nullptr;
+        ValueKind cachedKind_ = ValueKind::Unsupported;
     };
 
     /// Stores through the registered, type-erased setter; std::invalid_argument when the property
@@ -261,14 +265,8 @@ private:
     /// The index of the closing quote of the string whose opening quote is at position; escaped
     /// tells whether a backslash came before it.
     std::size_t FindStringEnd(bool& escaped);
-    /// The information of the type accessor's setter takes.
-    TypeInfo& ValueInfoOf(IPropertyAccessor& accessor) {
-        if (accessor.cacheOwner_ != serial) {
-            accessor.cachedValueInfo_ = &GetOrMakeTypeInfo(accessor.Type());
-            accessor.cacheOwner_ = serial;
-        }
-        return *accessor.cachedValueInfo_;
-    }
+    /// Fills accessor's cache of its value type's information for this deserializer.
+    void CacheValueInfo(IPropertyAccessor& accessor);
     void SkipValue();
     void SkipUntilSpecialChar();
     void SkipString();
