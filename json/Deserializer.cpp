@@ -366,6 +366,7 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
         Throw(message);
     };
     std::size_t pos = position;
+    std::size_t previousKey = typeInfo.StartKeys();
     for (bool first = true;; first = false) {
         std::string_view key;
         if (!ReadSpacedPlainString(text, size, pos, key)) {
@@ -384,12 +385,15 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
         SetLastKey(key);
         pos = nextToken(pos);
         if (text[pos] != ':') fail(pos, "expected : not found.");
-        position = nextToken(pos + 1);
-        if (IPropertyAccessor* accessor = typeInfo.FindAccessor(key))
-            ParseValueInto(*accessor, target);
-        else
+        pos = nextToken(pos + 1);
+        if (IPropertyAccessor* accessor = typeInfo.FindAccessorAfter(previousKey, key)) {
+            pos = ParseValueInto(*accessor, target, pos);
+        } else {
+            position = pos;
             SkipValue();
-        pos = nextToken(position);
+            pos = position;
+        }
+        pos = nextToken(pos);
         if (text[pos] == '}') {
             position = pos + 1;
             return;
@@ -433,30 +437,26 @@ void Deserializer::CacheValueInfo(IPropertyAccessor& accessor) {
     accessor.cacheOwner_ = serial;
 }
 
-void Deserializer::ParseValueInto(IPropertyAccessor& accessor, const engine::InstanceRef& target) {
+std::size_t Deserializer::ParseValueInto(IPropertyAccessor& accessor, const engine::InstanceRef& target, std::size_t at) {
     const char* const text = input.data();
     const std::size_t size = input.size();
-    std::size_t pos = position;
-    if (pos >= size) ThrowEndOfText();
-    if (text[pos] == 'n') {
-        position = pos + 4;
+    if (at >= size) ThrowEndOfText();
+    if (text[at] == 'n') {
         accessor.Set(target, {});
-        return;
+        return at + 4;
     }
     if (accessor.cacheOwner_ != serial) CacheValueInfo(accessor);
+    // A plain string is read in the caller's cursor; every other value goes through position.
+    std::string_view plain;
+    if (accessor.cachedKind_ == ValueKind::String && text[at] == '"' && ReadPlainString(text, size, at, plain)) {
+        accessor.SetString(target, plain);
+        return at;
+    }
+    position = at;
     TypeInfo& info = *accessor.cachedValueInfo_;
     const Type& valueType = *info.type;
     switch (accessor.cachedKind_) {
-        case ValueKind::String: {
-            std::string_view plain;
-            if (text[pos] == '"' && ReadPlainString(text, size, pos, plain)) {
-                position = pos;
-                accessor.SetString(target, plain);
-            } else {
-                accessor.SetString(target, ParseString());
-            }
-            break;
-        }
+        case ValueKind::String: accessor.SetString(target, ParseString()); break;
         case ValueKind::Integer: accessor.SetInteger(target, ParseInt()); break;
         case ValueKind::Boolean: accessor.SetBoolean(target, ParseBoolean()); break;
         case ValueKind::Object: accessor.SetObject(target, ParseObject(valueType, info)); break;
@@ -467,6 +467,7 @@ void Deserializer::ParseValueInto(IPropertyAccessor& accessor, const engine::Ins
         case ValueKind::DateTime: accessor.Set(target, ParseDateTime()); break;
         case ValueKind::Unsupported: throw std::runtime_error("Unsupported Element Type: " + valueType.ShortName());
     }
+    return position;
 }
 
 AnyValue Deserializer::ParseScalarArray(const TypeInfo& info) {
@@ -541,21 +542,32 @@ bool Deserializer::ParseBoolean() {
 }
 
 std::int64_t Deserializer::ParseInt() {
-    const bool quoted = Unit() == '"';
-    if (quoted) ++position;
-    const bool negative = Unit() == '-';
-    if (negative) ++position;
+    const char* const text = input.data();
+    const std::size_t size = input.size();
+    std::size_t i = position;
+    const auto at = [&](std::size_t k) {
+        if (k >= size) {
+            position = k;
+            ThrowEndOfText();
+        }
+        return text[k];
+    };
+    const bool quoted = at(i) == '"';
+    if (quoted) ++i;
+    const bool negative = at(i) == '-';
+    if (negative) ++i;
     // Wraps modulo 2^64, as unsigned arithmetic does.
     std::uint64_t value = 0;
-    position = ScanTo([&value](char c) {
-        if (c < '0' || c > '9') return true;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        return false;
-    });
+    for (unsigned digit; (digit = static_cast<unsigned char>(at(i)) - static_cast<unsigned>('0')) <= 9; ++i)
+        value = value * 10 + digit;
     if (quoted) {
-        if (Unit() != '"') Throw("expected \" not found in number string.");
-        ++position;
+        if (text[i] != '"') {
+            position = i;
+            Throw("expected \" not found in number string.");
+        }
+        ++i;
     }
+    position = i;
     return static_cast<std::int64_t>(negative ? 0 - value : value);
 }
 
@@ -608,12 +620,13 @@ void Deserializer::DecodeEscapes(std::size_t start, std::size_t end) {
     };
     position = start;
     while (position < end) {
-        const char c = input[position];
-        if (c != '\\') {
-            stringDecodeBuffer.Add(c);
-            ++position;
-            continue;
-        }
+        // The bytes up to the next backslash go over in one copy.
+        const char* const from = input.data() + position;
+        std::size_t run = 0;
+        while (position + run < end && from[run] != '\\') ++run;
+        stringDecodeBuffer.Append({from, run});
+        position += run;
+        if (position >= end) break;
         const char next = input[position + 1];
         switch (next) {
             case 't': stringDecodeBuffer.Add('\t'); break;

@@ -155,6 +155,34 @@ public:
             propertyAccessors.TryGetValue(nameInJson, accessor);
             return accessor;
         }
+        /// Starts the keys of one object for FindAccessorAfter; returns the first `previous`.
+        std::size_t StartKeys() {
+            const std::size_t slots = propertyAccessors.SlotCount();
+            if (nextSlots.size() != slots + 2 || nextSlotsCount != propertyAccessors.Count()) {
+                nextSlots.assign(slots + 2, -1);
+                nextSlotsCount = propertyAccessors.Count();
+            }
+            return slots;
+        }
+        /// FindAccessor for the key after the one at previous (a slot, or what StartKeys or an
+        /// undeclared key leave there), which then moves to this key. Objects of one type mostly
+        /// list their keys in one order, so the key that came next last time is compared first: a
+        /// hit costs no hash lookup.
+        IPropertyAccessor* FindAccessorAfter(std::size_t& previous, std::string_view nameInJson) {
+            const std::int32_t guess = nextSlots[previous];
+            if (guess >= 0 && detail::StringKeyTraits::Equal(propertyAccessors.KeyAt(static_cast<std::size_t>(guess)), nameInJson)) {
+                previous = static_cast<std::size_t>(guess);
+                return propertyAccessors.ValueAt(previous);
+            }
+            const std::ptrdiff_t slot = propertyAccessors.FindSlot(nameInJson);
+            nextSlots[previous] = static_cast<std::int32_t>(slot);
+            if (slot < 0) {
+                previous = propertyAccessors.SlotCount() + 1;
+                return nullptr;
+            }
+            previous = static_cast<std::size_t>(slot);
+            return propertyAccessors.ValueAt(previous);
+        }
 
         Creator typeCreator;
         /// typeCreator is the type's own default construction, so instances can be built in place.
@@ -168,6 +196,13 @@ public:
         engine::TypeKind elementTypeCode = engine::TypeKind::Other;
         /// The accessors of the type's own properties; inherited entries point into the base's info.
         std::vector<std::unique_ptr<IPropertyAccessor>> ownAccessors;
+
+    private:
+        /// For each slot of propertyAccessors, then the start of an object and an undeclared key:
+        /// the slot of the key that came next last time, or -1. Made for a table of
+        /// nextSlotsCount entries (entries are never removed, so the count tells a change).
+        std::vector<std::int32_t> nextSlots;
+        std::int32_t nextSlotsCount = -1;
 
     };
 
@@ -228,8 +263,9 @@ private:
     void ParseObjectInto(const engine::Type& listType, engine::OwnedObject& list, const engine::Type& type, TypeInfo& typeInfo);
     /// The members of an object whose opening brace was read, into target.
     void ParseMembers(const engine::InstanceRef& target, TypeInfo& typeInfo);
-    /// Reads the value at position and stores it through accessor into target.
-    void ParseValueInto(IPropertyAccessor& accessor, const engine::InstanceRef& target);
+    /// Reads the value at index at and stores it through accessor into target; returns the index
+    /// after the value.
+    std::size_t ParseValueInto(IPropertyAccessor& accessor, const engine::InstanceRef& target, std::size_t at);
     /// The list at position, brackets included; readElements reads what is between them.
     template <class ReadElements>
     auto ParseList(const engine::Type& listType, TypeInfo& info, ReadElements readElements);

@@ -24,9 +24,9 @@ private:
     std::uint64_t m_;
 };
 
-/// ++counter, wrapping past the int32 maximum: a long session's statistics can get there.
-inline void WrappingIncrement(std::int32_t& counter) {
-    counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
+/// counter += by, wrapping past the int32 maximum: a long session's statistics can get there.
+inline void WrappingIncrement(std::int32_t& counter, std::int32_t by = 1) {
+    counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(by));
 }
 
 /// The open-addressing table behind StringDictionary and TypeDictionary: keys and values in two
@@ -105,22 +105,37 @@ public:
 
     /// True and the stored value when key is present; false and a value-initialised T otherwise.
     bool TryGetValue(LookupKey key, T& valueOut) {
-        if (Traits::IsValidLookup(key)) {
-            Tally(operationCount);
-            const std::size_t start = Traits::Start(key, modulus_);
-            for (std::size_t k = 0; k < length_; ++k) {
-                const std::size_t i = Wrap(start + k);
-                Tally(iterationCount);
-                if (Traits::IsEmpty(keys_[i])) break;
-                if (Traits::Equal(keys_[i], key)) {
-                    valueOut = values_[i];
-                    return true;
-                }
+        const std::ptrdiff_t slot = FindSlot(key);
+        valueOut = slot < 0 ? T{} : values_[static_cast<std::size_t>(slot)];
+        return slot >= 0;
+    }
+
+    /// The slot that holds key, or -1; a lookup like TryGetValue, counted alike. Slots stay valid
+    /// until the table grows.
+    std::ptrdiff_t FindSlot(LookupKey key) {
+        if (!Traits::IsValidLookup(key)) return -1;
+        Tally(operationCount);
+        // Locals: the key comparison reads bytes, which could alias the members, so the compiler
+        // would reload them and the counter on every slot.
+        const StoredKey* const keys = keys_.get();
+        const std::size_t length = length_;
+        const std::size_t start = Traits::Start(key, modulus_);
+        std::int32_t examined = 0;
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::size_t i = Wrap(start + k, length);
+            ++examined;
+            if (Traits::IsEmpty(keys[i])) break;
+            if (Traits::Equal(keys[i], key)) {
+                Tally(iterationCount, examined);
+                return static_cast<std::ptrdiff_t>(i);
             }
         }
-        valueOut = T{};
-        return false;
+        Tally(iterationCount, examined);
+        return -1;
     }
+    /// The key and the value in an occupied slot (from FindSlot), unchecked.
+    const StoredKey& KeyAt(std::size_t slot) const { return keys_[slot]; }
+    const T& ValueAt(std::size_t slot) const { return values_[slot]; }
 
     /// Stores the pair unless key is present; newValueOut is the value the table now holds for key.
     /// Grows first when due, even if key is present.
@@ -155,11 +170,11 @@ public:
     std::int32_t iterationCount = 0;
 
 private:
-    static void Tally(std::int32_t& counter) {
-        if constexpr (Traits::kCountStatistics) WrappingIncrement(counter);
+    static void Tally(std::int32_t& counter, std::int32_t by = 1) {
+        if constexpr (Traits::kCountStatistics) WrappingIncrement(counter, by);
     }
     // start < L and k < L, so one subtraction brings the index back into the table.
-    std::size_t Wrap(std::size_t i) const { return i >= length_ ? i - length_ : i; }
+    static std::size_t Wrap(std::size_t i, std::size_t length) { return i >= length ? i - length : i; }
 
     void Allocate(std::size_t length) {
         if (length > 0xFFFFFFFFu) throw std::length_error(std::string(Traits::kName) + ": too many slots");
@@ -189,7 +204,7 @@ private:
         Tally(operationCount);
         const std::size_t start = Traits::Start(key, modulus_);
         for (std::size_t k = 0; k < length_; ++k) {
-            const std::size_t slot = Wrap(start + k);
+            const std::size_t slot = Wrap(start + k, length_);
             Tally(iterationCount);
             if (Traits::IsEmpty(keys_[slot])) {
                 Store(slot, key, std::move(value));
@@ -204,7 +219,7 @@ private:
         Tally(operationCount);
         const std::size_t start = Traits::Start(key, modulus_);
         for (std::size_t k = 0; k < length_; ++k) {
-            const std::size_t i = Wrap(start + k);
+            const std::size_t i = Wrap(start + k, length_);
             Tally(iterationCount);
             if (Traits::IsEmpty(keys_[i])) {
                 Store(i, key, std::move(value));

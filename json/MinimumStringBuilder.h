@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,13 @@ public:
     void Add(char c) {
         if (pos_ >= capacity_) throw std::out_of_range("MinimumStringBuilder.Add: past the reserved capacity");
         buffer_[pos_++] = c;
+    }
+    /// Appends bytes; std::out_of_range, with nothing added, past the reserved capacity.
+    void Append(std::string_view bytes) {
+        if (bytes.size() > capacity_ - pos_)
+            throw std::out_of_range("MinimumStringBuilder.Append: past the reserved capacity");
+        std::memcpy(buffer_.get() + pos_, bytes.data(), bytes.size());
+        pos_ += bytes.size();
     }
     /// The bytes added since StartAdd, as a new string.
     std::string ToString() const { return std::string(View()); }

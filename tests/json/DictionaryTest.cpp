@@ -250,5 +250,21 @@ TEST(MinimumStringBuilderTest, AddPastCapacityIsOutOfRange) {
     EXPECT_EQ(builder.ToString(), "ab");
 }
 
+TEST(MinimumStringBuilderTest, AppendAddsRunsUpToTheCapacityAndRefusesMoreWhole) {
+    MinimumStringBuilder builder(8);
+    builder.StartAdd(5);
+    builder.Append("ab");
+    builder.Add('c');
+    builder.Append("");
+    builder.Append("de");
+    EXPECT_EQ(builder.ToString(), "abcde");
+    builder.StartAdd(8);
+    builder.Append("uvwxyz");
+    EXPECT_THROW(builder.Append("abc"), std::out_of_range);
+    EXPECT_EQ(builder.ToString(), "uvwxyz");
+    builder.Append("ab");
+    EXPECT_EQ(builder.ToString(), "uvwxyzab");
+}
+
 }  // namespace
 }  // namespace Brisko::Json
