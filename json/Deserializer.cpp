@@ -1,6 +1,8 @@
 #include "json/Deserializer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -182,6 +184,55 @@ void Deserializer::PropertyAccessorDefault::SetObject(const engine::InstanceRef&
         propertyInfo->setObject(object, std::move(value));
     else
         propertyInfo->set(object, AnyValue(std::move(value)));
+}
+
+std::size_t Deserializer::TypeInfo::StartKeys() {
+    const std::size_t slots = propertyAccessors.SlotCount();
+    if (nextKeys.size() != slots + 2 || nextKeysCount != propertyAccessors.Count()) {
+        nextKeys.assign(slots + 2, KeyGuess{});
+        nextKeysCount = propertyAccessors.Count();
+    }
+    return slots;
+}
+
+inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::FindAccessorAfter(std::size_t& previous,
+                                                                                  std::string_view nameInJson,
+                                                                                  bool wideReadable) {
+    KeyGuess& guess = nextKeys[previous];
+    if (guess.slot >= 0 && guess.length == nameInJson.size()) {
+        const std::size_t slot = static_cast<std::size_t>(guess.slot);
+        bool equal;
+#if defined(__SSE2__)
+        if (wideReadable && nameInJson.size() <= 16) {
+            // Bytes past the key are masked off; the head holds zeros there.
+            static constexpr unsigned char kMasks[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+            const __m128i key = _mm_and_si128(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(nameInJson.data())),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMasks + 16 - nameInJson.size())));
+            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(guess.head.data()));
+            equal = _mm_movemask_epi8(_mm_cmpeq_epi8(key, head)) == 0xFFFF;
+        } else
+#endif
+            equal = detail::StringKeyTraits::Equal(propertyAccessors.KeyAt(slot), nameInJson);
+        (void)wideReadable;
+        if (equal) {
+            previous = slot;
+            return propertyAccessors.ValueAt(slot);
+        }
+    }
+    const std::ptrdiff_t found = propertyAccessors.FindSlot(nameInJson);
+    guess = KeyGuess{};
+    if (found < 0) {
+        previous = propertyAccessors.SlotCount() + 1;
+        return nullptr;
+    }
+    previous = static_cast<std::size_t>(found);
+    const std::string& key = propertyAccessors.KeyAt(previous);
+    guess.slot = static_cast<std::int32_t>(found);
+    guess.length = static_cast<std::uint32_t>(key.size());
+    std::memcpy(guess.head.data(), key.data(), std::min<std::size_t>(key.size(), guess.head.size()));
+    return propertyAccessors.ValueAt(previous);
 }
 
 Deserializer::TypeInfo::TypeInfo(const engine::Type& type, Creator typeCreator, AccessorCreator accessorCreator)
@@ -369,6 +420,7 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
     std::size_t previousKey = typeInfo.StartKeys();
     for (bool first = true;; first = false) {
         std::string_view key;
+        bool inText = true;
         if (!ReadSpacedPlainString(text, size, pos, key)) {
             pos = nextToken(pos);
             if (first && text[pos] == '}') {
@@ -380,13 +432,16 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
                 position = pos;
                 key = ParseQuotedString();
                 pos = position;
+                inText = false;
             }
         }
         SetLastKey(key);
         pos = nextToken(pos);
         if (text[pos] != ':') fail(pos, "expected : not found.");
         pos = nextToken(pos + 1);
-        if (IPropertyAccessor* accessor = typeInfo.FindAccessorAfter(previousKey, key)) {
+        // A key read in place may be followed by up to 16 bytes of the text.
+        const bool wideReadable = inText && static_cast<std::size_t>(key.data() - text) + 16 <= size;
+        if (IPropertyAccessor* accessor = typeInfo.FindAccessorAfter(previousKey, key, wideReadable)) {
             pos = ParseValueInto(*accessor, target, pos);
         } else {
             position = pos;
@@ -434,10 +489,12 @@ void Deserializer::CacheValueInfo(IPropertyAccessor& accessor) {
     }
     accessor.cachedValueInfo_ = &info;
     accessor.cachedKind_ = kind;
+    accessor.cachedIsDefault_ = dynamic_cast<PropertyAccessorDefault*>(&accessor) != nullptr;
     accessor.cacheOwner_ = serial;
 }
 
-std::size_t Deserializer::ParseValueInto(IPropertyAccessor& accessor, const engine::InstanceRef& target, std::size_t at) {
+template <class Accessor>
+std::size_t Deserializer::ParseValueInto(Accessor& accessor, const engine::InstanceRef& target, std::size_t at) {
     const char* const text = input.data();
     const std::size_t size = input.size();
     if (at >= size) ThrowEndOfText();
@@ -445,7 +502,6 @@ std::size_t Deserializer::ParseValueInto(IPropertyAccessor& accessor, const engi
         accessor.Set(target, {});
         return at + 4;
     }
-    if (accessor.cacheOwner_ != serial) CacheValueInfo(accessor);
     // A plain string is read in the caller's cursor; every other value goes through position.
     std::string_view plain;
     if (accessor.cachedKind_ == ValueKind::String && text[at] == '"' && ReadPlainString(text, size, at, plain)) {
@@ -468,6 +524,13 @@ std::size_t Deserializer::ParseValueInto(IPropertyAccessor& accessor, const engi
         case ValueKind::Unsupported: throw std::runtime_error("Unsupported Element Type: " + valueType.ShortName());
     }
     return position;
+}
+
+std::size_t Deserializer::ParseValueInto(IPropertyAccessor& accessor, const engine::InstanceRef& target, std::size_t at) {
+    if (accessor.cacheOwner_ != serial) CacheValueInfo(accessor);
+    // The default accessor is final: its stores are direct calls, not virtual ones.
+    if (accessor.cachedIsDefault_) return ParseValueInto(static_cast<PropertyAccessorDefault&>(accessor), target, at);
+    return ParseValueInto<IPropertyAccessor>(accessor, target, at);
 }
 
 AnyValue Deserializer::ParseScalarArray(const TypeInfo& info) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -80,6 +81,8 @@ public:
         std::uint64_t cacheOwner_ = 0;
         TypeInfo* cachedValueInfo_ = nullptr;
         ValueKind cachedKind_ = ValueKind::Unsupported;
+        /// This is a PropertyAccessorDefault, whose stores can be called directly.
+        bool cachedIsDefault_ = false;
     };
 
     /// Stores through the registered, type-erased setter; std::invalid_argument when the property
@@ -141,7 +144,8 @@ public:
         /// A new instance; counts it.
         engine::OwnedObject Construct() {
             WrappingIncrement(constructCount);
-            return typeCreator();
+            // The type's own construction needs no trip through the function object.
+            return defaultCreator ? type->CreateInstance() : typeCreator();
         }
         /// A new instance at the end of list, counted like Construct; only for information without a
         /// creator of its own, whose instances are default-constructed.
@@ -156,33 +160,12 @@ public:
             return accessor;
         }
         /// Starts the keys of one object for FindAccessorAfter; returns the first `previous`.
-        std::size_t StartKeys() {
-            const std::size_t slots = propertyAccessors.SlotCount();
-            if (nextSlots.size() != slots + 2 || nextSlotsCount != propertyAccessors.Count()) {
-                nextSlots.assign(slots + 2, -1);
-                nextSlotsCount = propertyAccessors.Count();
-            }
-            return slots;
-        }
+        std::size_t StartKeys();
         /// FindAccessor for the key after the one at previous (a slot, or what StartKeys or an
         /// undeclared key leave there), which then moves to this key. Objects of one type mostly
         /// list their keys in one order, so the key that came next last time is compared first: a
-        /// hit costs no hash lookup.
-        IPropertyAccessor* FindAccessorAfter(std::size_t& previous, std::string_view nameInJson) {
-            const std::int32_t guess = nextSlots[previous];
-            if (guess >= 0 && detail::StringKeyTraits::Equal(propertyAccessors.KeyAt(static_cast<std::size_t>(guess)), nameInJson)) {
-                previous = static_cast<std::size_t>(guess);
-                return propertyAccessors.ValueAt(previous);
-            }
-            const std::ptrdiff_t slot = propertyAccessors.FindSlot(nameInJson);
-            nextSlots[previous] = static_cast<std::int32_t>(slot);
-            if (slot < 0) {
-                previous = propertyAccessors.SlotCount() + 1;
-                return nullptr;
-            }
-            previous = static_cast<std::size_t>(slot);
-            return propertyAccessors.ValueAt(previous);
-        }
+        /// hit costs no hash lookup. wideReadable: the 16 bytes from nameInJson.data() may be read.
+        IPropertyAccessor* FindAccessorAfter(std::size_t& previous, std::string_view nameInJson, bool wideReadable);
 
         Creator typeCreator;
         /// typeCreator is the type's own default construction, so instances can be built in place.
@@ -198,11 +181,18 @@ public:
         std::vector<std::unique_ptr<IPropertyAccessor>> ownAccessors;
 
     private:
-        /// For each slot of propertyAccessors, then the start of an object and an undeclared key:
-        /// the slot of the key that came next last time, or -1. Made for a table of
-        /// nextSlotsCount entries (entries are never removed, so the count tells a change).
-        std::vector<std::int32_t> nextSlots;
-        std::int32_t nextSlotsCount = -1;
+        /// The key that came next last time: its slot (or -1), length and first 16 bytes
+        /// (zero-padded), so that a short key is checked in one comparison.
+        struct KeyGuess {
+            std::int32_t slot = -1;
+            std::uint32_t length = 0;
+            std::array<char, 16> head{};
+        };
+        /// For each slot of propertyAccessors, then the start of an object and an undeclared key.
+        /// Made for a table of nextKeysCount entries (none is ever removed, so the count tells a
+        /// change).
+        std::vector<KeyGuess> nextKeys;
+        std::int32_t nextKeysCount = -1;
 
     };
 
@@ -266,6 +256,9 @@ private:
     /// Reads the value at index at and stores it through accessor into target; returns the index
     /// after the value.
     std::size_t ParseValueInto(IPropertyAccessor& accessor, const engine::InstanceRef& target, std::size_t at);
+    /// The same through an accessor of a known class, once its cache is filled.
+    template <class Accessor>
+    std::size_t ParseValueInto(Accessor& accessor, const engine::InstanceRef& target, std::size_t at);
     /// The list at position, brackets included; readElements reads what is between them.
     template <class ReadElements>
     auto ParseList(const engine::Type& listType, TypeInfo& info, ReadElements readElements);
