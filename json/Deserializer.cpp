@@ -397,21 +397,24 @@ void Deserializer::ParseObjectInto(const Type& listType, OwnedObject& list, cons
     ParseMembers(typeInfo.ConstructIn(listType, list), typeInfo);
 }
 
+[[gnu::always_inline]] inline std::size_t Deserializer::NextToken(std::size_t i) {
+    const char* const text = input.data();
+    const std::size_t size = input.size();
+    if (i < size && !IsSpace(text[i])) return i;
+    if (i + 1 < size && !IsSpace(text[i + 1])) return i + 1;  // one space, as after a colon
+    i = FindNonSpace(text, i, size);
+    if (i >= size) {
+        position = size;
+        ThrowEndOfText();
+    }
+    return i;
+}
+
 void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typeInfo) {
     // The cursor stays in a local between the value reads: going through the member would chain
     // every step on a store and a reload.
     const char* const text = input.data();
     const std::size_t size = input.size();
-    const auto nextToken = [&](std::size_t i) {
-        if (i < size && !IsSpace(text[i])) return i;
-        if (i + 1 < size && !IsSpace(text[i + 1])) return i + 1;  // one space, as after a colon
-        i = FindNonSpace(text, i, size);
-        if (i >= size) {
-            position = size;
-            ThrowEndOfText();
-        }
-        return i;
-    };
     const auto fail = [&](std::size_t at, std::string_view message) {
         position = at;
         Throw(message);
@@ -422,7 +425,7 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
         std::string_view key;
         bool inText = true;
         if (!ReadSpacedPlainString(text, size, pos, key)) {
-            pos = nextToken(pos);
+            pos = NextToken(pos);
             if (first && text[pos] == '}') {
                 position = pos + 1;
                 return;
@@ -436,9 +439,9 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
             }
         }
         SetLastKey(key);
-        pos = nextToken(pos);
+        pos = NextToken(pos);
         if (text[pos] != ':') fail(pos, "expected : not found.");
-        pos = nextToken(pos + 1);
+        pos = NextToken(pos + 1);
         // A key read in place may be followed by up to 16 bytes of the text.
         const bool wideReadable = inText && static_cast<std::size_t>(key.data() - text) + 16 <= size;
         if (IPropertyAccessor* accessor = typeInfo.FindAccessorAfter(previousKey, key, wideReadable)) {
@@ -448,7 +451,7 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
             SkipValue();
             pos = position;
         }
-        pos = nextToken(pos);
+        pos = NextToken(pos);
         if (text[pos] == '}') {
             position = pos + 1;
             return;
@@ -548,30 +551,33 @@ std::vector<E> Deserializer::ParsePrimitiveArray(ReadElement readElement) {
     std::vector<E> list;
     list.reserve(static_cast<std::size_t>(initialArrayCapacity));
     if (Unit() == ']') return list;
-    for (;;) {
-        list.push_back(readElement());
-        SkipSpaces();
-        if (Unit() == ']') return list;
-        if (Unit() != ',') Throw("expected , not found.");
-        ++position;
-        SkipSpaces();
+    // A local cursor, as in the member loop.
+    for (std::size_t i = position;;) {
+        list.push_back(readElement(i));
+        i = NextToken(i);
+        if (const char c = input[i]; c != ',') {
+            position = i;
+            if (c == ']') return list;
+            Throw("expected , not found.");
+        }
+        i = NextToken(i + 1);
     }
 }
 
 std::vector<std::int32_t> Deserializer::ParseInt32Array() {
-    return ParsePrimitiveArray<std::int32_t>([this] { return static_cast<std::int32_t>(ParseInt()); });
+    return ParsePrimitiveArray<std::int32_t>([this](std::size_t& i) { return static_cast<std::int32_t>(ReadInt(i)); });
 }
 
 std::vector<std::int64_t> Deserializer::ParseInt64Array() {
-    return ParsePrimitiveArray<std::int64_t>([this] { return ParseInt(); });
+    return ParsePrimitiveArray<std::int64_t>([this](std::size_t& i) { return ReadInt(i); });
 }
 
 std::vector<bool> Deserializer::ParseBooleanArray() {
-    return ParsePrimitiveArray<bool>([this] { return ParseBoolean(); });
+    return ParsePrimitiveArray<bool>([this](std::size_t& i) { return ReadBoolean(i); });
 }
 
 std::vector<std::string> Deserializer::ParseStringArray() {
-    return ParsePrimitiveArray<std::string>([this] { return std::string(ParseString()); });
+    return ParsePrimitiveArray<std::string>([this](std::size_t& i) { return std::string(ReadString(i)); });
 }
 
 OwnedObject Deserializer::ParseObjectArray(const Type& listType, const Type& elementType, TypeInfo& info) {
@@ -595,19 +601,9 @@ OwnedObject Deserializer::ParseObjectArray(const Type& listType, const Type& ele
     return list;
 }
 
-bool Deserializer::ParseBoolean() {
-    switch (Unit()) {
-        case 't': position += 4; return true;
-        case 'f': position += 5; return false;
-        case '"': Throw("bool value begin with \".");
-        default: return ParseInt() != 0;
-    }
-}
-
-std::int64_t Deserializer::ParseInt() {
+[[gnu::always_inline]] inline std::int64_t Deserializer::ReadInt(std::size_t& i) {
     const char* const text = input.data();
     const std::size_t size = input.size();
-    std::size_t i = position;
     const auto at = [&](std::size_t k) {
         if (k >= size) {
             position = k;
@@ -630,8 +626,42 @@ std::int64_t Deserializer::ParseInt() {
         }
         ++i;
     }
-    position = i;
     return static_cast<std::int64_t>(negative ? 0 - value : value);
+}
+
+std::int64_t Deserializer::ParseInt() {
+    std::size_t i = position;
+    const std::int64_t value = ReadInt(i);
+    position = i;
+    return value;
+}
+
+[[gnu::always_inline]] inline bool Deserializer::ReadBoolean(std::size_t& i) {
+    if (i >= input.size()) ThrowEndOfText();
+    switch (input[i]) {
+        case 't': i += 4; return true;
+        case 'f': i += 5; return false;
+        case '"':
+            position = i;
+            Throw("bool value begin with \".");
+        default: return ReadInt(i) != 0;
+    }
+}
+
+bool Deserializer::ParseBoolean() {
+    std::size_t i = position;
+    const bool value = ReadBoolean(i);
+    position = i;
+    return value;
+}
+
+[[gnu::always_inline]] inline std::string_view Deserializer::ReadString(std::size_t& i) {
+    std::string_view plain;
+    if (i < input.size() && input[i] == '"' && ReadPlainString(input.data(), input.size(), i, plain)) return plain;
+    position = i;
+    const std::string_view value = ParseString();
+    i = position;
+    return value;
 }
 
 std::string_view Deserializer::ParseString() {

@@ -273,6 +273,12 @@ private:
     std::vector<E> ParsePrimitiveArray(ReadElement readElement);
     bool ParseBoolean();
     std::int64_t ParseInt();
+    /// The index of the first byte from i on that is no space; the end of the text throws.
+    std::size_t NextToken(std::size_t i);
+    /// ParseInt, ParseBoolean and ParseString from index i, which they leave after what they read.
+    std::int64_t ReadInt(std::size_t& i);
+    bool ReadBoolean(std::size_t& i);
+    std::string_view ReadString(std::size_t& i);
     /// The string in place: a view into the text, or into stringDecodeBuffer when it had escapes.
     std::string_view ParseString();
     /// ParseString at an opening quote.
