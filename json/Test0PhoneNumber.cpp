@@ -6,8 +6,8 @@ namespace Brisko::Json {
 
 void Test0PhoneNumber::Reflect(engine::TypeBuilder<Test0PhoneNumber>& t) {
     t.Name("Brisko::Json::Test0PhoneNumber");
-    t.Property("Type", &Test0PhoneNumber::Type, &Test0PhoneNumber::SetType).JsonName("type");
-    t.Property("Number", &Test0PhoneNumber::Number, &Test0PhoneNumber::SetNumber).JsonName("number");
+    t.Property<&Test0PhoneNumber::Type, &Test0PhoneNumber::SetType>("Type").JsonName("type");
+    t.Property<&Test0PhoneNumber::Number, &Test0PhoneNumber::SetNumber>("Number").JsonName("number");
 }
 
 }  // namespace Brisko::Json

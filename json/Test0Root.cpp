@@ -6,14 +6,14 @@ namespace Brisko::Json {
 
 void Test0Root::Reflect(engine::TypeBuilder<Test0Root>& t) {
     t.Name("Brisko::Json::Test0Root");
-    t.Property("FirstName", &Test0Root::FirstName, &Test0Root::SetFirstName).JsonName("firstName");
-    t.Property("LastName", &Test0Root::LastName, &Test0Root::SetLastName).JsonName("lastName");
-    t.Property("IsAlive", &Test0Root::IsAlive, &Test0Root::SetIsAlive).JsonName("isAlive");
-    t.Property("Age", &Test0Root::Age, &Test0Root::SetAge).JsonName("age");
-    t.Property("Address", &Test0Root::Address, &Test0Root::SetAddress).JsonName("address");
-    t.Property("PhoneNumbers", &Test0Root::PhoneNumbers, &Test0Root::SetPhoneNumbers).JsonName("phoneNumbers");
-    t.Property("Children", &Test0Root::Children, &Test0Root::SetChildren).JsonName("children");
-    t.Property("Spouse", &Test0Root::Spouse, &Test0Root::SetSpouse).JsonName("spouse");
+    t.Property<&Test0Root::FirstName, &Test0Root::SetFirstName>("FirstName").JsonName("firstName");
+    t.Property<&Test0Root::LastName, &Test0Root::SetLastName>("LastName").JsonName("lastName");
+    t.Property<&Test0Root::IsAlive, &Test0Root::SetIsAlive>("IsAlive").JsonName("isAlive");
+    t.Property<&Test0Root::Age, &Test0Root::SetAge>("Age").JsonName("age");
+    t.Property<&Test0Root::Address, &Test0Root::SetAddress>("Address").JsonName("address");
+    t.Property<&Test0Root::PhoneNumbers, &Test0Root::SetPhoneNumbers>("PhoneNumbers").JsonName("phoneNumbers");
+    t.Property<&Test0Root::Children, &Test0Root::SetChildren>("Children").JsonName("children");
+    t.Property<&Test0Root::Spouse, &Test0Root::SetSpouse>("Spouse").JsonName("spouse");
 }
 
 }  // namespace Brisko::Json

@@ -6,7 +6,7 @@ namespace Brisko::Json {
 
 void Test1Object::Reflect(engine::TypeBuilder<Test1Object>& t) {
     t.Name("Brisko::Json::Test1Object");
-    t.Property("Null", &Test1Object::Null, &Test1Object::SetNull).JsonName("null");
+    t.Property<&Test1Object::Null, &Test1Object::SetNull>("Null").JsonName("null");
 }
 
 }  // namespace Brisko::Json

@@ -281,43 +281,14 @@ public:
     /// A read-write property: getter () const returning the value, setter (value).
     template <class Getter, class Setter>
     PropertyBuilder<C, Getter, Setter> Property(std::string name, Getter getter, Setter setter) {
-        using Stored = typename detail::SetterTraits<Setter>::Value;
-        PropertyInfo& info = Add(std::move(name), getter, &TypeOf<typename detail::Declared<Stored>::type>);
-        info.canWrite = true;
-        info.set = [setter, name = info.name](void* target, AnyValue&& value) {
-            if constexpr (detail::IsAlternative<Stored, AnyValue>::value) {
-                // The common case hands the held value straight to the setter.
-                if (auto* held = std::get_if<Stored>(&value)) return (static_cast<C*>(target)->*setter)(std::move(*held));
-            }
-            Stored stored{};
-            if (!detail::TakeValue(std::move(value), stored)) detail::ThrowCannotTake(TypeOf<C>(), name);
-            (static_cast<C*>(target)->*setter)(std::move(stored));
-        };
-        using Held = typename detail::Declared<Stored>::type;
-        if constexpr (std::is_same_v<Stored, Held> || std::is_same_v<Stored, std::optional<Held>>) {
-            if constexpr (std::is_same_v<Held, std::string>)
-                info.setString = [setter](void* target, std::string_view value) {
-                    (static_cast<C*>(target)->*setter)(Stored(std::string(value)));
-                };
-            else if constexpr (std::is_same_v<Held, std::int32_t> || std::is_same_v<Held, std::int64_t>)
-                info.setInteger = [setter](void* target, std::int64_t value) {
-                    (static_cast<C*>(target)->*setter)(Stored(static_cast<Held>(value)));
-                };
-            else if constexpr (std::is_same_v<Held, bool>)
-                info.setBoolean = [setter](void* target, bool value) { (static_cast<C*>(target)->*setter)(Stored(value)); };
-        }
-        if constexpr (std::is_class_v<Held> && !detail::IsAlternative<Held, AnyValue>::value)
-            info.setObject = [setter, name = info.name](void* target, OwnedObject&& value) {
-                Stored stored{};
-                if (!detail::TakeObject(value, stored)) detail::ThrowCannotTake(TypeOf<C>(), name);
-                (static_cast<C*>(target)->*setter)(std::move(stored));
-            };
-        info.readJson = [setter](void* target, const nlohmann::json& in) {
-            Stored stored{};
-            detail::ReadJsonValue(in, stored);
-            (static_cast<C*>(target)->*setter)(std::move(stored));
-        };
-        return {info, getter, setter};
+        return AddWritable(std::move(name), getter, setter, [setter] { return setter; });
+    }
+
+    /// The same with the accessors as template arguments, Property<&T::Age, &T::SetAge>("Age"):
+    /// the stores then call the setter directly, and the compiler can inline it.
+    template <auto Getter, auto Setter>
+    PropertyBuilder<C, decltype(Getter), decltype(Setter)> Property(std::string name) {
+        return AddWritable(std::move(name), Getter, Setter, [] { return Setter; });
     }
 
     /// A read-only property.
@@ -329,6 +300,50 @@ public:
     }
 
 private:
+    /// The read-write property whose stores call the setter setterOf() gives; a setter known at
+    /// compile time becomes a direct call. The value reaches the setter as a prvalue, so a setter
+    /// taking it by value gets it without a move.
+    template <class Getter, class Setter, class SetterOf>
+    PropertyBuilder<C, Getter, Setter> AddWritable(std::string name, Getter getter, Setter setter, SetterOf setterOf) {
+        using Stored = typename detail::SetterTraits<Setter>::Value;
+        PropertyInfo& info = Add(std::move(name), getter, &TypeOf<typename detail::Declared<Stored>::type>);
+        info.canWrite = true;
+        info.set = [setterOf, name = info.name](void* target, AnyValue&& value) {
+            if constexpr (detail::IsAlternative<Stored, AnyValue>::value) {
+                // The common case hands the held value straight to the setter.
+                if (auto* held = std::get_if<Stored>(&value)) return (static_cast<C*>(target)->*setterOf())(std::move(*held));
+            }
+            Stored stored{};
+            if (!detail::TakeValue(std::move(value), stored)) detail::ThrowCannotTake(TypeOf<C>(), name);
+            (static_cast<C*>(target)->*setterOf())(std::move(stored));
+        };
+        using Held = typename detail::Declared<Stored>::type;
+        if constexpr (std::is_same_v<Stored, Held> || std::is_same_v<Stored, std::optional<Held>>) {
+            if constexpr (std::is_same_v<Held, std::string>)
+                info.setString = [setterOf](void* target, std::string_view value) {
+                    (static_cast<C*>(target)->*setterOf())(Stored(std::string(value)));
+                };
+            else if constexpr (std::is_same_v<Held, std::int32_t> || std::is_same_v<Held, std::int64_t>)
+                info.setInteger = [setterOf](void* target, std::int64_t value) {
+                    (static_cast<C*>(target)->*setterOf())(Stored(static_cast<Held>(value)));
+                };
+            else if constexpr (std::is_same_v<Held, bool>)
+                info.setBoolean = [setterOf](void* target, bool value) { (static_cast<C*>(target)->*setterOf())(Stored(value)); };
+        }
+        if constexpr (std::is_class_v<Held> && !detail::IsAlternative<Held, AnyValue>::value)
+            info.setObject = [setterOf, name = info.name](void* target, OwnedObject&& value) {
+                Stored stored{};
+                if (!detail::TakeObject(value, stored)) detail::ThrowCannotTake(TypeOf<C>(), name);
+                (static_cast<C*>(target)->*setterOf())(std::move(stored));
+            };
+        info.readJson = [setterOf](void* target, const nlohmann::json& in) {
+            Stored stored{};
+            detail::ReadJsonValue(in, stored);
+            (static_cast<C*>(target)->*setterOf())(std::move(stored));
+        };
+        return {info, getter, setter};
+    }
+
     template <class Getter>
     PropertyInfo& Add(std::string name, Getter getter, const Type& (*propertyType)()) {
         using Value = typename detail::GetterTraits<Getter>::Value;
