@@ -415,10 +415,6 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
     // every step on a store and a reload.
     const char* const text = input.data();
     const std::size_t size = input.size();
-    const auto fail = [&](std::size_t at, std::string_view message) {
-        position = at;
-        Throw(message);
-    };
     std::size_t pos = position;
     std::size_t previousKey = typeInfo.StartKeys();
     for (bool first = true;; first = false) {
@@ -430,7 +426,7 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
                 position = pos + 1;
                 return;
             }
-            if (text[pos] != '"') fail(pos, "expected \" not found.");
+            if (text[pos] != '"') ThrowAt(pos, "expected \" not found.");
             if (!ReadPlainString(text, size, pos, key)) {
                 position = pos;
                 key = ParseQuotedString();
@@ -440,23 +436,21 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
         }
         SetLastKey(key);
         pos = NextToken(pos);
-        if (text[pos] != ':') fail(pos, "expected : not found.");
+        if (text[pos] != ':') ThrowAt(pos, "expected : not found.");
         pos = NextToken(pos + 1);
         // A key read in place may be followed by up to 16 bytes of the text.
         const bool wideReadable = inText && static_cast<std::size_t>(key.data() - text) + 16 <= size;
         if (IPropertyAccessor* accessor = typeInfo.FindAccessorAfter(previousKey, key, wideReadable)) {
             pos = ParseValueInto(*accessor, target, pos);
         } else {
-            position = pos;
-            SkipValue();
-            pos = position;
+            pos = SkipValue(pos);
         }
         pos = NextToken(pos);
         if (text[pos] == '}') {
             position = pos + 1;
             return;
         }
-        if (text[pos] != ',') fail(pos, "expected , not found.");
+        if (text[pos] != ',') ThrowAt(pos, "expected , not found.");
         ++pos;
     }
 }
@@ -676,7 +670,7 @@ inline std::string_view Deserializer::ParseQuotedString() {
     if (ReadPlainString(input.data(), input.size(), position, plain)) return plain;
     const std::size_t start = position + 1;
     bool escaped = false;
-    const std::size_t end = FindStringEnd(escaped);
+    const std::size_t end = FindStringEnd(position, escaped);
     position = end + 1;
     if (!escaped) return {input.data() + start, end - start};
     DecodeEscapes(start, end);
@@ -684,10 +678,10 @@ inline std::string_view Deserializer::ParseQuotedString() {
     return stringDecodeBuffer.View();
 }
 
-inline std::size_t Deserializer::FindStringEnd(bool& escaped) {
+inline std::size_t Deserializer::FindStringEnd(std::size_t quote, bool& escaped) {
     const char* const text = input.data();
     const std::size_t size = input.size();
-    for (std::size_t i = position + 1;;) {
+    for (std::size_t i = quote + 1;;) {
         i = FindQuoteOrBackslash(text, i, size);
         // A backslash escapes the byte after it, which must exist.
         if (i >= size || (text[i] == '\\' && i + 1 >= size)) {
@@ -764,61 +758,57 @@ void Deserializer::SkipUntilSpecialChar() {
     position = ScanTo([](char c) { return IsSpace(c) || c == ',' || c == ']' || c == '}'; });
 }
 
-void Deserializer::SkipValue() {
-    switch (Unit()) {
-        case '"': SkipString(); break;
-        case '[': SkipArray(); break;
-        case '{': SkipObject(); break;
-        default: SkipUntilSpecialChar(); break;
+std::size_t Deserializer::SkipValue(std::size_t i) {
+    if (i >= input.size()) ThrowEndOfText();
+    switch (input[i]) {
+        case '"': return SkipString(i);
+        case '[': return SkipArray(i);
+        case '{': return SkipObject(i);
+        default:
+            position = i;
+            SkipUntilSpecialChar();
+            return position;
     }
 }
 
-void Deserializer::SkipString() {
+std::size_t Deserializer::SkipString(std::size_t quote) {
     bool escaped = false;
-    position = FindStringEnd(escaped) + 1;
+    return FindStringEnd(quote, escaped) + 1;
 }
 
-void Deserializer::SkipObject() {
-    if (Unit() != '{') throw std::logic_error("SkipObject BUG");
+std::size_t Deserializer::SkipObject(std::size_t i) {
+    if (input[i] != '{') throw std::logic_error("SkipObject BUG");
+    position = i;
     DepthGuard guard(*this);
-    ++position;
-    SkipSpaces();
-    if (Unit() == '}') {
-        ++position;
-        return;
-    }
+    i = NextToken(i + 1);
+    if (input[i] == '}') return i + 1;
     for (;;) {
-        if (Unit() != '"') Throw("expected \" not found.");
-        SkipString();
-        SkipSpaces();
-        if (Unit() != ':') Throw("expected : not found.");
-        ++position;
-        SkipSpaces();
-        SkipValue();
-        SkipSpaces();
-        if (Unit() == '}') break;
-        if (Unit() != ',') Throw("expected , not found.");
-        ++position;
-        SkipSpaces();
+        if (input[i] != '"') ThrowAt(i, "expected \" not found.");
+        i = NextToken(SkipString(i));
+        if (input[i] != ':') ThrowAt(i, "expected : not found.");
+        i = NextToken(SkipValue(NextToken(i + 1)));
+        if (input[i] == '}') return i + 1;
+        if (input[i] != ',') ThrowAt(i, "expected , not found.");
+        i = NextToken(i + 1);
     }
-    ++position;
 }
 
-void Deserializer::SkipArray() {
+std::size_t Deserializer::SkipArray(std::size_t i) {
+    position = i;
     DepthGuard guard(*this);
-    ++position;
-    SkipSpaces();
-    if (Unit() != ']') {
-        for (;;) {
-            SkipValue();
-            SkipSpaces();
-            if (Unit() == ']') break;
-            if (Unit() != ',') Throw("expected , not found.");
-            ++position;
-            SkipSpaces();
-        }
+    i = NextToken(i + 1);
+    if (input[i] == ']') return i + 1;
+    for (;;) {
+        i = NextToken(SkipValue(i));
+        if (input[i] == ']') return i + 1;
+        if (input[i] != ',') ThrowAt(i, "expected , not found.");
+        i = NextToken(i + 1);
     }
-    ++position;
+}
+
+void Deserializer::ThrowAt(std::size_t at, std::string_view message) {
+    position = at;
+    Throw(message);
 }
 
 }  // namespace Brisko::Json

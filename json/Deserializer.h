@@ -297,16 +297,19 @@ private:
         SkipSpaceRun();
     }
     void SkipSpaceRun();
-    /// The index of the closing quote of the string whose opening quote is at position; escaped
+    /// The index of the closing quote of the string whose opening quote is at quote; escaped
     /// tells whether a backslash came before it.
-    std::size_t FindStringEnd(bool& escaped);
+    std::size_t FindStringEnd(std::size_t quote, bool& escaped);
     /// Fills accessor's cache of its value type's information for this deserializer.
     void CacheValueInfo(IPropertyAccessor& accessor);
-    void SkipValue();
+    /// The skips start at index i, at the value's first byte, and return the index after it.
+    std::size_t SkipValue(std::size_t i);
+    std::size_t SkipString(std::size_t quote);
+    std::size_t SkipObject(std::size_t i);
+    std::size_t SkipArray(std::size_t i);
     void SkipUntilSpecialChar();
-    void SkipString();
-    void SkipObject();
-    void SkipArray();
+    /// Throw with position at.
+    [[noreturn]] void ThrowAt(std::size_t at, std::string_view message);
 
     std::string_view input;
     std::size_t position = 0;
