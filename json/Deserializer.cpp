@@ -742,12 +742,14 @@ void Deserializer::DecodeEscapes(std::size_t start, std::size_t end) {
     }
 }
 
-int Deserializer::ToHex(char c) const {
+inline int Deserializer::ToHex(char c) const {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    Throw(std::string("invalid hex char:") + c);
+    ThrowInvalidHex(c);
 }
+
+void Deserializer::ThrowInvalidHex(char c) const { Throw(std::string("invalid hex char:") + c); }
 
 engine::DateTime Deserializer::ParseDateTime() {
     static const engine::DateTime kUnixEpoch(1970, 1, 1, 0, 0, 0, engine::DateTimeKind::Utc);

@@ -285,6 +285,7 @@ private:
     std::string_view ParseQuotedString();
     engine::DateTime ParseDateTime();
     int ToHex(char c) const;
+    [[noreturn]] void ThrowInvalidHex(char c) const;
     void DecodeEscapes(std::size_t start, std::size_t end);
     /// Every byte up to U+0020 is whitespace, control bytes included.
     static bool IsSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }

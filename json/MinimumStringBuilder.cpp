@@ -1,6 +1,7 @@
 #include "json/MinimumStringBuilder.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace Brisko::Json {
 
@@ -14,5 +15,7 @@ void MinimumStringBuilder::StartAdd(std::size_t capacity) {
     }
     pos_ = 0;
 }
+
+void MinimumStringBuilder::ThrowPastCapacity(const char* message) { throw std::out_of_range(message); }
 
 }  // namespace Brisko::Json

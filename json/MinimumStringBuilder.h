@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -22,13 +21,14 @@ public:
     void StartAdd(std::size_t capacity);
     /// Appends one byte; std::out_of_range past the reserved capacity.
     void Add(char c) {
-        if (pos_ >= capacity_) throw std::out_of_range("MinimumStringBuilder.Add: past the reserved capacity");
+        if (pos_ >= capacity_) [[unlikely]]
+            ThrowPastCapacity("MinimumStringBuilder.Add: past the reserved capacity");
         buffer_[pos_++] = c;
     }
     /// Appends bytes; std::out_of_range, with nothing added, past the reserved capacity.
     void Append(std::string_view bytes) {
-        if (bytes.size() > capacity_ - pos_)
-            throw std::out_of_range("MinimumStringBuilder.Append: past the reserved capacity");
+        if (bytes.size() > capacity_ - pos_) [[unlikely]]
+            ThrowPastCapacity("MinimumStringBuilder.Append: past the reserved capacity");
         std::memcpy(buffer_.get() + pos_, bytes.data(), bytes.size());
         pos_ += bytes.size();
     }
@@ -39,6 +39,9 @@ public:
     std::size_t Capacity() const { return capacity_; }
 
 private:
+    /// Out of line, so that the adds stay small enough to inline.
+    [[noreturn]] static void ThrowPastCapacity(const char* message);
+
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_;
     std::size_t pos_ = 0;
