@@ -434,7 +434,11 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
                 inText = false;
             }
         }
-        SetLastKey(key);
+        // A decoded key lives in the decode buffer, which the next escaped string overwrites.
+        if (inText)
+            lastKey = key;
+        else
+            StoreLastKey(key);
         pos = NextToken(pos);
         if (text[pos] != ':') ThrowAt(pos, "expected : not found.");
         pos = NextToken(pos + 1);

@@ -239,13 +239,7 @@ private:
         return input[position];
     }
     [[noreturn]] void ThrowEndOfText() const;
-    void SetLastKey(std::string_view key) {
-        // A decoded key lives in the decode buffer, which the next escaped string overwrites.
-        if (!key.empty() && key.data() == stringDecodeBuffer.View().data())
-            StoreLastKey(key);
-        else
-            lastKey = key;
-    }
+    /// lastKey = a copy of key.
     void StoreLastKey(std::string_view key);
 
     engine::OwnedObject ParseObject(const engine::Type& type, TypeInfo& typeInfo);

@@ -308,16 +308,19 @@ private:
         using Stored = typename detail::SetterTraits<Setter>::Value;
         PropertyInfo& info = Add(std::move(name), getter, &TypeOf<typename detail::Declared<Stored>::type>);
         info.canWrite = true;
+        using Held = typename detail::Declared<Stored>::type;
         info.set = [setterOf, name = info.name](void* target, AnyValue&& value) {
-            if constexpr (detail::IsAlternative<Stored, AnyValue>::value) {
-                // The common case hands the held value straight to the setter.
-                if (auto* held = std::get_if<Stored>(&value)) return (static_cast<C*>(target)->*setterOf())(std::move(*held));
+            // The common cases hand the held value, or the default for null, straight to the setter.
+            if constexpr (detail::IsAlternative<Held, AnyValue>::value &&
+                          (std::is_same_v<Stored, Held> || std::is_same_v<Stored, std::optional<Held>>)) {
+                if (auto* held = std::get_if<Held>(&value))
+                    return (static_cast<C*>(target)->*setterOf())(Stored(std::move(*held)));
             }
+            if (value.index() == 0) return (static_cast<C*>(target)->*setterOf())(Stored{});
             Stored stored{};
             if (!detail::TakeValue(std::move(value), stored)) detail::ThrowCannotTake(TypeOf<C>(), name);
             (static_cast<C*>(target)->*setterOf())(std::move(stored));
         };
-        using Held = typename detail::Declared<Stored>::type;
         if constexpr (std::is_same_v<Stored, Held> || std::is_same_v<Stored, std::optional<Held>>) {
             if constexpr (std::is_same_v<Held, std::string>)
                 info.setString = [setterOf](void* target, std::string_view value) {
