@@ -517,9 +517,13 @@ std::size_t Deserializer::ParseValueInto(Accessor& accessor, const engine::Insta
         case ValueKind::Integer: accessor.SetInteger(target, ParseInt()); break;
         case ValueKind::Boolean: accessor.SetBoolean(target, ParseBoolean()); break;
         case ValueKind::Object: accessor.SetObject(target, ParseObject(valueType, info)); break;
-        case ValueKind::ObjectList:
-            accessor.SetObject(target, ParseList(valueType, info, [&] { return ParseObjectArray(valueType, *info.elementType, info); }));
+        case ValueKind::ObjectList: {
+            OwnedObject list = ParseList(valueType, info, [&] { return ParseObjectArray(valueType, *info.elementType, info); });
+            accessor.SetObject(target, std::move(list));
+            // A store that moved the elements out leaves the list itself, which serves the next one.
+            info.Recycle(std::move(list));
             break;
+        }
         case ValueKind::ScalarList: accessor.Set(target, ParseList(valueType, info, [&] { return ParseScalarArray(info); })); break;
         case ValueKind::DateTime: accessor.Set(target, ParseDateTime()); break;
         case ValueKind::Unsupported: throw std::runtime_error("Unsupported Element Type: " + valueType.ShortName());

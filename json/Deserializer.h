@@ -144,8 +144,15 @@ public:
         /// A new instance; counts it.
         engine::OwnedObject Construct() {
             WrappingIncrement(constructCount);
+            if (spareList) return std::move(spareList);
             // The type's own construction needs no trip through the function object.
             return defaultCreator ? type->CreateInstance() : typeCreator();
+        }
+        /// Keeps list, an instance of this list type that a store has emptied, for the next
+        /// Construct: a default-made empty list is as good as a new one and saves its allocation.
+        void Recycle(engine::OwnedObject&& list) {
+            if (isList && defaultCreator && !spareList && list.GetType() == type && type->ListCount(list) == 0)
+                spareList = std::move(list);
         }
         /// A new instance at the end of list, counted like Construct; only for information without a
         /// creator of its own, whose instances are default-constructed.
@@ -181,6 +188,8 @@ public:
         std::vector<std::unique_ptr<IPropertyAccessor>> ownAccessors;
 
     private:
+        /// An emptied list from Recycle, or none.
+        engine::OwnedObject spareList;
         /// The key that came next last time: its slot (or -1), length and first 16 bytes
         /// (zero-padded), so that a short key is checked in one comparison.
         struct KeyGuess {

@@ -64,6 +64,11 @@ void Type::ListAppend(OwnedObject& list, OwnedObject&& element) const {
     element = OwnedObject();
 }
 
+std::size_t Type::ListCount(const OwnedObject& list) const {
+    if (!settings_.listCount || list.GetType() != this) throw std::invalid_argument(FullName() + " is not this list type");
+    return settings_.listCount(list.Get());
+}
+
 InstanceRef Type::ListEmplace(OwnedObject& list) const {
     if (!settings_.listEmplace || list.GetType() != this)
         throw std::invalid_argument("cannot add an element to " + FullName() + " in place");

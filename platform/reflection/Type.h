@@ -53,6 +53,8 @@ public:
     /// A new default-constructed element at the end of list (an instance of this list type), built in
     /// place; std::invalid_argument when list is not one or the element cannot be made so.
     InstanceRef ListEmplace(OwnedObject& list) const;
+    /// The number of elements of list, an instance of this list type; std::invalid_argument otherwise.
+    std::size_t ListCount(const OwnedObject& list) const;
 
     /// Stays the same for the life of the process.
     std::uint32_t IdentityHash() const {

@@ -53,6 +53,7 @@ TypeSettings DescribeType() {
         s.listAppend = [](void* list, void* element) {
             static_cast<T*>(list)->push_back(std::move(*static_cast<E*>(element)));
         };
+        s.listCount = [](const void* list) { return static_cast<const T*>(list)->size(); };
         if constexpr (std::is_class_v<E> && std::is_default_constructible_v<E>)
             s.listEmplace = [](void* list) -> void* { return &static_cast<T*>(list)->emplace_back(); };
     } else if constexpr (Reflected<T>) {

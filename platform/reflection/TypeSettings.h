@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct TypeSettings {
     /// For a list type: a new default-constructed element at the end of list; nullptr when the element
     /// type has no public parameterless constructor.
     void* (*listEmplace)(void* list) = nullptr;
+    /// For a list type: the number of elements.
+    std::size_t (*listCount)(const void* list) = nullptr;
 };
 
 }  // namespace engine

@@ -118,8 +118,11 @@ TEST(OwnedObjectTest, ListAppendAndReleaseCheckTypes) {
     engine::OwnedObject list = listType.CreateInstance();
     engine::OwnedObject leaf = TypeOf<Leaf>().CreateInstance();
     static_cast<Leaf*>(leaf.Get())->SetName("a");
+    EXPECT_EQ(listType.ListCount(list), 0u);
     listType.ListAppend(list, std::move(leaf));
     EXPECT_FALSE(leaf);
+    EXPECT_EQ(listType.ListCount(list), 1u);
+    EXPECT_THROW(TypeOf<std::vector<Tree>>().ListCount(list), std::invalid_argument);
     engine::OwnedObject tree = TypeOf<Tree>().CreateInstance();
     EXPECT_THROW(listType.ListAppend(list, std::move(tree)), std::invalid_argument);
     EXPECT_THROW(listType.ListAppend(tree, TypeOf<Leaf>().CreateInstance()), std::invalid_argument);
