@@ -59,28 +59,37 @@ inline std::size_t FindNonSpace(const char* text, std::size_t i, std::size_t siz
     return size;
 }
 
-/// The index of the first quote or backslash at or after i, or size.
-inline std::size_t FindQuoteOrBackslash(const char* text, std::size_t i, std::size_t size) {
+/// The index of the first quote or backslash at or after i, or size; isQuote tells which it is.
+/// The answer comes from the scan itself, so no reload of the byte has to wait for the index.
+inline std::size_t FindQuoteOrBackslash(const char* text, std::size_t i, std::size_t size, bool& isQuote) {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
     for (; i + 16 <= size; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const unsigned found = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash))));
-        if (found) return i + static_cast<std::size_t>(__builtin_ctz(found));
+        const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+        const unsigned found = quotes | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, backslash)));
+        if (found) {
+            isQuote = (quotes & (found & (0u - found))) != 0;
+            return i + static_cast<std::size_t>(__builtin_ctz(found));
+        }
     }
 #endif
     for (; i < size; ++i)
-        if (text[i] == '"' || text[i] == '\\') return i;
+        if (text[i] == '"' || text[i] == '\\') {
+            isQuote = text[i] == '"';
+            return i;
+        }
+    isQuote = false;
     return size;
 }
 
 /// For the string whose opening quote is at pos: when no backslash comes before its closing quote,
 /// its text, with pos moved past that quote; otherwise false, with pos unchanged.
 inline bool ReadPlainString(const char* text, std::size_t size, std::size_t& pos, std::string_view& out) {
-    const std::size_t end = FindQuoteOrBackslash(text, pos + 1, size);
-    if (end >= size || text[end] != '"') return false;
+    bool isQuote;
+    const std::size_t end = FindQuoteOrBackslash(text, pos + 1, size, isQuote);
+    if (!isQuote) return false;
     out = {text + pos + 1, end - pos - 1};
     pos = end + 1;
     return true;
@@ -445,7 +454,13 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
         // A key read in place may be followed by up to 16 bytes of the text.
         const bool wideReadable = inText && static_cast<std::size_t>(key.data() - text) + 16 <= size;
         if (IPropertyAccessor* accessor = typeInfo.FindAccessorAfter(previousKey, key, wideReadable)) {
-            pos = ParseValueInto(*accessor, target, pos);
+            // Plain strings, the commonest values, are stored without leaving the loop.
+            std::string_view plain;
+            if (accessor->cacheOwner_ == serial && accessor->cachedIsDefault_ && accessor->cachedKind_ == ValueKind::String &&
+                text[pos] == '"' && ReadPlainString(text, size, pos, plain))
+                static_cast<PropertyAccessorDefault*>(accessor)->SetString(target, plain);
+            else
+                pos = ParseValueInto(*accessor, target, pos);
         } else {
             pos = SkipValue(pos);
         }
@@ -502,12 +517,6 @@ std::size_t Deserializer::ParseValueInto(Accessor& accessor, const engine::Insta
     if (text[at] == 'n') {
         accessor.Set(target, {});
         return at + 4;
-    }
-    // A plain string is read in the caller's cursor; every other value goes through position.
-    std::string_view plain;
-    if (accessor.cachedKind_ == ValueKind::String && text[at] == '"' && ReadPlainString(text, size, at, plain)) {
-        accessor.SetString(target, plain);
-        return at;
     }
     position = at;
     TypeInfo& info = *accessor.cachedValueInfo_;
@@ -690,13 +699,14 @@ inline std::size_t Deserializer::FindStringEnd(std::size_t quote, bool& escaped)
     const char* const text = input.data();
     const std::size_t size = input.size();
     for (std::size_t i = quote + 1;;) {
-        i = FindQuoteOrBackslash(text, i, size);
+        bool isQuote;
+        i = FindQuoteOrBackslash(text, i, size, isQuote);
+        if (isQuote) return i;
         // A backslash escapes the byte after it, which must exist.
-        if (i >= size || (text[i] == '\\' && i + 1 >= size)) {
+        if (i + 1 >= size) {
             position = size;
             ThrowEndOfText();
         }
-        if (text[i] == '"') return i;
         escaped = true;
         i += 2;
     }
