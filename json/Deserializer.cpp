@@ -195,7 +195,7 @@ void Deserializer::PropertyAccessorDefault::SetObject(const engine::InstanceRef&
         propertyInfo->set(object, AnyValue(std::move(value)));
 }
 
-std::size_t Deserializer::TypeInfo::StartKeys() {
+inline std::size_t Deserializer::TypeInfo::StartKeys() {
     const std::size_t slots = propertyAccessors.SlotCount();
     if (nextKeys.size() != slots + 2 || nextKeysCount != propertyAccessors.Count()) {
         nextKeys.assign(slots + 2, KeyGuess{});
@@ -602,11 +602,13 @@ OwnedObject Deserializer::ParseObjectArray(const Type& listType, const Type& ele
                 ParseObjectInto(listType, list, elementType, elementInfo);
             else
                 listType.ListAppend(list, ParseObject(elementType, elementInfo));
-            SkipSpaces();
-            if (Unit() == ']') break;
-            if (Unit() != ',') Throw("expected , not found.");
-            ++position;
-            SkipSpaces();
+            const std::size_t i = NextToken(position);
+            if (const char c = input[i]; c != ',') {
+                position = i;
+                if (c == ']') break;
+                Throw("expected , not found.");
+            }
+            position = NextToken(i + 1);
         }
     }
     return list;
