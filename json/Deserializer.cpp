@@ -244,6 +244,14 @@ inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::FindAccessorAfte
     return propertyAccessors.ValueAt(previous);
 }
 
+void Deserializer::PropertyAccessorDefault::SetNull(const engine::InstanceRef& target) {
+    void* object = Cast(target);
+    if (propertyInfo->setNull)
+        propertyInfo->setNull(object);
+    else
+        propertyInfo->set(object, {});
+}
+
 Deserializer::TypeInfo::TypeInfo(const engine::Type& type, Creator typeCreator, AccessorCreator accessorCreator)
     : typeCreator(typeCreator ? typeCreator : Creator([&type] { return type.CreateInstance(); })),
       defaultCreator(!typeCreator),  // the parameter, still intact: the line above copied it
@@ -515,7 +523,7 @@ std::size_t Deserializer::ParseValueInto(Accessor& accessor, const engine::Insta
     const std::size_t size = input.size();
     if (at >= size) ThrowEndOfText();
     if (text[at] == 'n') {
-        accessor.Set(target, {});
+        accessor.SetNull(target);
         return at + 4;
     }
     position = at;

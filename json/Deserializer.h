@@ -62,6 +62,8 @@ public:
         }
         /// Set for a boolean value; overridden where it can skip the AnyValue.
         virtual void SetBoolean(const engine::InstanceRef& target, bool value) { Set(target, engine::AnyValue(value)); }
+        /// Set for null; overridden where it can skip the AnyValue.
+        virtual void SetNull(const engine::InstanceRef& target) { Set(target, {}); }
         /// Set for an object or an object list; overridden where the instance can skip the AnyValue.
         virtual void SetObject(const engine::InstanceRef& target, engine::OwnedObject&& value) {
             Set(target, engine::AnyValue(std::move(value)));
@@ -96,6 +98,7 @@ public:
         void SetInteger(const engine::InstanceRef& target, std::int64_t value) override;
         void SetBoolean(const engine::InstanceRef& target, bool value) override;
         void SetObject(const engine::InstanceRef& target, engine::OwnedObject&& value) override;
+        void SetNull(const engine::InstanceRef& target) override;
         /// target as an instance of the declaring type; std::invalid_argument when it is not one.
         void* Cast(const engine::InstanceRef& target) const {
             return target.type == declaringType ? target.object : CastToBase(target);

@@ -36,6 +36,8 @@ struct PropertyInfo {
     /// The same store for a property holding an instance (an object or an object list) by
     /// pointer or by value; empty for every other property. Throws as set does.
     std::function<void(void* target, OwnedObject&& value)> setObject;
+    /// The store of null: the property's empty or value-initialised state.
+    std::function<void(void* target)> setNull;
     /// The general library's view of the property (a converter, when attached, is already applied).
     std::function<void(const void* target, nlohmann::ordered_json& out)> writeJson;
     std::function<void(void* target, const nlohmann::json& in)> readJson;

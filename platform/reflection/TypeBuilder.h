@@ -339,6 +339,7 @@ private:
                 if (!detail::TakeObject(value, stored)) detail::ThrowCannotTake(TypeOf<C>(), name);
                 (static_cast<C*>(target)->*setterOf())(std::move(stored));
             };
+        info.setNull = [setterOf](void* target) { (static_cast<C*>(target)->*setterOf())(Stored{}); };
         info.readJson = [setterOf](void* target, const nlohmann::json& in) {
             Stored stored{};
             detail::ReadJsonValue(in, stored);
