@@ -20,7 +20,7 @@ using engine::TypeKind;
 
 namespace {
 
-void AppendUtf8(MinimumStringBuilder& out, char32_t cp) {
+[[gnu::always_inline]] inline void AppendUtf8(MinimumStringBuilder& out, char32_t cp) {
     if (cp < 0x80) {
         out.Add(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -735,12 +735,11 @@ void Deserializer::DecodeEscapes(std::size_t start, std::size_t end) {
     };
     position = start;
     while (position < end) {
-        // The bytes up to the next backslash go over in one copy.
-        const char* const from = input.data() + position;
-        std::size_t run = 0;
-        while (position + run < end && from[run] != '\\') ++run;
-        stringDecodeBuffer.Append({from, run});
-        position += run;
+        // The bytes up to the next backslash go over in one copy (no quote comes before end).
+        bool isQuote;
+        const std::size_t stop = FindQuoteOrBackslash(input.data(), position, end, isQuote);
+        stringDecodeBuffer.Append({input.data() + position, stop - position});
+        position = stop;
         if (position >= end) break;
         const char next = input[position + 1];
         switch (next) {
