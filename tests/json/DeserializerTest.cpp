@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -10,6 +13,8 @@
 #include <vector>
 
 #include "json/Deserializer.h"
+#include "json/Test1Root.h"
+#include "platform/reflection/ReflectedJson.h"
 #include "tests/json/Sample.h"
 
 namespace Brisko::Json {
@@ -196,6 +201,89 @@ TEST(DeserializerTest, KeysSharingAPrefixWithADeclaredKeyAreNotIt) {
     s = Parse(R"({"portmanteau":1,"port":2,"f1misc":3,"f1":4})");
     EXPECT_EQ(s->Port(), 2);
     EXPECT_EQ(s->F1(), 4);
+}
+
+TEST(DeserializerTest, KeysInAnyOrderOrShapeReadAlikeOneParseAfterAnother) {
+    // One deserializer learns the key order of each type; a later object in another order or
+    // shape must still get every value into its own property.
+    struct Case {
+        const char* text;
+        std::int32_t i32;
+        std::int64_t i64;
+        const char* value;
+        bool flag;
+    };
+    const std::vector<Case> cases = {
+        {R"({"i32":1,"i64":2,"text":"a","flag":true})", 1, 2, "a", true},
+        {R"({"flag":true,"text":"b","i64":3,"i32":4})", 4, 3, "b", true},
+        {R"({"i32":5,"text":"c"})", 5, -1, "c", false},
+        {R"({"i32":6,"zz":0,"i64":7,"text":"d","flag":true})", 6, 7, "d", true},
+        {R"({"i32":8,"i64":9,"i32":10})", 10, 9, "unset", false},
+        {R"({"i3":1,"i32":11,"i33":2,"i64":12,"i6":3})", 11, 12, "unset", false},
+        {R"({"text":"e","flag":true,"i64":13,"i32":14})", 14, 13, "e", true},
+        {R"({"i32":15,"i64":16,"text":"f","flag":false})", 15, 16, "f", false},
+    };
+    Deserializer d(std::nullopt, 4);
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            auto s = d.Deserialize<Sample>(c.text);
+            EXPECT_EQ(s->I32(), c.i32) << c.text;
+            EXPECT_EQ(s->I64(), c.i64) << c.text;
+            EXPECT_EQ(s->Text(), c.value) << c.text;
+            EXPECT_EQ(s->Flag(), c.flag) << c.text;
+        }
+    // Objects of the type nested inside each other, in other orders than their parent.
+    auto s = d.Deserialize<Sample>(R"({"i32":1,"children":[{"text":"x","i32":2},{"i32":3,"text":"y"}],"text":"z"})");
+    EXPECT_EQ(s->I32(), 1);
+    EXPECT_EQ(s->Text(), "z");
+    ASSERT_EQ(s->Children()->size(), 2u);
+    EXPECT_EQ((*s->Children())[0].I32(), 2);
+    EXPECT_EQ((*s->Children())[0].Text(), "x");
+    EXPECT_EQ((*s->Children())[1].I32(), 3);
+    EXPECT_EQ((*s->Children())[1].Text(), "y");
+}
+
+TEST(DeserializerTest, LayoutDoesNotChangeTheRecord) {
+    // The scans read the text 16 and 32 bytes at a time where it has them: tokens close to the end,
+    // runs of whitespace longer than a block, and keys longer than 16 bytes must read alike.
+    std::ifstream in(std::filesystem::path(QUILLO_SOURCE_DIR) / "Assets/Brisko/Json/Resources/Brisko/JsonTest/test1.json");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string pretty = text.str();
+    std::string spread;
+    for (char c : pretty) spread += c == '\n' ? std::string("\n") + std::string(40, ' ') : std::string(1, c);
+    const std::string minified = nlohmann::json::parse(pretty).dump();
+    Deserializer d(std::nullopt, 4);
+    const std::string expected = engine::ToJson(*d.Deserialize<Test1Root>(pretty)).dump();
+    EXPECT_NE(expected.find("\"booleanFromIntFalse\":false"), std::string::npos);
+    for (const std::string& layout : {minified, spread, pretty}) {
+        EXPECT_EQ(engine::ToJson(*d.Deserialize<Test1Root>(layout)).dump(), expected);
+        EXPECT_EQ(engine::ToJson(*Deserializer(std::nullopt, 4).Deserialize<Test1Root>(layout)).dump(), expected);
+    }
+    // The last string of the text ends right before the end, with and without escapes.
+    const std::vector<std::pair<const char*, const char*>> tails = {
+        {R"({"text":"abcdefghijklmnopqrstu"})", "abcdefghijklmnopqrstu"},
+        {R"({"text":"abcdefghijklmnopq\"r"})", "abcdefghijklmnopq\"r"},
+        {R"({"text":"a"})", "a"},
+        {R"({"abcdefghijklmnopq":1,"text":"b"})", "b"},
+    };
+    for (const auto& [tail, value] : tails) EXPECT_EQ(Parse(tail)->Text(), value) << tail;
+    EXPECT_EQ(ErrorOf(d, std::string("{\"i32\":1,") + std::string(40, ' ')).rfind("out_of_range", 0), 0u);
+}
+
+TEST(DeserializerTest, ObjectListsAreNewForEveryValue) {
+    // A list a store has emptied is used again; what earlier results hold must not change.
+    Deserializer d(std::nullopt, 4);
+    auto first = d.Deserialize<Sample>(R"({"children":[{"i32":1},{"i32":2}],"child":{"children":[{"i32":3}]}})");
+    auto second = d.Deserialize<Sample>(R"({"children":[{"i32":4}],"child":{"children":[]}})");
+    ASSERT_EQ(first->Children()->size(), 2u);
+    EXPECT_EQ((*first->Children())[1].I32(), 2);
+    ASSERT_EQ(first->Child()->Children()->size(), 1u);
+    EXPECT_EQ((*first->Child()->Children())[0].I32(), 3);
+    ASSERT_EQ(second->Children()->size(), 1u);
+    EXPECT_EQ((*second->Children())[0].I32(), 4);
+    EXPECT_TRUE(second->Child()->Children()->empty());
+    EXPECT_EQ(Counts(d)["std::vector<Brisko::Json::testing::Sample>"], 4);
 }
 
 TEST(DeserializerTest, NullGivesEmptyOptionalNullPointerOrDefault) {

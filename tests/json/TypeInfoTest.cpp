@@ -226,6 +226,45 @@ TEST(TypeInfoTest, AccessorFactoryReplacesTheDefaultAccessor) {
     EXPECT_EQ(animal->Legs(), 2);
 }
 
+// Copies the list it is given and leaves it as it was, as an accessor may.
+class CopyingItemsAccessor final : public Deserializer::IPropertyAccessor {
+public:
+    const engine::Type& Type() const override { return engine::TypeOf<std::vector<Plain>>(); }
+    void Set(const engine::InstanceRef&, engine::AnyValue&&) override {}
+    void SetObject(const engine::InstanceRef& target, engine::OwnedObject&& value) override {
+        static_cast<Holder*>(target.object)->SetItems(*static_cast<const std::vector<Plain>*>(value.Get()));
+    }
+};
+
+TEST(TypeInfoTest, AListAnAccessorLeftFullIsNotUsedAgain) {
+    std::vector<std::unique_ptr<Deserializer::TypeInfo>> seeds;
+    seeds.push_back(std::make_unique<Deserializer::TypeInfo>(
+        engine::TypeOf<Holder>(), nullptr,
+        [](const engine::Type&, const engine::PropertyInfo&) -> std::unique_ptr<Deserializer::IPropertyAccessor> {
+            return std::make_unique<CopyingItemsAccessor>();
+        }));
+    Deserializer d(std::move(seeds), 4);
+    EXPECT_EQ(d.Deserialize<Holder>(R"({"items":[{},{}]})")->Items()->size(), 2u);
+    EXPECT_EQ(d.Deserialize<Holder>(R"({"items":[{}]})")->Items()->size(), 1u);
+}
+
+TEST(TypeInfoTest, AccessorsSharedWithAnotherDeserializerUseTheirOwnTypeInformation) {
+    // Information made by one deserializer and handed to another shares the base's accessors; each
+    // deserializer counts what it makes itself.
+    Deserializer first(std::nullopt, 4);
+    std::vector<std::unique_ptr<Deserializer::TypeInfo>> seeds;
+    seeds.push_back(first.MakeTypeInfo(engine::TypeOf<Dog>()));
+    Deserializer second(std::move(seeds), 4);
+    EXPECT_EQ(first.Deserialize<Animal>(R"({"name":"Rex","legs":3})")->Legs(), 3);
+    auto dog = second.Deserialize<Dog>(R"({"name":"Fido","legs":5})");
+    EXPECT_EQ(dog->Name(), "Fido");
+    EXPECT_EQ(dog->DogLegs(), 5);
+    EXPECT_EQ(first.Deserialize<Animal>(R"({"name":"Rex","legs":3})")->Name(), "Rex");
+    EXPECT_NE(first.DumpConstructorCount().find("std::string\t0\n"), std::string::npos);
+    EXPECT_NE(second.DumpConstructorCount().find("std::string\t0\n"), std::string::npos);
+    EXPECT_NE(second.DumpConstructorCount().find("Zoo::Dog\t1\n"), std::string::npos);
+}
+
 TEST(TypeInfoTest, AccessorsRefuseTargetsAndValuesOfOtherTypes) {
     Deserializer::PropertyAccessor<Dog, std::int32_t> typed([](Dog& dog, std::int32_t v) { dog.SetDogLegs(v); });
     engine::OwnedObject animal = engine::TypeOf<Animal>().CreateInstance();

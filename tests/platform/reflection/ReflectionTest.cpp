@@ -65,6 +65,40 @@ private:
     std::vector<Leaf> leaves_;
 };
 
+// Tree's shapes, registered with the accessors as template arguments.
+class Shrub {
+public:
+    std::int32_t Rings() const { return rings_; }
+    void SetRings(std::int32_t v) { rings_ = v; }
+    const std::optional<std::int64_t>& Height() const { return height_; }
+    void SetHeight(std::optional<std::int64_t> v) { height_ = v; }
+    bool Evergreen() const { return evergreen_; }
+    void SetEvergreen(bool v) { evergreen_ = v; }
+    const std::optional<std::string>& Note() const { return note_; }
+    void SetNote(std::optional<std::string> v) { note_ = std::move(v); }
+    const Leaf* Top() const { return top_.get(); }
+    void SetTop(std::unique_ptr<Leaf> v) { top_ = std::move(v); }
+    const std::optional<std::vector<Leaf>>& Leaves() const { return leaves_; }
+    void SetLeaves(std::optional<std::vector<Leaf>> v) { leaves_ = std::move(v); }
+    static void Reflect(engine::TypeBuilder<Shrub>& t) {
+        t.Name("Garden::Shrub");
+        t.Property<&Shrub::Rings, &Shrub::SetRings>("Rings").JsonName("rings");
+        t.Property<&Shrub::Height, &Shrub::SetHeight>("Height").JsonName("height");
+        t.Property<&Shrub::Evergreen, &Shrub::SetEvergreen>("Evergreen").JsonName("evergreen");
+        t.Property<&Shrub::Note, &Shrub::SetNote>("Note").JsonName("note");
+        t.Property<&Shrub::Top, &Shrub::SetTop>("Top").JsonName("top");
+        t.Property<&Shrub::Leaves, &Shrub::SetLeaves>("Leaves").JsonName("leaves");
+    }
+
+private:
+    std::int32_t rings_ = 1;
+    std::optional<std::int64_t> height_ = 2;
+    bool evergreen_ = true;
+    std::optional<std::string> note_ = "n";
+    std::unique_ptr<Leaf> top_ = std::make_unique<Leaf>();
+    std::optional<std::vector<Leaf>> leaves_ = std::vector<Leaf>(1);
+};
+
 TEST(TypeOfTest, KindsAndNames) {
     struct Case {
         const engine::Type& type;
@@ -130,6 +164,59 @@ TEST(OwnedObjectTest, ListAppendAndReleaseCheckTypes) {
     std::unique_ptr<std::vector<Leaf>> leaves(static_cast<std::vector<Leaf>*>(list.Release(listType)));
     ASSERT_EQ(leaves->size(), 1u);
     EXPECT_EQ(leaves->at(0).Name(), "a");
+}
+
+TEST(TypeBuilderTest, TypedStoresReachTheSetterAsTheGenericOneDoes) {
+    const auto& properties = TypeOf<Shrub>().Properties();
+    ASSERT_EQ(properties.size(), 6u);
+    const auto& rings = properties[0];
+    const auto& height = properties[1];
+    const auto& evergreen = properties[2];
+    const auto& note = properties[3];
+    const auto& top = properties[4];
+    const auto& leaves = properties[5];
+    // Each property has the typed store of its kind only, and every one can be set to null.
+    EXPECT_TRUE(rings.setInteger && height.setInteger && evergreen.setBoolean && note.setString);
+    EXPECT_TRUE(top.setObject && leaves.setObject);
+    EXPECT_FALSE(rings.setString || rings.setObject || note.setInteger || top.setInteger || leaves.setString);
+    for (const auto& property : properties) EXPECT_TRUE(property.setNull) << property.name;
+
+    Shrub shrub;
+    rings.setInteger(&shrub, 7);
+    height.setInteger(&shrub, 1LL << 40);
+    evergreen.setBoolean(&shrub, false);
+    note.setString(&shrub, "tall");
+    engine::OwnedObject leaf = TypeOf<Leaf>().CreateInstance();
+    static_cast<Leaf*>(leaf.Get())->SetName("up");
+    top.setObject(&shrub, std::move(leaf));
+    engine::OwnedObject list = TypeOf<std::vector<Leaf>>().CreateInstance();
+    static_cast<std::vector<Leaf>*>(list.Get())->resize(3);
+    leaves.setObject(&shrub, std::move(list));
+    EXPECT_EQ(shrub.Rings(), 7);
+    EXPECT_EQ(shrub.Height(), 1LL << 40);
+    EXPECT_FALSE(shrub.Evergreen());
+    EXPECT_EQ(shrub.Note(), "tall");
+    ASSERT_NE(shrub.Top(), nullptr);
+    EXPECT_EQ(shrub.Top()->Name(), "up");
+    EXPECT_EQ(shrub.Leaves()->size(), 3u);
+    EXPECT_THROW(leaves.setObject(&shrub, TypeOf<Leaf>().CreateInstance()), std::invalid_argument);
+
+    // The generic store: held values, including those of optional properties, and null.
+    rings.set(&shrub, engine::AnyValue(std::int32_t{9}));
+    note.set(&shrub, engine::AnyValue(std::string("low")));
+    EXPECT_EQ(shrub.Rings(), 9);
+    EXPECT_EQ(shrub.Note(), "low");
+    EXPECT_THROW(rings.set(&shrub, engine::AnyValue(std::string("9"))), std::invalid_argument);
+    for (const auto& property : properties) property.setNull(&shrub);
+    EXPECT_EQ(shrub.Rings(), 0);
+    EXPECT_EQ(shrub.Height(), std::nullopt);
+    EXPECT_FALSE(shrub.Evergreen());
+    EXPECT_EQ(shrub.Note(), std::nullopt);
+    EXPECT_EQ(shrub.Top(), nullptr);
+    EXPECT_EQ(shrub.Leaves(), std::nullopt);
+    note.set(&shrub, engine::AnyValue(std::string("again")));
+    note.set(&shrub, engine::AnyValue());
+    EXPECT_EQ(shrub.Note(), std::nullopt);
 }
 
 TEST(ReflectedJsonTest, WritesAnnotatedPropertiesAndReadsThemBack) {
