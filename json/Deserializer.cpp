@@ -347,11 +347,6 @@ std::size_t Deserializer::ScanTo(Stop stop) {
     }
 }
 
-void Deserializer::SkipSpaceRun() {
-    position = FindNonSpace(input.data(), position, input.size());
-    if (position >= input.size()) ThrowEndOfText();
-}
-
 OwnedObject Deserializer::DeserializeRoot(const Type& type, std::string_view jsonText) {
     input = jsonText;
     position = 0;
@@ -366,7 +361,7 @@ OwnedObject Deserializer::DeserializeRoot(const Type& type, std::string_view jso
             }
         }
     } keepLastKey{*this};
-    SkipSpaces();
+    position = NextToken(position);
     if (Unit() != '{') Throw("root object not found");
     TypeInfo& info = GetOrMakeTypeInfo(type);
     return ParseObject(type, info);
@@ -487,7 +482,7 @@ auto Deserializer::ParseList(const Type& listType, TypeInfo& info, ReadElements 
     if (Unit() != '[') Throw("expected [ not found.");
     DepthGuard guard(*this);
     ++position;
-    SkipSpaces();
+    position = NextToken(position);
     if (!info.elementType) Throw(listType.FullName() + " is not List<>");
     auto list = readElements();
     if (Unit() != ']') Throw("expected ] not found.");

@@ -298,12 +298,6 @@ private:
     /// The index of the first byte from position on that stop accepts; the end of the text throws.
     template <class Stop>
     std::size_t ScanTo(Stop stop);
-    void SkipSpaces() {
-        // Inline, so that every call site predicts its own case: most tokens follow directly.
-        if (position < input.size() && !IsSpace(input[position])) return;
-        SkipSpaceRun();
-    }
-    void SkipSpaceRun();
     /// The index of the closing quote of the string whose opening quote is at quote; escaped
     /// tells whether a backslash came before it.
     std::size_t FindStringEnd(std::size_t quote, bool& escaped);
