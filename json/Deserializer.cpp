@@ -159,40 +159,42 @@ void* Deserializer::PropertyAccessorDefault::CastToBase(const engine::InstanceRe
     return object;
 }
 
+namespace {
+
+/// The property's typed store when it has one, else its generic store with the value boxed.
+template <class Typed, class Box, class... Value>
+void StoreTyped(const Typed& typed, const engine::PropertyInfo& property, void* object, Box box, Value&&... value) {
+    if (typed)
+        typed(object, std::forward<Value>(value)...);
+    else
+        property.set(object, box(std::forward<Value>(value)...));
+}
+
+}  // namespace
+
 void Deserializer::PropertyAccessorDefault::Set(const engine::InstanceRef& target, AnyValue&& value) {
     propertyInfo->set(Cast(target), std::move(value));
 }
 
 void Deserializer::PropertyAccessorDefault::SetString(const engine::InstanceRef& target, std::string_view value) {
-    void* object = Cast(target);
-    if (propertyInfo->setString)
-        propertyInfo->setString(object, value);
-    else
-        propertyInfo->set(object, AnyValue(std::string(value)));
+    StoreTyped(propertyInfo->setString, *propertyInfo, Cast(target), [](std::string_view v) { return AnyValue(std::string(v)); }, value);
 }
 
 void Deserializer::PropertyAccessorDefault::SetInteger(const engine::InstanceRef& target, std::int64_t value) {
-    void* object = Cast(target);
-    if (propertyInfo->setInteger)
-        propertyInfo->setInteger(object, value);
-    else
-        propertyInfo->set(object, IntegerValue(*type, value));
+    StoreTyped(propertyInfo->setInteger, *propertyInfo, Cast(target), [this](std::int64_t v) { return IntegerValue(*type, v); }, value);
 }
 
 void Deserializer::PropertyAccessorDefault::SetBoolean(const engine::InstanceRef& target, bool value) {
-    void* object = Cast(target);
-    if (propertyInfo->setBoolean)
-        propertyInfo->setBoolean(object, value);
-    else
-        propertyInfo->set(object, AnyValue(value));
+    StoreTyped(propertyInfo->setBoolean, *propertyInfo, Cast(target), [](bool v) { return AnyValue(v); }, value);
 }
 
 void Deserializer::PropertyAccessorDefault::SetObject(const engine::InstanceRef& target, OwnedObject&& value) {
-    void* object = Cast(target);
-    if (propertyInfo->setObject)
-        propertyInfo->setObject(object, std::move(value));
-    else
-        propertyInfo->set(object, AnyValue(std::move(value)));
+    StoreTyped(propertyInfo->setObject, *propertyInfo, Cast(target), [](OwnedObject&& v) { return AnyValue(std::move(v)); },
+               std::move(value));
+}
+
+void Deserializer::PropertyAccessorDefault::SetNull(const engine::InstanceRef& target) {
+    StoreTyped(propertyInfo->setNull, *propertyInfo, Cast(target), [] { return AnyValue(); });
 }
 
 inline std::size_t Deserializer::TypeInfo::StartKeys() {
@@ -242,14 +244,6 @@ inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::FindAccessorAfte
     guess.length = static_cast<std::uint32_t>(key.size());
     std::memcpy(guess.head.data(), key.data(), std::min<std::size_t>(key.size(), guess.head.size()));
     return propertyAccessors.ValueAt(previous);
-}
-
-void Deserializer::PropertyAccessorDefault::SetNull(const engine::InstanceRef& target) {
-    void* object = Cast(target);
-    if (propertyInfo->setNull)
-        propertyInfo->setNull(object);
-    else
-        propertyInfo->set(object, {});
 }
 
 Deserializer::TypeInfo::TypeInfo(const engine::Type& type, Creator typeCreator, AccessorCreator accessorCreator)
@@ -439,12 +433,10 @@ void Deserializer::ParseMembers(const engine::InstanceRef& target, TypeInfo& typ
                 return;
             }
             if (text[pos] != '"') ThrowAt(pos, "expected \" not found.");
-            if (!ReadPlainString(text, size, pos, key)) {
-                position = pos;
-                key = ParseQuotedString();
-                pos = position;
-                inText = false;
-            }
+            position = pos;
+            key = ParseQuotedString();
+            pos = position;
+            inText = key.data() != stringDecodeBuffer.View().data();
         }
         // A decoded key lives in the decode buffer, which the next escaped string overwrites.
         if (inText)
