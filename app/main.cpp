@@ -7,34 +7,19 @@
 #include <optional>
 #include <string>
 
-#include "ads/RegisterAdsTypes.h"
+#include "game/RegisterAllTypes.h"
 #include "json/JsonTest.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/Camera.h"
 #include "platform/render/HeadlessDriver.h"
-#include "platform/render/RegisterRenderTypes.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/WindowDriver.h"
-#include "platform/ui/RegisterUiTypes.h"
 #include "platform/ui/SdlPointerInput.h"
-#include "road/RegisterRoadTypes.h"
-#include "toolkit/RegisterToolkitTypes.h"
 
 namespace {
-
-void RegisterAllTypes() {
-    engine::RegisterRenderTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterUiTypes();
-    Brisko::RegisterToolkitTypes();
-    Brisko::RegisterAdsTypes();
-    Brisko::Json::RegisterJsonTypes();
-    RegisterRoadTypes();
-}
 
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {

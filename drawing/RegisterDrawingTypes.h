@@ -1,0 +1,4 @@
+#pragma once
+
+/// Makes the drawing components known to asset files by their class names.
+void RegisterDrawingTypes();
