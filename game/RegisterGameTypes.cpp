@@ -1,7 +1,9 @@
 #include "game/RegisterGameTypes.h"
 
+#include "game/CrayonGrindEffect.h"
 #include "platform/core/ComponentRegistry.h"
 
 void RegisterGameTypes() {
-    [[maybe_unused]] engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
+    engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
+    registry.Register<CrayonGrindEffect>("CrayonGrindEffect");
 }
