@@ -1,7 +1,13 @@
 #include "game/RegisterGameTypes.h"
 
+#include "game/CrayonGrindEffect.h"
+#include "game/CrayonModel.h"
+#include "game/CrayonSegment.h"
 #include "platform/core/ComponentRegistry.h"
 
 void RegisterGameTypes() {
-    [[maybe_unused]] engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
+    engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
+    registry.Register<CrayonSegment>("CrayonSegment");
+    registry.Register<CrayonModel>("CrayonModel");
+    registry.Register<CrayonGrindEffect>("CrayonGrindEffect");
 }
