@@ -13,6 +13,7 @@ class GameObject;
 class Material;
 class Mesh;
 class Prefab;
+class Texture2D;
 
 /// A field value that does not fit its field. The loader adds the file and node to the message.
 class FieldError : public std::runtime_error {
@@ -36,6 +37,11 @@ public:
     virtual std::shared_ptr<Material> FindMaterial(const nlohmann::json& reference) = 0;
     /// The whole reference object, e.g. {"mesh": 0}.
     virtual std::shared_ptr<Mesh> FindMesh(const nlohmann::json& reference) = 0;
+    /// {"texture": path}: the texture of the PNG at a resource path. Contexts that read no image
+    /// files keep this default, which refuses.
+    virtual std::shared_ptr<Texture2D> LoadTexture(std::string_view /*path*/) {
+        throw FieldError("textures are not available here");
+    }
     /// Runs work after every node and component of the tree exists. Work may throw FieldError.
     virtual void Defer(std::function<void()> work) = 0;
 };

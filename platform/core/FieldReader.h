@@ -288,4 +288,18 @@ struct FieldReader<std::shared_ptr<Mesh>> {
     }
 };
 
+/// {"texture": resource path}, a PNG read by the loader.
+template <>
+struct FieldReader<std::shared_ptr<Texture2D>> {
+    static void Read(const nlohmann::json& j, std::shared_ptr<Texture2D>& out, FieldContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        const nlohmann::json& path = detail::ReferenceValue(j, "texture");
+        if (!path.is_string()) detail::ThrowFieldType("a texture path string", path);
+        out = ctx.LoadTexture(path.get_ref<const std::string&>());
+    }
+};
+
 }  // namespace engine

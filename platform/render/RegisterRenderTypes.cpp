@@ -4,6 +4,7 @@
 #include "platform/core/FieldReader.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -17,6 +18,7 @@ void RegisterRenderTypes() {
     registry.Register<Camera>("Camera");
     registry.Register<ParticleSystem>("ParticleSystem");
     registry.Register<Animator>("Animator");
+    registry.Register<Light>("Light");
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-/// Registers MeshFilter, MeshRenderer, Camera, ParticleSystem and Animator with the
+/// Registers MeshFilter, MeshRenderer, Camera, ParticleSystem, Animator and Light with the
 /// ComponentRegistry under their class names; calling it again is harmless.
 void RegisterRenderTypes();
 

@@ -14,6 +14,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshCache.h"
 #include "platform/render/MeshFilter.h"
@@ -37,8 +38,11 @@ struct FrameScene {
     std::vector<MeshRenderer*> renderers;
     std::vector<ParticleSystem*> particleSystems;
     std::vector<std::pair<OverlayDrawer*, Component*>> overlays;
+    /// The first light in scene order.
+    Light* light = nullptr;
 
     void Clear() {
+        light = nullptr;
         cameras.clear();
         renderers.clear();
         particleSystems.clear();
@@ -57,6 +61,8 @@ void Collect(const GameObject& object, FrameScene& scene) {
             scene.renderers.push_back(renderer);
         else if (auto* particles = dynamic_cast<ParticleSystem*>(c))
             scene.particleSystems.push_back(particles);
+        else if (auto* light = dynamic_cast<Light*>(c); light && !scene.light)
+            scene.light = light;
         if (auto* drawer = dynamic_cast<OverlayDrawer*>(c)) scene.overlays.emplace_back(drawer, c);
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i) Collect(object.Child(i), scene);
@@ -71,6 +77,10 @@ struct DrawItem {
     int queue = 0;
     float depth = 0.0f;
 };
+
+LightingSettings LightingOf(const Light& light) {
+    return {light.GetTransform().Forward(), light.Color() * light.Intensity(), light.AmbientColor()};
+}
 
 bool InMask(const Component& c, std::uint32_t mask) { return (mask >> c.GetGameObject().Layer()) & 1u; }
 
@@ -206,6 +216,9 @@ void RenderSystem::Render() {
         return a->Depth() < b->Depth();
     });
 
+    const LightingSettings lighting = scene.light ? LightingOf(*scene.light) : lighting_;
+    const Vec3 lightDirection = lighting.direction.Normalized();
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     for (Camera* camera : scene.cameras) {
@@ -266,9 +279,9 @@ void RenderSystem::Render() {
             SetUniform(shader, "u_ViewProj", viewProj);
             SetUniform(shader, "u_Model", item.model);
             SetUniform(shader, "u_NormalMatrix", item.model.Inverse().Transpose());
-            SetUniform(shader, "u_LightDirection", lighting_.direction.Normalized());
-            SetUniform(shader, "u_LightColor", lighting_.color);
-            SetUniform(shader, "u_AmbientColor", lighting_.ambient);
+            SetUniform(shader, "u_LightDirection", lightDirection);
+            SetUniform(shader, "u_LightColor", lighting.color);
+            SetUniform(shader, "u_AmbientColor", lighting.ambient);
             SetUniform(shader, "u_CameraRight", right);
             SetUniform(shader, "u_CameraUp", up);
             const MaterialPropertyBlock* block = item.renderer ? &item.renderer->PropertyBlock() : nullptr;

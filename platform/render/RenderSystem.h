@@ -12,7 +12,8 @@ class Engine;
 class RenderTexture;
 class Texture2D;
 
-/// The one directional light of the "Lit" shader, plus ambient light.
+/// The one directional light of the "Lit" shader, plus ambient light: what a scene without an active
+/// and enabled Light is lit by.
 struct LightingSettings {
     /// The direction the light travels, in world space.
     Vec3 direction{0.3f, -1.0f, 0.45f};
@@ -31,6 +32,7 @@ public:
 
     void Render() override;
 
+    /// The light of frames whose scene has no active and enabled Light.
     const LightingSettings& Lighting() const { return lighting_; }
     void SetLighting(const LightingSettings& lighting) { lighting_ = lighting; }
 

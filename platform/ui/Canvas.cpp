@@ -15,7 +15,7 @@ std::vector<Image*> Canvas::Images() const {
 }
 
 void Canvas::DrawOverlay(OverlayBatch& batch) {
-    for (const Image* image : Images()) batch.AddRect(image->ScreenRect(), image->Color());
+    for (const Image* image : Images()) batch.AddRect(image->DrawRect(), image->Color(), image->Texture());
 }
 
 void Canvas::Describe(Describer<Canvas>& d) { d.Setter("sortingOrder", &Canvas::SetSortingOrder); }

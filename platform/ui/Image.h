@@ -1,31 +1,46 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/ColorF.h"
 #include "platform/core/Rect.h"
 
 namespace engine {
 
+class Texture2D;
 template <class C>
 class Describer;
 
-/// A solid rectangle of a Canvas, laid out by the RectTransform of its object. Drawn and hit only
-/// while active and enabled; a raycast target blocks the pointer even where its colour is clear.
+/// A rectangle of a Canvas, laid out by the RectTransform of its object: its texture times its
+/// colour, or the colour alone without a texture. Drawn and hit only while active and enabled; a
+/// raycast target blocks the pointer over its whole rect, even where it is clear.
 class Image final : public Behaviour {
 public:
     ColorF Color() const { return color_; }
     void SetColor(const ColorF& color) { color_ = color; }
+    /// None: a solid rectangle of the colour.
+    const std::shared_ptr<Texture2D>& Texture() const { return texture_; }
+    void SetTexture(std::shared_ptr<Texture2D> texture) { texture_ = std::move(texture); }
+    /// Whether a texture keeps its width to height: drawn as large as fits inside the rect, centred.
+    bool PreserveAspect() const { return preserveAspect_; }
+    void SetPreserveAspect(bool value) { preserveAspect_ = value; }
     /// Whether a GraphicRaycaster reports hits on it.
     bool RaycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool value) { raycastTarget_ = value; }
 
-    /// Where it is drawn, in screen pixels (RectTransform::ScreenRectOf its object).
+    /// Its rect in screen pixels (RectTransform::ScreenRectOf its object); hits land here.
     Rect ScreenRect() const;
+    /// Where it is drawn: the screen rect, or the part of it that keeps the texture's aspect.
+    Rect DrawRect() const;
 
+    /// Editor-set fields; "texture" is {"texture": resource path} of a PNG.
     static void Describe(Describer<Image>& d);
 
 private:
     ColorF color_ = ColorF::White();
+    std::shared_ptr<Texture2D> texture_;
+    bool preserveAspect_ = false;
     bool raycastTarget_ = true;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/core/Mesh.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -96,6 +97,13 @@ TEST(RegisterRenderTypesTest, EditorSetFieldsConfigureTheComponents) {
     auto* animator = AddConfigured<Animator>(*go, ctx, "Animator", R"({"enabled": false, "speed": 0.5})");
     EXPECT_FALSE(animator->Enabled());
     EXPECT_FLOAT_EQ(animator->Speed(), 0.5f);
+
+    auto* light = AddConfigured<Light>(*go, ctx, "Light", R"({"enabled": false, "color": [1, 0.9, 0.8],
+        "intensity": 1.5, "ambientColor": [0.2, 0.3, 0.4, 1]})");
+    EXPECT_FALSE(light->Enabled());
+    EXPECT_EQ(light->Color(), (ColorF{1, 0.9f, 0.8f, 1}));
+    EXPECT_FLOAT_EQ(light->Intensity(), 1.5f);
+    EXPECT_EQ(light->AmbientColor(), (ColorF{0.2f, 0.3f, 0.4f, 1}));
 }
 
 TEST(RegisterRenderTypesTest, BadValuesNameTheField) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/render/Texture2D.h"
 #include "platform/ui/RegisterUiTypes.h"
 #include "tests/platform/ui/SceneFieldContext.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -40,6 +41,47 @@ TEST_F(DescribeTest, AssetFieldsSetUpACanvasAndItsImage) {
 
     EXPECT_THROW(context.Configure(banner, {{"type", "Image"}, {"colour", {1, 1, 1}}}), FieldError);
     EXPECT_THROW(context.Configure(*canvas, {{"type", "GraphicRaycaster"}, {"sortingOrder", 1}}), FieldError);
+}
+
+TEST_F(DescribeTest, TheTextureFieldNamesAResourcePathAndBadValuesNameTheField) {
+    GameObject* canvas = AddCanvas("Canvas", 0);
+    Image* image = AddImage("Picture", canvas, {0, 0}, {1, 1});
+    GameObject& picture = image->GetGameObject();
+    const nlohmann::json texture = {{"texture", "UI/Flag"}};
+
+    // A context that reads no files says so.
+    try {
+        context.Configure(picture, {{"type", "Image"}, {"texture", texture}});
+        ADD_FAILURE() << "no error";
+    } catch (const FieldError& e) {
+        EXPECT_STREQ(e.what(), "field 'texture': textures are not available here");
+    }
+
+    auto flag = std::make_shared<Texture2D>(4, 2);
+    context.textures["UI/Flag"] = flag;
+    context.Configure(picture, {{"type", "Image"}, {"texture", texture}, {"preserveAspect", true}});
+    EXPECT_EQ(image->Texture(), flag);
+    EXPECT_TRUE(image->PreserveAspect());
+    context.Configure(picture, {{"type", "Image"}, {"texture", nullptr}});
+    EXPECT_EQ(image->Texture(), nullptr);
+
+    struct Case {
+        nlohmann::json value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"UI/Flag", "field 'texture': expected a reference {\"texture\": ...}, got string \"UI/Flag\""},
+        {{{"texture", 5}}, "field 'texture': expected a texture path string, got number 5"},
+        {{{"texture", "UI/Missing"}}, "field 'texture': no texture 'UI/Missing'"},
+    };
+    for (const Case& c : cases) {
+        try {
+            context.Configure(picture, {{"type", "Image"}, {"texture", c.value}});
+            ADD_FAILURE() << "no error for " << c.value;
+        } catch (const FieldError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
 }
 
 }  // namespace

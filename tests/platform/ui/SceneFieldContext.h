@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -44,6 +45,16 @@ public:
     std::shared_ptr<Material> FindMaterial(const nlohmann::json&) override { return nullptr; }
     std::shared_ptr<Mesh> FindMesh(const nlohmann::json&) override { return nullptr; }
     void Defer(std::function<void()> work) override { deferred_.push_back(std::move(work)); }
+
+    /// With no textures listed, textures are refused as by a context that reads no files.
+    std::shared_ptr<Texture2D> LoadTexture(std::string_view path) override {
+        if (textures.empty()) return FieldContext::LoadTexture(path);
+        auto it = textures.find(path);
+        if (it == textures.end()) throw FieldError("no texture '" + std::string(path) + "'");
+        return it->second;
+    }
+
+    std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures;
 
 private:
     GameObject* self_ = nullptr;
