@@ -10,4 +10,10 @@ std::shared_ptr<Prefab> Prefab::LoadReferenced(std::string_view path) const {
     return contents_.loadReferenced(path);
 }
 
+std::shared_ptr<Texture2D> Prefab::LoadTexture(std::string_view path) const {
+    if (!contents_.loadTexture)
+        throw AssetError(contents_.file + ": cannot load texture '" + std::string(path) + "': no Resources loaded this file");
+    return contents_.loadTexture(path);
+}
+
 }  // namespace engine

@@ -15,6 +15,7 @@ namespace engine {
 
 class Material;
 class Mesh;
+class Texture2D;
 
 /// A loaded asset description (a glTF file): a tree of nodes with their placement, meshes, materials
 /// and component descriptions, already in the engine's left-handed frame. Immutable once loaded and
@@ -54,6 +55,8 @@ public:
         std::shared_ptr<Material> defaultMaterial;
         /// Loads a prefab that a {"prefab": path} field names (by the Resources that loaded this one).
         std::function<std::shared_ptr<Prefab>(std::string_view path)> loadReferenced;
+        /// Loads the texture that a {"texture": path} field names (by the same Resources).
+        std::function<std::shared_ptr<Texture2D>(std::string_view path)> loadTexture;
     };
 
     explicit Prefab(Contents contents) : contents_(std::move(contents)) {}
@@ -67,6 +70,9 @@ public:
     /// The prefab at a resource path, through the Resources that loaded this one. Throws AssetError
     /// when it cannot be loaded or this prefab was not loaded by a Resources.
     std::shared_ptr<Prefab> LoadReferenced(std::string_view path) const;
+    /// The texture of the PNG at a resource path, through the Resources that loaded this prefab.
+    /// Throws AssetError as LoadReferenced does.
+    std::shared_ptr<Texture2D> LoadTexture(std::string_view path) const;
 
 private:
     Contents contents_;

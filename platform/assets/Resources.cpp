@@ -8,8 +8,10 @@
 #include "platform/assets/AssetError.h"
 #include "platform/assets/AssetFiles.h"
 #include "platform/assets/GltfReader.h"
+#include "platform/assets/ImageDecoder.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/Application.h"
+#include "platform/render/Texture2D.h"
 
 namespace engine {
 
@@ -59,6 +61,11 @@ struct Resources::State {
             if (!state) throw AssetError("cannot load prefab '" + std::string(path) + "': its Resources are gone");
             return state->LoadPrefab(state, path);
         };
+        contents.loadTexture = [owner](std::string_view path) -> std::shared_ptr<Texture2D> {
+            auto state = owner.lock();
+            if (!state) throw AssetError("cannot load texture '" + std::string(path) + "': its Resources are gone");
+            return state->LoadTexture(path);
+        };
         return std::make_shared<Prefab>(std::move(contents));
     }
 
@@ -69,6 +76,23 @@ struct Resources::State {
         auto prefab = Parse(self, files.Read(file), file);
         prefabs.emplace(std::move(key), prefab);
         return prefab;
+    }
+
+    std::shared_ptr<Texture2D> LoadTexture(std::string_view path) {
+        std::string key(path);
+        if (auto it = textures.find(key); it != textures.end()) return it->second;
+        std::filesystem::path file = Resolve(path, {".png"});
+        const std::string bytes = files.Read(file);
+        std::shared_ptr<Texture2D> texture;
+        try {
+            texture = ImageDecoder::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        } catch (const std::runtime_error& e) {
+            throw AssetError(files.Display(file) + ": " + e.what());
+        }
+        // Pictures, not tiles: an edge must not blend with the opposite one.
+        texture->SetWrap(TextureWrapMode::Clamp);
+        textures.emplace(std::move(key), texture);
+        return texture;
     }
 
     std::filesystem::path Resolve(std::string_view path, std::initializer_list<std::string_view> extensions) {
@@ -94,6 +118,7 @@ struct Resources::State {
     AssetFiles files;
     std::optional<std::vector<std::filesystem::path>> folders;
     std::unordered_map<std::string, std::shared_ptr<Prefab>> prefabs;
+    std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures;
 };
 
 Resources::Resources(ResourcesSettings settings) : state_(std::make_shared<State>(settings)) {}
@@ -112,6 +137,8 @@ std::filesystem::path Resources::Resolve(std::string_view path, std::initializer
 }
 
 std::shared_ptr<Prefab> Resources::LoadPrefab(std::string_view path) { return state_->LoadPrefab(state_, path); }
+
+std::shared_ptr<Texture2D> Resources::LoadTexture(std::string_view path) { return state_->LoadTexture(path); }
 
 std::string Resources::LoadText(std::string_view path) const {
     return state_->files.Read(state_->Resolve(path, {".json", ".txt", ".bytes"}));

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Prefab;
+class Texture2D;
 
 struct ResourcesSettings {
     /// The asset folder; empty: Application::ProjectRoot() / "Assets".
@@ -40,6 +41,8 @@ public:
     std::filesystem::path Resolve(std::string_view path, std::initializer_list<std::string_view> extensions) const;
     /// The prefab (.gltf) at a resource path, parsed once and then shared.
     std::shared_ptr<Prefab> LoadPrefab(std::string_view path);
+    /// The texture of the PNG at a resource path, decoded once and then shared (clamped at its edges).
+    std::shared_ptr<Texture2D> LoadTexture(std::string_view path);
     /// The text (.json, .txt or .bytes) at a resource path, read afresh each time.
     std::string LoadText(std::string_view path) const;
     /// The scene Scenes/NAME.gltf, parsed afresh each time.

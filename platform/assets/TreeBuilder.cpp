@@ -157,6 +157,14 @@ std::shared_ptr<Prefab> TreeBuilder::LoadPrefab(std::string_view path) {
     }
 }
 
+std::shared_ptr<Texture2D> TreeBuilder::LoadTexture(std::string_view path) {
+    try {
+        return prefab_.LoadTexture(path);
+    } catch (const AssetError& e) {
+        throw FieldError(e.what());
+    }
+}
+
 std::shared_ptr<Material> TreeBuilder::FindMaterial(const nlohmann::json& reference) {
     return FindByIndexOrName(reference.at("material"), prefab_.Materials(), "material");
 }

@@ -37,6 +37,7 @@ public:
     GameObject& Self() override { return *self_; }
     GameObject* FindNode(GameObject& from, std::string_view path) override;
     std::shared_ptr<Prefab> LoadPrefab(std::string_view path) override;
+    std::shared_ptr<Texture2D> LoadTexture(std::string_view path) override;
     std::shared_ptr<Material> FindMaterial(const nlohmann::json& reference) override;
     std::shared_ptr<Mesh> FindMesh(const nlohmann::json& reference) override;
     void Defer(std::function<void()> work) override;

@@ -6,6 +6,9 @@
 #include "platform/assets/AssetError.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/Instantiate.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Texture2D.h"
 #include "tests/platform/assets/GltfBuilder.h"
 #include "tests/platform/assets/TestComponents.h"
 
@@ -103,6 +106,43 @@ TEST_F(ResourcesTest, BuffersBesideTheFileLoadAndTheSizeLimitCoversThem) {
     EXPECT_NE(tooBig.find("Assets/Game/Resources/Split.gltf: Assets/Game/Resources/data/Tri Data.bin: 4036 bytes, over the limit"),
               std::string::npos)
         << tooBig;
+}
+
+TEST_F(ResourcesTest, TexturesLoadFromPngsOnceAndFieldsNameThem) {
+    const std::vector<engine::Rgba8> pixels{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}};
+    const std::vector<std::uint8_t> png = engine::Texture2D(2, 2, pixels).EncodeToPng();
+    Write("Game/Resources/UI/Dot.png", std::string(png.begin(), png.end()));
+    Write("Game/Resources/UI/Fake.png", "not a png");
+    engine::Resources resources = Make();
+    auto dot = resources.LoadTexture("UI/Dot");
+    EXPECT_EQ(dot->GetPixels(), pixels);
+    EXPECT_EQ(dot->Wrap(), engine::TextureWrapMode::Clamp);
+    EXPECT_EQ(dot, resources.LoadTexture("UI/Dot"));
+    const std::pair<std::string, const char*> cases[] = {
+        {"UI/Nope", "no resource 'UI/Nope' (.png) in the Resources folders of Assets"},
+        {"UI/Fake", "Assets/Game/Resources/UI/Fake.png: not a PNG or JPEG image"},
+        {"../UI/Dot", "resource path '../UI/Dot' is not names separated by '/'"},
+    };
+    for (const auto& [path, message] : cases) {
+        std::string got = Failure([&] { resources.LoadTexture(path); });
+        EXPECT_NE(got.find(message), std::string::npos) << path << ": " << got;
+    }
+
+    assets_test::RegisterTestComponents();
+    engine::Engine engine;
+    assets_test::GltfBuilder gltf;
+    gltf.Pad(4);
+    gltf.doc["nodes"].push_back({{"name", "Panel"},
+                                 {"extras", {{"components", {{{"type", "Holder"}, {"texture", {{"texture", "UI/Dot"}}}}}}}}});
+    auto prefab = resources.ParsePrefab(gltf.Text(), root / "Game/Resources/Panel.gltf");
+    engine::GameObject* panel = engine::Instantiate(*prefab, nullptr);
+    EXPECT_EQ(panel->GetComponent<assets_test::Holder>()->texture, dot);
+    gltf.doc["nodes"][0]["extras"]["components"][0]["texture"]["texture"] = "UI/Nope";
+    auto bad = resources.ParsePrefab(gltf.Text(), root / "Game/Resources/Bad.gltf");
+    EXPECT_NE(Failure([&] { engine::Instantiate(*bad, nullptr); })
+                  .find("Assets/Game/Resources/Bad.gltf: node 'Panel' (nodes[0]): component 'Holder' (components[0]): "
+                        "field 'texture': no resource 'UI/Nope' (.png)"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/core/Mesh.h"
 #include "platform/core/Script.h"
 #include "platform/render/Material.h"
+#include "platform/render/Texture2D.h"
 
 namespace assets_test {
 
@@ -68,7 +69,8 @@ public:
             .Field("bodyProbe", &Holder::bodyProbe)
             .Field("segment", &Holder::segment)
             .Field("material", &Holder::material)
-            .Field("mesh", &Holder::mesh);
+            .Field("mesh", &Holder::mesh)
+            .Field("texture", &Holder::texture);
     }
     void Awake() override { referencesSetAtAwake = probe && tip && bodyProbe; }
 
@@ -82,6 +84,7 @@ public:
     std::shared_ptr<engine::Prefab> segment;
     std::shared_ptr<engine::Material> material;
     std::shared_ptr<engine::Mesh> mesh;
+    std::shared_ptr<engine::Texture2D> texture;
     bool referencesSetAtAwake = false;
 };
 
