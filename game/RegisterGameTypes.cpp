@@ -1,7 +1,11 @@
 #include "game/RegisterGameTypes.h"
 
+#include "game/CrayonItem.h"
+#include "game/Surfer.h"
 #include "platform/core/ComponentRegistry.h"
 
 void RegisterGameTypes() {
-    [[maybe_unused]] engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
+    engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
+    registry.Register<CrayonItem>("CrayonItem");
+    registry.Register<Surfer>("Surfer");
 }
