@@ -1,0 +1,39 @@
+#include "game/CrayonGrindEffect.h"
+
+#include "platform/core/Describer.h"
+#include "platform/core/Transform.h"
+#include "platform/render/ParticleSystem.h"
+
+void CrayonGrindEffect::Describe(engine::Describer<CrayonGrindEffect>& d) {
+    d.Field("myParticleSystem", &CrayonGrindEffect::myParticleSystem)
+        .Field("myParticleSystem2", &CrayonGrindEffect::myParticleSystem2);
+}
+
+void CrayonGrindEffect::Play(const engine::ColorF& initialColor) {
+    for (engine::ParticleSystem* system : {myParticleSystem.Get(), myParticleSystem2.Get()}) {
+        if (!system) continue;
+        system->SetStartColor(initialColor);
+        system->Play();
+    }
+}
+
+void CrayonGrindEffect::Stop() {
+    for (engine::ParticleSystem* system : {myParticleSystem.Get(), myParticleSystem2.Get()}) {
+        if (!system) continue;
+        system->Stop();
+        system->Clear();
+    }
+}
+
+void CrayonGrindEffect::ManualUpdate(float, const engine::ColorF& color, const engine::Vec3& position,
+                                     const engine::Quat& rotation, bool paused) {
+    GetTransform().SetPositionAndRotation(position, rotation);
+    for (engine::ParticleSystem* system : {myParticleSystem.Get(), myParticleSystem2.Get()})
+        if (system) system->SetStartColor(color);
+    engine::ParticleSystem* first = myParticleSystem.Get();
+    if (!first) return;
+    if (!first->IsPaused() && paused)
+        first->Pause();
+    else if (first->IsPaused() && !paused)
+        first->Play();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "game/CrayonColor.h"
+#include "game/ManualUpdatableBehaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Vec3.h"
+#include "platform/render/MaterialPropertyBlock.h"
+
+namespace engine {
+class MeshRenderer;
+template <class C>
+class Describer;
+}  // namespace engine
+
+struct CrayonColorDefinition;
+
+/// One piece of a crayon's stack: a renderer coloured from the colour table, drawn only while
+/// visible and longer than zero. The template is one unit long along +y with its pivot at its bottom,
+/// so local position (0, y, 0) and scale (1, l, 1) cover y to y + l of the crayon.
+class CrayonSegment : public ManualUpdatableBehaviour {
+public:
+    /// Editor-set on the template; may be absent (the segment is then never coloured or drawn).
+    engine::Ref<engine::MeshRenderer> myRenderer;
+    /// Whether the segment may be drawn. The rider's item queue holds a collected item's segment back
+    /// by clearing it until the item has landed.
+    bool visible = false;
+
+    using ManualUpdatableBehaviour::ManualStart;
+    void ManualStart(CrayonColor colorName, const CrayonColorDefinition& crayonColorDefinition,
+                     const engine::Vec3& localPosition, bool visible);
+    /// Turns the renderer on exactly while visible and the local scale's y is above 0.
+    void ManualUpdate(float deltaTime) override;
+    /// Local scale (1, max(length, 0), 1) and local position (0, y, 0).
+    void SetLengthAndPositionY(float length, float y);
+    void Show() { visible = true; }
+    CrayonColor ColorName() const { return colorName; }
+
+    static void Describe(engine::Describer<CrayonSegment>& d);
+
+private:
+    void UpdateColor(const CrayonColorDefinition& crayonColorDefinition);
+
+    engine::MaterialPropertyBlock materialPropertyBlock;
+    CrayonColor colorName = CrayonColor::Red;
+};
