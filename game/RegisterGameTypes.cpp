@@ -1,8 +1,10 @@
 #include "game/RegisterGameTypes.h"
 
 #include "game/CrayonGrindEffect.h"
+#include "game/CrayonItem.h"
 #include "game/CrayonModel.h"
 #include "game/CrayonSegment.h"
+#include "game/Surfer.h"
 #include "platform/core/ComponentRegistry.h"
 
 void RegisterGameTypes() {
@@ -10,4 +12,6 @@ void RegisterGameTypes() {
     registry.Register<CrayonSegment>("CrayonSegment");
     registry.Register<CrayonModel>("CrayonModel");
     registry.Register<CrayonGrindEffect>("CrayonGrindEffect");
+    registry.Register<CrayonItem>("CrayonItem");
+    registry.Register<Surfer>("Surfer");
 }

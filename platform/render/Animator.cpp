@@ -23,7 +23,11 @@ void Animator::Update() {
     } else {
         time_ = 0.0f;
     }
-    clip_->Sample(GetGameObject(), time_);
+    Sample();
+}
+
+void Animator::Sample() {
+    if (clip_) clip_->Sample(GetGameObject(), time_);
 }
 
 void Animator::Describe(Describer<Animator>& d) {

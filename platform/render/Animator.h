@@ -22,6 +22,9 @@ public:
     void SetSpeed(float speed) { speed_ = speed; }
     /// Seconds into the clip.
     float PlaybackTime() const { return time_; }
+    /// Poses the tree at the current playback time now, without advancing it, enabled or not
+    /// (an owner that needs the pose before the next frame). Nothing without a clip.
+    void Sample();
 
     void Update() override;
     static void Describe(Describer<Animator>& d);

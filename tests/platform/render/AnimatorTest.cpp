@@ -52,6 +52,31 @@ TEST(AnimatorTest, PlaysTheClipInALoopOnTheTreeWhileEnabled) {
     EXPECT_NEAR(animator->PlaybackTime(), 0.25f, 1e-3f);
 }
 
+TEST(AnimatorTest, SamplePosesTheTreeAtOnceWithoutAdvancing) {
+    Engine engine;
+    GameObject* figure = engine.CreateGameObject("Figure");
+    GameObject* body = engine.CreateGameObject("Body", figure);
+    GameObject* arm = engine.CreateGameObject("Arm", body);
+    auto* animator = figure->AddComponent<Animator>();
+    animator->SetClip(SwayClip());
+    engine.StepSeconds(0.5f, 0.05f);
+    const float time = animator->PlaybackTime();
+
+    // Thrown about while disabled (a ragdoll), then asked for its pose before any frame runs.
+    animator->SetEnabled(false);
+    arm->GetTransform().SetLocalPositionAndRotation({5, -3, 1}, Quat::Euler(80, 10, 0));
+    figure->GetTransform().SetLocalScale({7, 7, 7});
+    animator->Sample();
+    EXPECT_NEAR(arm->GetTransform().LocalPosition().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(arm->GetTransform().LocalPosition().y, 0.0f, 1e-6f);
+    EXPECT_NEAR(Quat::Angle(arm->GetTransform().LocalRotation(), Quat::Euler(0, 45, 0)), 0.0f, 0.1f);
+    EXPECT_NEAR(figure->GetTransform().LocalScale().x, 1.5f, 1e-4f);
+    EXPECT_EQ(animator->PlaybackTime(), time);
+
+    Animator* bare = engine.CreateGameObject("Bare")->AddComponent<Animator>();
+    bare->Sample();  // no clip: nothing to pose (and nothing dereferenced)
+}
+
 TEST(AnimatorTest, KeysOutOfOrderAreRejected) {
     AnimationClip clip;
     AnimationClip::Track t;

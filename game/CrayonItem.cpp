@@ -1,0 +1,49 @@
+#include "game/CrayonItem.h"
+
+#include "game/CrayonColorDefinition.h"
+#include "platform/core/FieldReader.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
+
+void CrayonItem::Describe(engine::Describer<CrayonItem>& d) {
+    d.Field("color", &CrayonItem::color)
+        .Field("myCollider", &CrayonItem::myCollider)
+        .Field("myRenderer", &CrayonItem::myRenderer);
+}
+
+void CrayonItem::ManualStart(const CrayonColorDefinition& crayonColorDefinition) {
+    if (engine::Collider* collider = myCollider.Get()) {
+        collider->SetEnabled(true);
+        collider->SetIsTrigger(true);
+    }
+    if (engine::MeshRenderer* renderer = myRenderer.Get()) renderer->SetEnabled(true);
+    getAnimation = {};
+    UpdateColor(crayonColorDefinition);
+}
+
+void CrayonItem::ManualUpdate(float deltaTime) {
+    getAnimation.Update(deltaTime);
+    if (getAnimation.Complete()) Hide();
+}
+
+void CrayonItem::PlayGetAnimation(float duration, const engine::Vec3& midPoint, const engine::Vec3& endPoint,
+                                  engine::Transform& trackingTransform) {
+    getAnimation.Play(duration, midPoint, endPoint, trackingTransform, GetTransform());
+    if (engine::Collider* collider = myCollider.Get()) collider->SetEnabled(false);
+}
+
+void CrayonItem::Hide() {
+    if (engine::MeshRenderer* renderer = myRenderer.Get()) renderer->SetEnabled(false);
+    if (engine::Collider* collider = myCollider.Get()) collider->SetEnabled(false);
+}
+
+void CrayonItem::OnDie() {
+    if (engine::Collider* collider = myCollider.Get()) collider->SetIsTrigger(false);
+}
+
+void CrayonItem::UpdateColor(const CrayonColorDefinition& crayonColorDefinition) {
+    engine::MeshRenderer* renderer = myRenderer.Get();
+    if (!renderer) return;
+    materialPropertyBlock.SetColor("_BaseColor", crayonColorDefinition.GetColor(color));
+    renderer->SetPropertyBlock(materialPropertyBlock);
+}
