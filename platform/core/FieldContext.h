@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class AnimationClip;
 class GameObject;
 class Material;
 class Mesh;
@@ -36,6 +37,12 @@ public:
     virtual std::shared_ptr<Material> FindMaterial(const nlohmann::json& reference) = 0;
     /// The whole reference object, e.g. {"mesh": 0}.
     virtual std::shared_ptr<Mesh> FindMesh(const nlohmann::json& reference) = 0;
+    /// The whole reference object, e.g. {"animation": "Idle"}: that animation of the file as a clip
+    /// whose tracks name their objects from Self(). Only trees built from a file have animations.
+    virtual std::shared_ptr<AnimationClip> FindAnimation(const nlohmann::json& reference) {
+        (void)reference;
+        throw FieldError("animations come only from asset files");
+    }
     /// Runs work after every node and component of the tree exists. Work may throw FieldError.
     virtual void Defer(std::function<void()> work) = 0;
 };
