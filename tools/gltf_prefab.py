@@ -20,7 +20,19 @@ v of texture coordinates flipped. Values in component extras stay in the engine'
                "children": [...]}
     }
 
-A scene has "roots": [...] instead of "root". "compact": true writes the JSON without spaces. A mesh used with several materials becomes one glTF
+A scene has "roots": [...] instead of "root". Keyframed clips, for an Animator's "clip": {"animation": NAME}:
+
+      "animations": [{"name": "Idle", "channels": [
+          {"node": "Pen/Body", "path": "translation", "interpolation": "LINEAR",
+           "times": [0, 0.5, 1], "values": [[0, 0, 0], [0, 1, 0], [0, 0, 0]]},
+          {"node": "Pen", "path": "rotation", "interpolation": "STEP", "times": [0, 1],
+           "euler": [[0, 0, 0], [0, 90, 0]]}]}]
+
+A channel's "node" is the path of node names from the root, the root's own name first ("Pen" is
+the root itself; in a scene, the name of one of its roots). "path" is "translation", "rotation" or
+"scale"; "interpolation" "LINEAR" (the default) or "STEP"; "times" are seconds, increasing from 0 or
+later; "values" hold one [x, y, z] per time, or for rotations [x, y, z, w] or "euler" degrees
+applied as the node "euler" is. "compact": true writes the JSON without spaces. A mesh used with several materials becomes one glTF
 mesh per pair, named "MESH MATERIAL"; otherwise the glTF mesh keeps the description's name.
 
 Usage: tools/gltf_prefab.py [--check] DESCRIPTION.prefab.json...
@@ -230,16 +242,19 @@ class GltfWriter:
         self.data = bytearray()
 
     def view(self, payload, target):
+        """target None: data that is not a vertex attribute (animation keys)."""
         while len(self.data) % 4:
             self.data.append(0)
-        self.doc["bufferViews"].append({"buffer": 0, "byteOffset": len(self.data), "byteLength": len(payload),
-                                        "target": target})
+        view = {"buffer": 0, "byteOffset": len(self.data), "byteLength": len(payload)}
+        if target is not None:
+            view["target"] = target
+        self.doc["bufferViews"].append(view)
         self.data.extend(payload)
         return len(self.doc["bufferViews"]) - 1
 
-    def float_accessor(self, rows, kind, with_bounds=False):
+    def float_accessor(self, rows, kind, with_bounds=False, target=ARRAY_BUFFER):
         payload = b"".join(struct.pack("<" + "f" * len(r), *r) for r in rows)
-        accessor = {"bufferView": self.view(payload, ARRAY_BUFFER), "componentType": FLOAT, "count": len(rows),
+        accessor = {"bufferView": self.view(payload, target), "componentType": FLOAT, "count": len(rows),
                     "type": kind}
         if with_bounds:
             accessor["min"] = [min(f32(r[i]) for r in rows) for i in range(len(rows[0]))]
@@ -302,6 +317,55 @@ def write_material(writer, name, spec):
     return len(writer.doc["materials"]) - 1
 
 
+def animation_keys(where, channel):
+    """The channel's values in glTF's frame, one row per time."""
+    path = channel.get("path")
+    times = channel["times"]
+    if path == "rotation":
+        if ("euler" in channel) == ("values" in channel):
+            raise DescriptionError("%s: give either \"values\" or \"euler\"" % where)
+        quats = [euler(e) for e in channel["euler"]] if "euler" in channel else channel["values"]
+        rows = []
+        for q in quats:
+            length = math.sqrt(sum(c * c for c in q)) if len(q) == 4 else 0
+            if length <= 1e-6:
+                raise DescriptionError("%s: a rotation is four numbers [x, y, z, w], not zero" % where)
+            rows.append([-q[0] / length, -q[1] / length, q[2] / length, q[3] / length])
+    elif path in ("translation", "scale"):
+        rows = [list(v) for v in channel["values"]]
+        if any(len(v) != 3 for v in rows):
+            raise DescriptionError("%s: %s values are [x, y, z]" % (where, path))
+        if path == "translation":
+            rows = [[v[0], v[1], -v[2]] for v in rows]
+    else:
+        raise DescriptionError("%s: path must be translation, rotation or scale" % where)
+    if not times or len(rows) != len(times):
+        raise DescriptionError("%s: needs one value per time, and at least one time" % where)
+    if times[0] < 0 or any(not f32(b) > f32(a) for a, b in zip(times, times[1:])):
+        raise DescriptionError("%s: times must increase from 0 or later" % where)
+    return rows
+
+
+def write_animations(writer, animations, node_indices):
+    """node_indices: node path -> glTF node index, or None where siblings share the path."""
+    for animation in animations:
+        out = {"name": animation["name"], "channels": [], "samplers": []}
+        for number, channel in enumerate(animation["channels"]):
+            where = "animation '%s' channel %d" % (animation["name"], number)
+            node = node_indices.get(channel["node"], -1)
+            if node is None or node < 0:
+                raise DescriptionError("%s: %s node path '%s'" % (where, "ambiguous" if node is None else "no", channel["node"]))
+            interpolation = channel.get("interpolation", "LINEAR")
+            if interpolation not in ("LINEAR", "STEP"):
+                raise DescriptionError("%s: interpolation must be LINEAR or STEP" % where)
+            rows = animation_keys(where, channel)
+            out["samplers"].append({"input": writer.float_accessor([[t] for t in channel["times"]], "SCALAR", True, None),
+                                    "interpolation": interpolation,
+                                    "output": writer.float_accessor(rows, "VEC4" if len(rows[0]) == 4 else "VEC3", False, None)})
+            out["channels"].append({"sampler": len(out["samplers"]) - 1, "target": {"node": node, "path": channel["path"]}})
+        writer.doc.setdefault("animations", []).append(out)
+
+
 def convert(description):
     writer = GltfWriter()
     materials = {name: write_material(writer, name, spec) for name, spec in description.get("materials", {}).items()}
@@ -338,7 +402,10 @@ def convert(description):
             gltf_meshes[key] = writer.mesh(name, shape(spec), materials.get(material_name))
         return gltf_meshes[key]
 
-    def node(spec):
+    node_indices = {}
+
+    def node(spec, parent_path):
+        path = spec["name"] if parent_path is None else parent_path + "/" + spec["name"]
         out = {"name": spec["name"]}
         p = spec.get("position", [0, 0, 0])
         if any(p):
@@ -366,12 +433,14 @@ def convert(description):
             out["extras"] = extras
         writer.doc["nodes"].append(out)
         index = len(writer.doc["nodes"]) - 1
-        children = [node(child) for child in spec.get("children", [])]
+        node_indices[path] = None if path in node_indices else index
+        children = [node(child, path) for child in spec.get("children", [])]
         if children:
             writer.doc["nodes"][index]["children"] = children
         return index
 
-    writer.doc["scenes"][0]["nodes"] = [node(root) for root in roots]
+    writer.doc["scenes"][0]["nodes"] = [node(root, None) for root in roots]
+    write_animations(writer, description.get("animations", []), node_indices)
     return writer.finish(description.get("compact", False))
 
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -17,6 +18,7 @@
 #include "platform/assets/AssetError.h"
 #include "platform/assets/AssetFiles.h"
 #include "platform/assets/ImageDecoder.h"
+#include "platform/core/FloatText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mesh.h"
 #include "platform/render/Material.h"
@@ -622,14 +624,167 @@ void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc, const std
     }
 }
 
+// --- Animations ------------------------------------------------------------------------------
+// Read from the loader's own parse: tinygltf drops channels it cannot parse without a word, which
+// would shift the indices the messages name.
+
+/// A member that must hold an index: a non-negative integer that fits an int.
+int IndexMember(const nlohmann::json& object, const char* key) {
+    const nlohmann::json* value = Member(object, key);
+    if (!value) throw BadFile(std::string("no \"") + key + "\"");
+    if (!value->is_number_integer() || value->get<long long>() < 0 || value->get<long long>() > INT_MAX)
+        throw BadFile(std::string("\"") + key + "\" must be an index, got " + Shown(*value));
+    return value->get<int>();
+}
+
+const nlohmann::json& ArrayMember(const nlohmann::json& object, const char* key) {
+    const nlohmann::json* value = Member(object, key);
+    if (!value || !value->is_array() || value->empty())
+        throw BadFile(std::string("needs a non-empty \"") + key + "\" array");
+    return *value;
+}
+
+AnimationClip::Interpolation ReadInterpolation(const nlohmann::json& sampler) {
+    const nlohmann::json* value = Member(sampler, "interpolation");
+    if (!value) return AnimationClip::Interpolation::Linear;
+    if (value->is_string()) {
+        const std::string& name = value->get_ref<const std::string&>();
+        if (name == "LINEAR") return AnimationClip::Interpolation::Linear;
+        if (name == "STEP") return AnimationClip::Interpolation::Step;
+        if (name == "CUBICSPLINE") throw BadFile("interpolation CUBICSPLINE is not supported; the engine plays LINEAR or STEP");
+    }
+    throw BadFile("interpolation must be LINEAR or STEP, got " + Shown(*value));
+}
+
+/// The keys of one sampler; output has components floats per key.
+struct SamplerKeys {
+    AnimationClip::Interpolation interpolation;
+    std::vector<float> times;
+    std::vector<float> values;
+};
+
+SamplerKeys ReadSampler(const tinygltf::Model& model, const nlohmann::json& sampler, int components) {
+    if (!sampler.is_object()) throw BadFile("must be an object, got " + Shown(sampler));
+    SamplerKeys keys{ReadInterpolation(sampler), {}, {}};
+    keys.times = ReadFloats(CheckAccessor(model, IndexMember(sampler, "input"), "input", {{1, kFloat, false}}));
+    for (std::size_t k = 0; k < keys.times.size(); ++k) {
+        if (!std::isfinite(keys.times[k]) || keys.times[k] < 0.0f)
+            throw BadFile("input time " + Str(k) + " is " + FloatText::Format(keys.times[k]) + "; times are finite and not negative");
+        if (k > 0 && !(keys.times[k] > keys.times[k - 1]))
+            throw BadFile("input times are not increasing (time " + Str(k) + " is " + FloatText::Format(keys.times[k]) +
+                          " after " + FloatText::Format(keys.times[k - 1]) + ")");
+    }
+    const int output = IndexMember(sampler, "output");
+    const AccessorBytes values = CheckAccessor(model, output, "output", {{components, kFloat, false}});
+    if (values.count != keys.times.size())
+        throw BadFile("accessor " + std::to_string(output) + " (output) has " + Str(values.count) + " elements for " +
+                      Str(keys.times.size()) + " input times");
+    keys.values = ReadFloats(values);
+    for (float v : keys.values)
+        if (!std::isfinite(v)) throw BadFile("accessor " + std::to_string(output) + " (output) holds " + FloatText::Format(v));
+    return keys;
+}
+
+enum class AnimatedPath { Translation, Rotation, Scale };
+
+AnimatedPath ReadPath(const nlohmann::json& target) {
+    const nlohmann::json* value = Member(target, "path");
+    if (value && value->is_string()) {
+        const std::string& name = value->get_ref<const std::string&>();
+        if (name == "translation") return AnimatedPath::Translation;
+        if (name == "rotation") return AnimatedPath::Rotation;
+        if (name == "scale") return AnimatedPath::Scale;
+        if (name == "weights") throw BadFile("path 'weights' (morph target weights) is not supported");
+    }
+    throw BadFile(value ? "unknown path " + Shown(*value) + " (translation, rotation or scale)"
+                        : std::string("no \"path\" (translation, rotation or scale)"));
+}
+
+/// Channels into tracks in the engine's frame; one track per node and interpolation.
+Prefab::Animation ReadAnimation(const tinygltf::Model& model, const nlohmann::json& source, std::size_t index) {
+    Prefab::Animation animation;
+    const nlohmann::json* name = Member(source, "name");
+    animation.name = name && name->is_string() ? name->get<std::string>() : "Animation " + Str(index);
+    try {
+        if (!source.is_object()) throw BadFile("must be an object, got " + Shown(source));
+        const nlohmann::json& channels = ArrayMember(source, "channels");
+        const nlohmann::json& samplers = ArrayMember(source, "samplers");
+        std::vector<std::pair<std::size_t, AnimatedPath>> animated;
+        for (std::size_t c = 0; c < channels.size(); ++c) {
+            const std::string where = "channels[" + Str(c) + "]";
+            try {
+                const nlohmann::json& channel = channels[c];
+                if (!channel.is_object()) throw BadFile("must be an object, got " + Shown(channel));
+                const nlohmann::json* target = Member(channel, "target");
+                if (!target || !target->is_object()) throw BadFile("needs a \"target\" object");
+                // A target without a node is for an extension to define; there is none here.
+                if (!Member(*target, "node")) continue;
+                const auto node = static_cast<std::size_t>(IndexMember(*target, "node"));
+                if (node >= model.nodes.size())
+                    throw BadFile("target node " + Str(node) + " is not a node (the file has " + Str(model.nodes.size()) + ")");
+                const AnimatedPath path = ReadPath(*target);
+                if (std::find(animated.begin(), animated.end(), std::pair{node, path}) != animated.end())
+                    throw BadFile(NodeWhere(model, node) + " has this path animated by an earlier channel too");
+                animated.emplace_back(node, path);
+
+                const auto s = static_cast<std::size_t>(IndexMember(channel, "sampler"));
+                if (s >= samplers.size())
+                    throw BadFile("sampler " + Str(s) + " is not in the animation (it has " + Str(samplers.size()) + ")");
+                SamplerKeys keys;
+                try {
+                    keys = ReadSampler(model, samplers[s], path == AnimatedPath::Rotation ? 4 : 3);
+                } catch (const BadFile& e) {
+                    throw BadFile("samplers[" + Str(s) + "]: " + e.what());
+                }
+
+                std::size_t t = 0;
+                while (t < animation.tracks.size() &&
+                       (animation.trackNodes[t] != node || animation.tracks[t].interpolation != keys.interpolation))
+                    ++t;
+                if (t == animation.tracks.size()) {
+                    animation.tracks.emplace_back().interpolation = keys.interpolation;
+                    animation.trackNodes.push_back(node);
+                }
+                AnimationClip::Track& track = animation.tracks[t];
+                const float* v = keys.values.data();
+                for (std::size_t k = 0; k < keys.times.size(); ++k) {
+                    const float time = keys.times[k];
+                    if (path == AnimatedPath::Translation) {
+                        track.positions.push_back({time, MirrorZ(v[3 * k], v[3 * k + 1], v[3 * k + 2])});
+                    } else if (path == AnimatedPath::Scale) {
+                        track.scales.push_back({time, {v[3 * k], v[3 * k + 1], v[3 * k + 2]}});
+                    } else {
+                        // As for node rotations: mirroring z turns (x, y, z, w) into (-x, -y, z, w).
+                        const Quat q{-v[4 * k], -v[4 * k + 1], v[4 * k + 2], v[4 * k + 3]};
+                        if (!(Quat::Dot(q, q) > 1e-12f)) throw BadFile("rotation key " + Str(k) + " has length 0");
+                        track.rotations.push_back({time, q.Normalized()});
+                    }
+                }
+            } catch (const BadFile& e) {
+                throw BadFile(where + ": " + e.what());
+            }
+        }
+    } catch (const BadFile& e) {
+        throw BadFile("animation '" + animation.name + "' (animations[" + Str(index) + "]): " + e.what());
+    }
+    return animation;
+}
+
 Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path& file, std::string_view text) {
     nlohmann::json doc = ParseScreened(text);
     if (!doc.is_object()) throw BadFile("the top level must be a JSON object");
-    // tinygltf reads images from buffer views without checking their bounds; it never sees them.
+    // tinygltf reads images from buffer views without checking their bounds, and drops animation
+    // channels it cannot parse; it sees neither.
     nlohmann::json images = nlohmann::json::array();
     if (auto it = doc.find("images"); it != doc.end()) {
         if (!it->is_array()) throw BadFile("'images' must be an array");
         images = std::move(*it);
+        doc.erase(it);
+    }
+    nlohmann::json animations = nlohmann::json::array();
+    if (auto it = doc.find("animations"); it != doc.end()) {
+        if (!it->is_array()) throw BadFile("'animations' must be an array");
+        animations = std::move(*it);
         doc.erase(it);
     }
     const std::string screened = doc.dump();
@@ -656,6 +811,7 @@ Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path&
     std::vector<int> meshMaterials(model.meshes.size(), -1);
     for (std::size_t i = 0; i < model.meshes.size(); ++i) contents.meshes.push_back(ReadMesh(model, model.meshes[i], i, meshMaterials[i]));
     ReadTree(model, doc, meshMaterials, contents);
+    for (std::size_t i = 0; i < animations.size(); ++i) contents.animations.push_back(ReadAnimation(model, animations[i], i));
     for (const Prefab::Node& node : contents.nodes)
         if (node.mesh >= 0 && node.material < 0 && !contents.defaultMaterial) {
             MaterialSettings settings;

@@ -10,6 +10,7 @@
 
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
+#include "platform/render/AnimationClip.h"
 
 namespace engine {
 
@@ -42,6 +43,15 @@ public:
         std::size_t fileIndex = 0;
     };
 
+    /// A glTF animation, not yet tied to an animator's object: tracks[i] moves the file's node
+    /// trackNodes[i] (a file index, as Node::fileIndex), and its path is filled in when an
+    /// animator takes the clip.
+    struct Animation {
+        std::string name;
+        std::vector<AnimationClip::Track> tracks;
+        std::vector<std::size_t> trackNodes;
+    };
+
     struct Contents {
         /// The file as shown in messages ("Assets/Game/Resources/Levels/Level0.gltf").
         std::string file;
@@ -53,6 +63,7 @@ public:
         std::vector<std::shared_ptr<Material>> materials;
         /// For meshes without a material of their own; none when every mesh has one.
         std::shared_ptr<Material> defaultMaterial;
+        std::vector<Animation> animations;
         /// Loads a prefab that a {"prefab": path} field names (by the Resources that loaded this one).
         std::function<std::shared_ptr<Prefab>(std::string_view path)> loadReferenced;
         /// Loads the texture that a {"texture": path} field names (by the same Resources).
@@ -67,6 +78,7 @@ public:
     const std::vector<std::shared_ptr<Mesh>>& Meshes() const { return contents_.meshes; }
     const std::vector<std::shared_ptr<Material>>& Materials() const { return contents_.materials; }
     const std::shared_ptr<Material>& DefaultMaterial() const { return contents_.defaultMaterial; }
+    const std::vector<Animation>& Animations() const { return contents_.animations; }
     /// The prefab at a resource path, through the Resources that loaded this one. Throws AssetError
     /// when it cannot be loaded or this prefab was not loaded by a Resources.
     std::shared_ptr<Prefab> LoadReferenced(std::string_view path) const;

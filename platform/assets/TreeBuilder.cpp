@@ -9,6 +9,7 @@
 #include "platform/core/FieldReader.h"
 #include "platform/core/Mesh.h"
 #include "platform/core/Transform.h"
+#include "platform/render/AnimationClip.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -17,23 +18,27 @@ namespace engine {
 
 namespace {
 
-/// {"mesh": 0} or {"mesh": "Name"}: an entry of the prefab's own list.
-template <class T>
-std::shared_ptr<T> FindByIndexOrName(const nlohmann::json& value, const std::vector<std::shared_ptr<T>>& list,
-                                     const char* what) {
+/// {"mesh": 0} or {"mesh": "Name"}: the index of an entry of the prefab's own list of count entries.
+template <class NameAt>
+std::size_t FindByIndexOrName(const nlohmann::json& value, std::size_t count, NameAt nameAt, const char* what) {
     if (value.is_number_integer()) {
         long long index = value.get<long long>();
-        if (index < 0 || static_cast<unsigned long long>(index) >= list.size())
+        if (index < 0 || static_cast<unsigned long long>(index) >= count)
             throw FieldError(std::string("no ") + what + " " + std::to_string(index) + " (the file has " +
-                             std::to_string(list.size()) + ")");
-        return list[static_cast<std::size_t>(index)];
+                             std::to_string(count) + ")");
+        return static_cast<std::size_t>(index);
     }
     if (value.is_string()) {
-        for (const auto& entry : list)
-            if (entry && entry->Name() == value.get_ref<const std::string&>()) return entry;
+        for (std::size_t i = 0; i < count; ++i)
+            if (nameAt(i) == value.get_ref<const std::string&>()) return i;
         throw FieldError(std::string("no ") + what + " named '" + value.get<std::string>() + "' in the file");
     }
     detail::ThrowFieldType((std::string("a ") + what + " index or name").c_str(), value);
+}
+
+template <class T>
+std::shared_ptr<T> FindShared(const nlohmann::json& value, const std::vector<std::shared_ptr<T>>& list, const char* what) {
+    return list[FindByIndexOrName(value, list.size(), [&list](std::size_t i) -> const std::string& { return list[i]->Name(); }, what)];
 }
 
 }  // namespace
@@ -92,6 +97,7 @@ void TreeBuilder::BuildNodes() {
 void TreeBuilder::AddComponents(std::size_t node) {
     const Prefab::Node& source = prefab_.Nodes()[node];
     self_ = objects_[node];
+    selfNode_ = node;
     for (std::size_t k = 0; k < source.components.size(); ++k) {
         const nlohmann::json& entry = source.components[k];
         site_ = Site{node, k};
@@ -166,11 +172,48 @@ std::shared_ptr<Texture2D> TreeBuilder::LoadTexture(std::string_view path) {
 }
 
 std::shared_ptr<Material> TreeBuilder::FindMaterial(const nlohmann::json& reference) {
-    return FindByIndexOrName(reference.at("material"), prefab_.Materials(), "material");
+    return FindShared(reference.at("material"), prefab_.Materials(), "material");
 }
 
 std::shared_ptr<Mesh> TreeBuilder::FindMesh(const nlohmann::json& reference) {
-    return FindByIndexOrName(reference.at("mesh"), prefab_.Meshes(), "mesh");
+    return FindShared(reference.at("mesh"), prefab_.Meshes(), "mesh");
+}
+
+std::shared_ptr<AnimationClip> TreeBuilder::FindAnimation(const nlohmann::json& reference) {
+    const auto& animations = prefab_.Animations();
+    const std::size_t index = FindByIndexOrName(
+        reference.at("animation"), animations.size(), [&animations](std::size_t i) -> const std::string& { return animations[i].name; }, "animation");
+    const Prefab::Animation& animation = animations[index];
+    try {
+        auto clip = std::make_shared<AnimationClip>();
+        clip->SetName(animation.name);
+        for (std::size_t t = 0; t < animation.tracks.size(); ++t) {
+            AnimationClip::Track track = animation.tracks[t];
+            track.path = PathFromSelf(animation.trackNodes[t]);
+            clip->AddTrack(std::move(track));
+        }
+        return clip;
+    } catch (const FieldError& e) {
+        throw FieldError("animation '" + animation.name + "' (animations[" + std::to_string(index) + "]): " + e.what());
+    }
+}
+
+std::string TreeBuilder::PathFromSelf(std::size_t fileIndex) const {
+    const auto& nodes = prefab_.Nodes();
+    std::size_t node = 0;
+    while (node < nodes.size() && nodes[node].fileIndex != fileIndex) ++node;
+    if (node == nodes.size())
+        throw FieldError("it moves nodes[" + std::to_string(fileIndex) + "], which is not in the file's scene");
+    std::string path;
+    int at = static_cast<int>(node);
+    for (; at >= 0 && static_cast<std::size_t>(at) != selfNode_; at = parents_[static_cast<std::size_t>(at)])
+        path = nodes[static_cast<std::size_t>(at)].name + (path.empty() ? "" : "/" + path);
+    if (at < 0) throw FieldError("it moves " + Where(Site{node, std::nullopt}) + ", which is not under this node");
+    // Tracks find their objects by name, so a path must lead back to the node it was made from.
+    if (self_->Find(path) != objects_[node])
+        throw FieldError("it moves " + Where(Site{node, std::nullopt}) + ", which its path '" + path +
+                         "' does not find: names on the way are shared by siblings or hold '/'");
+    return path;
 }
 
 void TreeBuilder::Defer(std::function<void()> work) { deferred_.push_back({*site_, std::move(work)}); }

@@ -40,6 +40,9 @@ public:
     std::shared_ptr<Texture2D> LoadTexture(std::string_view path) override;
     std::shared_ptr<Material> FindMaterial(const nlohmann::json& reference) override;
     std::shared_ptr<Mesh> FindMesh(const nlohmann::json& reference) override;
+    /// The animation's tracks get paths from Self(); a moved node outside Self()'s tree, or one its
+    /// path would not find, is a FieldError naming the animation and the node.
+    std::shared_ptr<AnimationClip> FindAnimation(const nlohmann::json& reference) override;
     void Defer(std::function<void()> work) override;
 
 private:
@@ -55,6 +58,8 @@ private:
 
     void BuildNodes();
     void AddComponents(std::size_t node);
+    /// The child path from Self() to the node of the file's nodes[fileIndex].
+    std::string PathFromSelf(std::size_t fileIndex) const;
     /// Formatted only for a failure: paths of deep trees are long.
     std::string Where(const Site& site) const;
 
@@ -64,6 +69,7 @@ private:
     GameObject* staging_ = nullptr;
     GameObject* top_ = nullptr;
     GameObject* self_ = nullptr;
+    std::size_t selfNode_ = 0;
     std::vector<GameObject*> objects_;
     std::vector<int> parents_;
     std::vector<GameObject*> roots_;

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class AnimationClip;
 class GameObject;
 class Material;
 class Mesh;
@@ -41,6 +42,12 @@ public:
     /// files keep this default, which refuses.
     virtual std::shared_ptr<Texture2D> LoadTexture(std::string_view /*path*/) {
         throw FieldError("textures are not available here");
+    }
+    /// The whole reference object, e.g. {"animation": "Idle"}: that animation of the file as a clip
+    /// whose tracks name their objects from Self(). Only trees built from a file have animations.
+    virtual std::shared_ptr<AnimationClip> FindAnimation(const nlohmann::json& reference) {
+        (void)reference;
+        throw FieldError("animations come only from asset files");
     }
     /// Runs work after every node and component of the tree exists. Work may throw FieldError.
     virtual void Defer(std::function<void()> work) = 0;

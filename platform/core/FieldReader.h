@@ -302,4 +302,17 @@ struct FieldReader<std::shared_ptr<Texture2D>> {
     }
 };
 
+/// {"animation": ...}, resolved by the loader for the object being configured.
+template <>
+struct FieldReader<std::shared_ptr<AnimationClip>> {
+    static void Read(const nlohmann::json& j, std::shared_ptr<AnimationClip>& out, FieldContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        detail::ReferenceValue(j, "animation");
+        out = ctx.FindAnimation(j);
+    }
+};
+
 }  // namespace engine

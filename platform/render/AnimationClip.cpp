@@ -27,12 +27,13 @@ Quat Blend(const Quat& a, const Quat& b, float t) { return Quat::Slerp(a, b, t);
 
 /// The value at time between the two keys around it; the end keys hold outside.
 template <class T>
-T Evaluate(const std::vector<AnimationClip::Key<T>>& keys, float time) {
+T Evaluate(const std::vector<AnimationClip::Key<T>>& keys, AnimationClip::Interpolation interpolation, float time) {
     auto next = std::upper_bound(keys.begin(), keys.end(), time,
                                  [](float t, const AnimationClip::Key<T>& k) { return t < k.time; });
     if (next == keys.begin()) return keys.front().value;
     if (next == keys.end()) return keys.back().value;
     auto prev = next - 1;
+    if (interpolation == AnimationClip::Interpolation::Step) return prev->value;
     return Blend(prev->value, next->value, (time - prev->time) / (next->time - prev->time));
 }
 
@@ -51,9 +52,9 @@ void AnimationClip::Sample(GameObject& root, float time) const {
         GameObject* target = track.path.empty() ? &root : root.Find(track.path);
         if (!target) continue;
         Transform& t = target->GetTransform();
-        if (!track.positions.empty()) t.SetLocalPosition(Evaluate(track.positions, time));
-        if (!track.rotations.empty()) t.SetLocalRotation(Evaluate(track.rotations, time));
-        if (!track.scales.empty()) t.SetLocalScale(Evaluate(track.scales, time));
+        if (!track.positions.empty()) t.SetLocalPosition(Evaluate(track.positions, track.interpolation, time));
+        if (!track.rotations.empty()) t.SetLocalRotation(Evaluate(track.rotations, track.interpolation, time));
+        if (!track.scales.empty()) t.SetLocalScale(Evaluate(track.scales, track.interpolation, time));
     }
 }
 

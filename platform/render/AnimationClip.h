@@ -20,8 +20,16 @@ public:
         float time;
         T value;
     };
+    /// How a track moves between its keys.
+    enum class Interpolation {
+        /// Positions and scales linearly, rotations by slerp.
+        Linear,
+        /// Each key's value holds until the next key.
+        Step,
+    };
     struct Track {
         std::string path;
+        Interpolation interpolation = Interpolation::Linear;
         std::vector<Key<Vec3>> positions;
         std::vector<Key<Quat>> rotations;
         std::vector<Key<Vec3>> scales;
@@ -35,8 +43,8 @@ public:
     /// The time of the last key of any track.
     float Length() const { return length_; }
 
-    /// Sets the local transforms of root's tree at time (clamped to the keys): positions and scales
-    /// linearly, rotations by slerp. Tracks whose path names no object are passed over.
+    /// Sets the local transforms of root's tree at time (clamped to the keys), each track by its
+    /// interpolation. Tracks whose path names no object are passed over.
     void Sample(GameObject& root, float time) const;
 
 private:

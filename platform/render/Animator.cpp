@@ -31,7 +31,9 @@ void Animator::Sample() {
 }
 
 void Animator::Describe(Describer<Animator>& d) {
-    d.Setter<bool>("enabled", &Animator::SetEnabled).Setter("speed", &Animator::SetSpeed);
+    d.Setter<bool>("enabled", &Animator::SetEnabled)
+        .Setter("speed", &Animator::SetSpeed)
+        .Setter("clip", &Animator::SetClip);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/render/RegisterRenderTypes.h"
 #include "tests/platform/assets/TestComponents.h"
 
 namespace {
@@ -22,7 +23,10 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 class BadFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { assets_test::RegisterTestComponents(); }
+    void SetUp() override {
+        assets_test::RegisterTestComponents();
+        engine::RegisterRenderTypes();
+    }
     static engine::ResourcesSettings Settings() {
         engine::ResourcesSettings settings;
         settings.assetRoot = assets_test::TestAssetRoot();
@@ -42,19 +46,23 @@ protected:
     engine::Resources resources{Settings()};
     engine::GameObject* level = engine.CreateGameObject("Level");
     const std::string good = ReadFile(assets_test::TestAssetRoot() / "Resources" / "Tests" / "Tree.gltf");
+    const std::string dancer = ReadFile(assets_test::TestAssetRoot() / "Resources" / "Tests" / "Dancer.gltf");
 };
 
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTheSceneUnchanged) {
-    ASSERT_EQ(Failure(good), "no error");
-    engine.DestroyImmediate(&level->Child(0));
+    for (const std::string* base : {&good, &dancer}) {
+        ASSERT_EQ(Failure(*base), "no error");
+        engine.DestroyImmediate(&level->Child(0));
+    }
     ASSERT_EQ(level->ChildCount(), 0u);
 
     struct Case {
         const char* name;
         json patch;  // RFC 6902 operations on the good file
         const char* message;
+        bool onDancer = false;  // patches the animated file instead
     };
     const std::string rig = "node 'Rig' (nodes[0]): ";
     const std::string holder = rig + "component 'Holder' (components[0]): ";
@@ -109,9 +117,44 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
          "extras 'shader' must be a shader name"},
         {"primitive that is not a triangle list", {{{"op", "add"}, {"path", "/meshes/0/primitives/0/mode"}, {"value", 1}}},
          "primitive mode 1"},
+        {"animation sampler out of range", {{{"op", "replace"}, {"path", "/animations/0/channels/1/sampler"}, {"value", 9}}},
+         "animation 'Idle' (animations[0]): channels[1]: sampler 9 is not in the animation (it has 3)", true},
+        {"animation accessor out of range", {{{"op", "replace"}, {"path", "/animations/1/samplers/0/input"}, {"value", 99}}},
+         "animation 'Wave' (animations[1]): channels[0]: samplers[0]: accessor 99 (input) is not in the file (it has 10)", true},
+        {"animation output of the wrong type", {{{"op", "replace"}, {"path", "/animations/0/samplers/1/output"}, {"value", 1}}},
+         "channels[1]: samplers[1]: accessor 1 (output): type 3, component type 5126 is not a form the loader reads for output", true},
+        {"animation output count", {{{"op", "replace"}, {"path", "/accessors/1/count"}, {"value", 1}}},
+         "accessor 1 (output) has 1 elements for 2 input times", true},
+        {"animation times not increasing", {{{"op", "replace"}, {"path", "/accessors/0/bufferView"}, {"value", 1}}},
+         "channels[0]: samplers[0]: input times are not increasing (time 1 is 0 after 0)", true},
+        {"negative animation time",
+         {{{"op", "replace"}, {"path", "/accessors/0/bufferView"}, {"value", 1}},
+          {{"op", "add"}, {"path", "/accessors/0/byteOffset"}, {"value", 20}},
+          {{"op", "replace"}, {"path", "/accessors/0/count"}, {"value", 1}}},
+         "input time 0 is -4; times are finite and not negative", true},
+        {"animated node out of range", {{{"op", "replace"}, {"path", "/animations/0/channels/0/target/node"}, {"value", 7}}},
+         "channels[0]: target node 7 is not a node (the file has 3)", true},
+        {"unknown animated path", {{{"op", "replace"}, {"path", "/animations/0/channels/2/target/path"}, {"value", "colour"}}},
+         "channels[2]: unknown path \"colour\" (translation, rotation or scale)", true},
+        {"cubic spline keys", {{{"op", "add"}, {"path", "/animations/0/samplers/0/interpolation"}, {"value", "CUBICSPLINE"}}},
+         "channels[0]: samplers[0]: interpolation CUBICSPLINE is not supported", true},
+        {"node animated twice", {{{"op", "replace"}, {"path", "/animations/0/channels/1/target/path"}, {"value", "translation"}}},
+         "channels[1]: node 'Body' (nodes[1]) has this path animated by an earlier channel too", true},
+        {"animated node outside the animator's tree",
+         {{{"op", "replace"}, {"path", "/nodes/1/extras/components/0/clip/animation"}, {"value", "Idle"}}},
+         "node 'Dancer/Body' (nodes[1]): component 'Animator' (components[0]): field 'clip': animation 'Idle' (animations[0]): "
+         "it moves node 'Dancer' (nodes[0]), which is not under this node",
+         true},
+        {"animated node its path does not find",
+         {{{"op", "add"}, {"path", "/nodes/-"}, {"value", {{"name", "Body"}}}},
+          {{"op", "add"}, {"path", "/nodes/0/children/0"}, {"value", 3}}},
+         "field 'clip': animation 'Idle' (animations[0]): it moves node 'Dancer/Body' (nodes[1]), which its path 'Body' does not find",
+         true},
+        {"missing animation", {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/clip/animation"}, {"value", "Run"}}},
+         "field 'clip': no animation named 'Run' in the file", true},
     };
     for (const Case& c : cases) {
-        std::string message = Failure(json::parse(good).patch(c.patch).dump());
+        std::string message = Failure(json::parse(c.onDancer ? dancer : good).patch(c.patch).dump());
         EXPECT_EQ(message.rfind("Assets/Resources/Tests/Bad.gltf: ", 0), 0u) << c.name << ": " << message;
         EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
         EXPECT_EQ(engine.Roots().size(), 1u) << c.name;
