@@ -8,7 +8,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Mesh.h"
-#include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
