@@ -9,11 +9,16 @@ namespace engine {
 namespace {
 
 // Vertices may shrink after the triangles were set; an index past them must not be followed.
-void CheckIndices(const std::vector<std::uint32_t>& triangles, std::size_t vertexCount, const char* who) {
+void CheckIndices(std::span<const std::uint32_t> triangles, std::size_t vertexCount, const char* who) {
     for (std::uint32_t i : triangles)
         if (i >= vertexCount)
             throw std::out_of_range(std::string(who) + ": index " + std::to_string(i) + " is past the " +
                                     std::to_string(vertexCount) + " vertices");
+}
+
+void CheckTriangles(std::span<const std::uint32_t> indices, std::size_t vertexCount, const char* who) {
+    if (indices.size() % 3 != 0) throw std::out_of_range(std::string(who) + ": index count is not a multiple of 3");
+    CheckIndices(indices, vertexCount, who);
 }
 
 }  // namespace
@@ -40,12 +45,30 @@ void Mesh::SetColors(std::vector<Rgba8> v) {
 }
 
 void Mesh::SetTriangles(std::vector<std::uint32_t> indices) {
-    if (indices.size() % 3 != 0) throw std::out_of_range("Mesh::SetTriangles: index count is not a multiple of 3");
-    for (std::uint32_t i : indices)
-        if (i >= vertices_.size())
-            throw std::out_of_range("Mesh::SetTriangles: index " + std::to_string(i) + " is past the " +
-                                    std::to_string(vertices_.size()) + " vertices");
+    CheckTriangles(indices, vertices_.size(), "Mesh::SetTriangles");
     triangles_ = std::move(indices);
+    Touch();
+}
+
+void Mesh::AssignVertices(std::span<const Vec3> v) {
+    vertices_.assign(v.begin(), v.end());
+    Touch();
+}
+void Mesh::AssignNormals(std::span<const Vec3> v) {
+    normals_.assign(v.begin(), v.end());
+    Touch();
+}
+void Mesh::AssignUv(std::span<const Vec2> v) {
+    uv_.assign(v.begin(), v.end());
+    Touch();
+}
+void Mesh::AssignColors(std::span<const Rgba8> v) {
+    colors_.assign(v.begin(), v.end());
+    Touch();
+}
+void Mesh::AssignTriangles(std::span<const std::uint32_t> indices) {
+    CheckTriangles(indices, vertices_.size(), "Mesh::AssignTriangles");
+    triangles_.assign(indices.begin(), indices.end());
     Touch();
 }
 
@@ -84,7 +107,10 @@ void Mesh::RecalculateTangents() {
         return;
     }
     CheckIndices(triangles_, count, "Mesh::RecalculateTangents");
-    std::vector<Vec3> tan(count), bitan(count);
+    std::vector<Vec3>& tan = tangentSums_;
+    std::vector<Vec3>& bitan = bitangentSums_;
+    tan.assign(count, Vec3{});
+    bitan.assign(count, Vec3{});
     for (std::size_t t = 0; t + 2 < triangles_.size(); t += 3) {
         std::uint32_t i0 = triangles_[t], i1 = triangles_[t + 1], i2 = triangles_[t + 2];
         Vec3 e1 = vertices_[i1] - vertices_[i0];

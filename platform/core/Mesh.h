@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,16 @@ public:
     void SetColors(std::vector<Rgba8> v);
     /// Throws std::out_of_range when an index is past the vertices or the count is not a multiple of 3.
     void SetTriangles(std::vector<std::uint32_t> indices);
-    /// Removes every stream and triangle.
+
+    /// Copies into the mesh's own streams, reusing their capacity: a caller that rebuilds every frame
+    /// keeps its buffers and neither side allocates once both have grown. AssignTriangles throws as
+    /// SetTriangles does.
+    void AssignVertices(std::span<const Vec3> v);
+    void AssignNormals(std::span<const Vec3> v);
+    void AssignUv(std::span<const Vec2> v);
+    void AssignColors(std::span<const Rgba8> v);
+    void AssignTriangles(std::span<const std::uint32_t> indices);
+    /// Removes every stream and triangle; the streams keep their capacity.
     void Clear();
 
     /// Tangents from positions, normals and uv (Lengyel's method); needs all three.
@@ -71,6 +81,9 @@ private:
     std::vector<Vec2> uv_;
     std::vector<Rgba8> colors_;
     std::vector<std::uint32_t> triangles_;
+    // RecalculateTangents' sums, kept so that a mesh rebuilt every frame does not allocate them anew.
+    std::vector<Vec3> tangentSums_;
+    std::vector<Vec3> bitangentSums_;
     Bounds bounds_{};
     bool dynamic_ = false;
     std::uint64_t version_ = 0;

@@ -24,13 +24,15 @@
 
 namespace engine::test {
 
-/// An engine on the real headless GL context with a small screen; GL failures fail the test.
+/// An engine on the real headless GL context with a small screen (64 x 48 unless a test asks for
+/// another); GL failures fail the test.
 class RenderFixture : public ::testing::Test {
 protected:
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 48;
 
-    RenderFixture() : driver_(engine_, HeadlessDriverSettings{kWidth, kHeight, 1.0f / 60.0f}) {}
+    explicit RenderFixture(int width = kWidth, int height = kHeight)
+        : driver_(engine_, HeadlessDriverSettings{width, height, 1.0f / 60.0f}) {}
     /// Every test leaves the context without a pending GL error.
     void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
 

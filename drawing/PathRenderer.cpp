@@ -1,0 +1,254 @@
+#include "drawing/PathRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+
+using engine::Rgba8;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr Rgba8 kOpaqueWhite{255, 255, 255, 255};
+constexpr float kPi = 3.1415927f;
+
+Vec3 Xz(const Vec3& p) { return {p.x, 0.0f, p.z}; }
+
+// Writes the x-z direction from b to a (zero when they coincide in x-z) and returns the x-z distance.
+float MakeXzDiffNormalized(Vec3& o, const Vec3& a, const Vec3& b) {
+    const Vec3 d(a.x - b.x, 0.0f, a.z - b.z);
+    o = d.Normalized();
+    return d.Length();
+}
+
+Vec3 RotateXz90(const Vec3& v) { return {v.z, 0.0f, -v.x}; }
+
+}  // namespace
+
+void PathRenderer::Describe(engine::Describer<PathRenderer>& d) {
+    d.Field("meshRenderer", &PathRenderer::meshRenderer)
+        .Field("meshFilter", &PathRenderer::meshFilter)
+        .Field("width", &PathRenderer::width)
+        .Field("vPerMeter", &PathRenderer::vPerMeter)
+        .Field("vBegin", &PathRenderer::vBegin)
+        .Field("uBegin", &PathRenderer::uBegin)
+        .Field("uEnd", &PathRenderer::uEnd)
+        .Field("normalBend", &PathRenderer::normalBend)
+        .Field("endRoundingDivision", &PathRenderer::endRoundingDivision)
+        .Field("looped", &PathRenderer::looped)
+        .Field("randomVBegin", &PathRenderer::randomVBegin)
+        .Setter("positions", &PathRenderer::SetAuthoredPositions);
+}
+
+void PathRenderer::SetAuthoredPositions(std::vector<Vec3> points) {
+    positions = std::move(points);
+    colors.assign(positions.size(), kOpaqueWhite);
+}
+
+void PathRenderer::ManualStart() {
+    if (mesh) return;
+    engine::MeshFilter* filter = meshFilter.Get();
+    engine::MeshRenderer* renderer = meshRenderer.Get();
+    if (!filter || !renderer)
+        throw std::runtime_error("PathRenderer.ManualStart: " + std::string(filter ? "meshRenderer" : "meshFilter") +
+                                 " is not set on '" + Name() + "'");
+    mesh = std::make_shared<engine::Mesh>();
+    mesh->SetName("PathRendererMesh");
+    mesh->MarkDynamic();
+    filter->SetSharedMesh(mesh);
+    materialInstance = renderer->GetMaterial();
+    if (positions.size() >= 2) dirty = true;
+}
+
+void PathRenderer::ManualUpdate(float) {
+    if (!dirty) return;
+    dirty = false;
+    UpdateMesh();
+}
+
+void PathRenderer::Add(const Vec3& point) { Add(point, kOpaqueWhite); }
+
+void PathRenderer::Add(const Vec3& point, const Rgba8& color) {
+    positions.push_back(point);
+    colors.push_back(color);
+    dirty = true;
+}
+
+void PathRenderer::Set(std::span<const Vec3> points) {
+    lastUpdateTime = static_cast<float>(GetEngine().GetTime().time);
+    const Vec3* own = positions.data();
+    const std::less<const Vec3*> before;
+    if (!before(points.data(), own) && before(points.data(), own + positions.size())) {
+        // A part of the own list (GetPositions() itself): assign would read what it overwrites.
+        positions.erase(positions.begin(), positions.begin() + (points.data() - own));
+        positions.resize(points.size());
+    } else {
+        positions.assign(points.begin(), points.end());
+    }
+    colors.assign(positions.size(), kOpaqueWhite);
+    dirty = true;
+}
+
+void PathRenderer::Clear() {
+    positions.clear();
+    colors.clear();
+    if (mesh) UpdateMesh();
+}
+
+void PathRenderer::Show() {
+    if (engine::MeshRenderer* renderer = meshRenderer.Get()) renderer->SetEnabled(true);
+}
+
+void PathRenderer::Hide() {
+    if (engine::MeshRenderer* renderer = meshRenderer.Get()) renderer->SetEnabled(false);
+}
+
+const Vec3& PathRenderer::LastPoint() const {
+    if (positions.empty()) throw std::out_of_range("PathRenderer.LastPoint: '" + Name() + "' has no points");
+    return positions.back();
+}
+
+void PathRenderer::UpdateMesh() {
+    tmpPositions.clear();
+    tmpUv.clear();
+    tmpNormals.clear();
+    tmpColors.clear();
+    tmpIndices.clear();
+    mesh->Clear();
+    if (positions.size() < 2) return;
+    GenerateMesh();
+    mesh->AssignVertices(tmpPositions);
+    mesh->AssignUv(tmpUv);
+    mesh->AssignNormals(tmpNormals);
+    mesh->AssignColors(tmpColors);
+    mesh->AssignTriangles(tmpIndices);
+    mesh->RecalculateTangents();
+    mesh->RecalculateBounds();
+}
+
+// The direction into the first point: for a ring the closing step, for an open line the first step.
+// Steps of no x-z length have no direction; the nearest step with one stands in (+z when all points
+// coincide).
+Vec3 PathRenderer::StartDirection() const {
+    const std::size_t n = positions.size();
+    Vec3 dir;
+    if (looped) {
+        for (std::size_t i = n; i > 0; --i) {
+            MakeXzDiffNormalized(dir, positions[i % n], positions[i - 1]);
+            if (dir.SqrLength() > 0.0f) return dir;
+        }
+    } else {
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            MakeXzDiffNormalized(dir, positions[i + 1], positions[i]);
+            if (dir.SqrLength() > 0.0f) return dir;
+        }
+    }
+    return Vec3::Forward();
+}
+
+void PathRenderer::GenerateMesh() {
+    const std::size_t n = positions.size();
+    // v is carried directly (v = s + vPerMeter * length), so a vPerMeter of 0 gives a constant v.
+    float v = randomVBegin ? GetEngine().GetRandom().Value() : vBegin;
+    Vec3 cur = Xz(positions[0]);
+    Vec3 prevDir = StartDirection();
+    const Vec3 firstDir = prevDir;
+    const std::size_t count = looped ? n + 1 : n;
+    const float halfWidth = width * 0.5f;
+    for (std::size_t k = 0; k < count; ++k) {
+        tmpUv.emplace_back(uBegin, v);
+        tmpUv.emplace_back(uEnd, v);
+        const Rgba8 color = colors[k == n ? 0 : k];
+        tmpColors.push_back(color);
+        tmpColors.push_back(color);
+
+        Vec3 next = cur;
+        Vec3 nextDir = prevDir;
+        float nextV = v;
+        if (k + 1 < n || looped) {
+            next = Xz(positions[k + 1 < n ? k + 1 : k + 1 - n]);
+            const float length = MakeXzDiffNormalized(nextDir, next, cur);
+            // A step that goes nowhere keeps the direction it came in.
+            if (nextDir.SqrLength() == 0.0f) nextDir = prevDir;
+            nextV = v + length * vPerMeter;
+        }
+
+        // The bisector; an exact reversal has none and keeps the incoming side.
+        Vec3 avg = (prevDir + nextDir).Normalized();
+        if (avg.SqrLength() == 0.0f) avg = prevDir;
+        // Cosine of half the turning angle; rounding may push the dot a hair below -1.
+        const float c = std::sqrt(std::max(0.0f, (Vec3::Dot(prevDir, nextDir) + 1.0f) * 0.5f));
+        // Widening at a bend is capped at twice the half width: turns sharper than 120 degrees are clipped.
+        const float scale = halfWidth / std::max(c, 0.5f);
+        const Vec3 sideDir = RotateXz90(avg);
+        const Vec3 side = sideDir * scale;
+        tmpPositions.push_back(cur - side);
+        tmpPositions.push_back(cur + side);
+        AddNormals(sideDir);
+
+        v = nextV;
+        if (k > 0) FillIndices(static_cast<std::uint32_t>(2 * k));
+        cur = next;
+        prevDir = nextDir;
+    }
+    if (!looped && endRoundingDivision >= 2) {
+        // The beginning cap is laid out at v = 0, not at the body's start value.
+        RoundEnd(positions[0], -firstDir, colors[0], 0.0f, true);
+        RoundEnd(positions[n - 1], prevDir, colors[n - 1], v, false);
+    }
+}
+
+// A half-disc fan bulging outward (along outward) from endPoint, centre vertex first.
+void PathRenderer::RoundEnd(const Vec3& endPoint, const Vec3& outward, const Rgba8& color, float v, bool isBeginning) {
+    const auto base = static_cast<std::uint32_t>(tmpPositions.size());
+    const Vec3 e = Xz(endPoint);
+    const float uMid = (uBegin + uEnd) * 0.5f;
+
+    tmpPositions.push_back(e);
+    tmpUv.emplace_back(uMid, v);
+    tmpNormals.push_back(Vec3::Up());
+    tmpColors.push_back(color);
+
+    // The first rim vertex meets the body's right edge at the beginning and its left edge at the end.
+    const Vec3 side = Vec3(outward.z, 0.0f, -outward.x) * (-width * 0.5f);
+    tmpPositions.push_back(e + side);
+    tmpUv.emplace_back(isBeginning ? uEnd : uBegin, v);
+    tmpNormals.push_back(Vec3(side.x * normalBend, 1.0f, side.z * normalBend).Normalized());
+    tmpColors.push_back(color);
+
+    const float uSign = isBeginning ? 1.0f : -1.0f;
+    const float vSign = isBeginning ? -1.0f : 1.0f;
+    const float uHalf = (uEnd - uBegin) * 0.5f;
+    const float vRadius = vPerMeter * width * 0.5f;
+    for (int i = 1; i <= endRoundingDivision; ++i) {
+        const float a = static_cast<float>(i) * kPi / static_cast<float>(endRoundingDivision);
+        const float cosA = std::cos(a), sinA = std::sin(a);
+        const Vec3 r(side.x * cosA + side.z * sinA, 0.0f, side.z * cosA - side.x * sinA);
+        tmpPositions.push_back(e + r);
+        tmpUv.emplace_back(uMid + uSign * uHalf * cosA, v + vSign * sinA * vRadius);
+        tmpNormals.push_back(Vec3(r.x * normalBend, 1.0f, r.z * normalBend).Normalized());
+        tmpColors.push_back(color);
+        const auto rim = base + static_cast<std::uint32_t>(i);
+        tmpIndices.insert(tmpIndices.end(), {base, rim, rim + 1});
+    }
+}
+
+// Left vertex leaning left, right vertex leaning right, by normalBend times the unit side vector.
+void PathRenderer::AddNormals(const Vec3& side) {
+    tmpNormals.push_back(Vec3(-side.x * normalBend, 1.0f, -side.z * normalBend).Normalized());
+    tmpNormals.push_back(Vec3(side.x * normalBend, 1.0f, side.z * normalBend).Normalized());
+}
+
+// Two triangles between the pair before baseVertexIndex and the pair at it.
+void PathRenderer::FillIndices(std::uint32_t baseVertexIndex) {
+    const std::uint32_t b = baseVertexIndex;
+    tmpIndices.insert(tmpIndices.end(), {b - 2, b, b - 1, b - 1, b, b + 1});
+}
