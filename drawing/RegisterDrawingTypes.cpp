@@ -1,7 +1,9 @@
 #include "drawing/RegisterDrawingTypes.h"
 
+#include "drawing/MaskRenderer.h"
 #include "platform/core/ComponentRegistry.h"
 
 void RegisterDrawingTypes() {
-    [[maybe_unused]] engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
+    engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
+    registry.Register<MaskRenderer>("MaskRenderer");
 }
