@@ -36,6 +36,28 @@ const char* LevelName(LogLevel level) {
     return "?";
 }
 
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+void WriteToStderr(LogLevel level, std::string_view message) {
+    std::size_t more = 0;
+    std::size_t cut = 0;
+    // A message of at most the limit in bytes cannot have more characters than that.
+    if (message.size() > Log::kConsoleLineLimit) {
+        for (std::size_t kept = 0; cut < message.size() && kept < Log::kConsoleLineLimit; ++kept) {
+            ++cut;
+            while (cut < message.size() && IsContinuationByte(message[cut])) ++cut;
+        }
+        const std::string_view rest = message.substr(cut);
+        more = static_cast<std::size_t>(
+            std::count_if(rest.begin(), rest.end(), [](char c) { return !IsContinuationByte(c); }));
+    }
+    if (more == 0)
+        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+    else
+        std::fprintf(stderr, "[%s] %.*s \u2026 (%zu more characters)\n", LevelName(level), static_cast<int>(cut),
+                     message.data(), more);
+}
+
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view message) {
@@ -44,8 +66,7 @@ void Log::Write(LogLevel level, std::string_view message) {
     {
         std::lock_guard lock(s.mutex);
         sinks = s.sinks;
-        if (s.stderrEnabled)
-            std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+        if (s.stderrEnabled) WriteToStderr(level, message);
     }
     for (auto& sink : sinks) sink->Write(level, message);
 }

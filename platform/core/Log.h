@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -14,9 +15,13 @@ public:
     virtual void Write(LogLevel level, std::string_view message) = 0;
 };
 
-/// Process-wide log: lines go to stderr ("[info] ...") and to every added sink.
+/// Process-wide log: lines go to stderr ("[info] ...") and to every added sink. Stderr shows at most
+/// kConsoleLineLimit characters (UTF-8 code points) of a message, followed by
+/// " … (N more characters)"; sinks always get the whole message.
 class Log {
 public:
+    static constexpr std::size_t kConsoleLineLimit = 2000;
+
     static void Info(std::string_view message) { Write(LogLevel::Info, message); }
     static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }
