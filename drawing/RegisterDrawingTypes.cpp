@@ -1,5 +1,6 @@
 #include "drawing/RegisterDrawingTypes.h"
 
+#include "drawing/FillingGame.h"
 #include "drawing/MaskRenderer.h"
 #include "drawing/PathRenderer.h"
 #include "platform/core/ComponentRegistry.h"
@@ -8,4 +9,5 @@ void RegisterDrawingTypes() {
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
     registry.Register<PathRenderer>("PathRenderer");
     registry.Register<MaskRenderer>("MaskRenderer");
+    registry.Register<FillingGame>("FillingGame");
 }

@@ -4,6 +4,12 @@
 #include "game/CrayonItem.h"
 #include "game/CrayonModel.h"
 #include "game/CrayonSegment.h"
+#include "game/Goal.h"
+#include "game/Level.h"
+#include "game/LevelComplete.h"
+#include "game/Main.h"
+#include "game/MainUi.h"
+#include "game/Me.h"
 #include "game/Surfer.h"
 #include "platform/core/ComponentRegistry.h"
 
@@ -14,4 +20,10 @@ void RegisterGameTypes() {
     registry.Register<CrayonGrindEffect>("CrayonGrindEffect");
     registry.Register<CrayonItem>("CrayonItem");
     registry.Register<Surfer>("Surfer");
+    registry.Register<Me>("Me");
+    registry.Register<Goal>("Goal");
+    registry.Register<Level>("Level");
+    registry.Register<Main>("Main");
+    registry.Register<MainUi>("MainUi");
+    registry.Register<Brisko::HyperCasual::LevelComplete>("LevelComplete");
 }

@@ -32,7 +32,12 @@ A channel's "node" is the path of node names from the root, the root's own name 
 the root itself; in a scene, the name of one of its roots). "path" is "translation", "rotation" or
 "scale"; "interpolation" "LINEAR" (the default) or "STEP"; "times" are seconds, increasing from 0 or
 later; "values" hold one [x, y, z] per time, or for rotations [x, y, z, w] or "euler" degrees
-applied as the node "euler" is. "compact": true writes the JSON without spaces. A mesh used with several materials becomes one glTF
+applied as the node "euler" is. A node may also be {"include": "Rider", ...}: the root of tools/prefabs/Rider.prefab.json (or of a
+description at a path relative to the repository root, ending in .prefab.json) put in its place, with
+its meshes, materials and animations. The include node's "name", "position", "euler" or "rotation",
+"scale" and "active" replace the root's; "set": {"Type": {"field": value}} changes fields of the
+included root's first component of that type; "children" are added to the root's own.
+"compact": true writes the JSON without spaces. A mesh used with several materials becomes one glTF
 mesh per pair, named "MESH MATERIAL"; otherwise the glTF mesh keeps the description's name.
 
 Usage: tools/gltf_prefab.py [--check] DESCRIPTION.prefab.json...
@@ -366,7 +371,84 @@ def write_animations(writer, animations, node_indices):
         writer.doc.setdefault("animations", []).append(out)
 
 
+PLACEMENT_KEYS = ("name", "position", "euler", "rotation", "scale", "active")
+
+
+def load_include(name):
+    path = ROOT / name if name.endswith(".prefab.json") else ROOT / "tools" / "prefabs" / (name + ".prefab.json")
+    try:
+        return json.loads(path.read_text())
+    except OSError as e:
+        raise DescriptionError("include '%s': %s" % (name, e.strerror))
+
+
+def merge_named(into, extra, kind, where):
+    for key, value in extra.items():
+        if key in into and into[key] != value:
+            raise DescriptionError("%s: %s '%s' differs from the one of the same name" % (where, kind, key))
+        into[key] = value
+
+
+def expand_includes(description, depth=0):
+    """Replaces include nodes by the roots they name, merging meshes, materials and animations."""
+    if depth > 8:
+        raise DescriptionError("includes nest more than 8 deep")
+    description = dict(description)
+    description["meshes"] = dict(description.get("meshes", {}))
+    description["materials"] = dict(description.get("materials", {}))
+    animations = [dict(a) for a in description.get("animations", [])]
+
+    def expand(spec, parent_path):
+        if "include" in spec:
+            included = expand_includes(load_include(spec["include"]), depth + 1)
+            where = "include '%s'" % spec["include"]
+            if "root" not in included:
+                raise DescriptionError("%s: only a prefab (one root) can be included" % where)
+            merge_named(description["meshes"], included.get("meshes", {}), "mesh", where)
+            merge_named(description["materials"], included.get("materials", {}), "material", where)
+            root = json.loads(json.dumps(included["root"]))
+            old_name = root["name"]
+            for key in ("euler", "rotation"):
+                if key in spec:
+                    root.pop("euler", None)
+                    root.pop("rotation", None)
+            for key in PLACEMENT_KEYS:
+                if key in spec:
+                    root[key] = spec[key]
+            for type_name, fields in spec.get("set", {}).items():
+                component = next((c for c in root.get("components", []) if c.get("type") == type_name), None)
+                if component is None:
+                    raise DescriptionError("%s: the root has no component '%s' to set" % (where, type_name))
+                component.update(fields)
+            root["children"] = root.get("children", []) + spec.get("children", [])
+            path = root["name"] if parent_path is None else parent_path + "/" + root["name"]
+            for animation in included.get("animations", []):
+                if any(a["name"] == animation["name"] for a in animations):
+                    raise DescriptionError("%s: a second animation '%s'" % (where, animation["name"]))
+                animation = json.loads(json.dumps(animation))
+                for channel in animation["channels"]:
+                    node_path = channel["node"]
+                    if node_path != old_name and not node_path.startswith(old_name + "/"):
+                        raise DescriptionError("%s: animation '%s' names a node outside its root" % (where, animation["name"]))
+                    channel["node"] = path + node_path[len(old_name):]
+                animations.append(animation)
+            spec = root
+        else:
+            spec = dict(spec)
+            path = spec["name"] if parent_path is None else parent_path + "/" + spec["name"]
+        spec["children"] = [expand(child, path) for child in spec.get("children", [])]
+        return spec
+
+    if "roots" in description:
+        description["roots"] = [expand(root, None) for root in description["roots"]]
+    else:
+        description["root"] = expand(description["root"], None)
+    description["animations"] = animations
+    return description
+
+
 def convert(description):
+    description = expand_includes(description)
     writer = GltfWriter()
     materials = {name: write_material(writer, name, spec) for name, spec in description.get("materials", {}).items()}
     meshes = description.get("meshes", {})

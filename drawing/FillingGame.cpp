@@ -1,0 +1,105 @@
+#include "drawing/FillingGame.h"
+
+#include "drawing/MaskRenderer.h"
+#include "drawing/PathRenderer.h"
+#include "game/CrayonModel.h"
+#include "game/Me.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Quat.h"
+#include "platform/core/Rgba8.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/PointerEventData.h"
+
+void FillingGame::Describe(engine::Describer<FillingGame>& d) {
+    d.Field("consumeSpeed", &FillingGame::consumeSpeed)
+        .Field("crayonModel", &FillingGame::crayonModel)
+        .Field("visibleRoot", &FillingGame::visibleRoot)
+        .Field("canvasTransform", &FillingGame::canvasTransform)
+        .Field("line", &FillingGame::line)
+        .Field("maskRenderer", &FillingGame::maskRenderer);
+}
+
+void FillingGame::ManualStart(const CrayonColorDefinition& colorDefinition_, engine::Camera& mainCamera_) {
+    colorDefinition = colorDefinition_;
+    mainCamera = &mainCamera_;
+    crayonModel->ManualStart(colorDefinition);
+    line->ManualStart();
+    Hide();
+}
+
+void FillingGame::ManualUpdate(float deltaTime) {
+    line->ManualUpdate(deltaTime);
+    crayonModel->ManualUpdate(deltaTime);
+}
+
+engine::Co FillingGame::CoShow(std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves, Me& me) {
+    line->Clear();
+    fillReady = false;
+    visibleRoot->SetActive(true);
+    maskRenderer->Render(routeCurves);
+    while (!maskRenderer->RenderingComplete()) co_await engine::NextFrame();
+
+    const engine::Ref<Me> rider(&me);
+    engine::Transform& ridden = rider->CrayonModel().GetTransform();
+    engine::Transform& filling = crayonModel->GetTransform();
+    const engine::Quat startRotation = ridden.Rotation();
+    const engine::Vec3 startScale = ridden.LocalScale();
+    const engine::Quat goalRotation = filling.Rotation();
+    const engine::Vec3 goalScale = filling.LocalScale();
+    crayonModel->Reset(rider->CrayonModel());
+
+    float t = 0.0f;
+    const float duration = 0.5f;
+    do {
+        t += engine::Engine::Current().GetTime().deltaTime;
+        const float x = 1.0f - t / duration;
+        const float s = 1.0f - x * x;
+        filling.SetRotation(engine::Quat::Slerp(startRotation, goalRotation, s));
+        filling.SetLocalScale(engine::Vec3::Lerp(startScale, goalScale, s));
+        co_await engine::NextFrame();
+    } while (t < duration);
+
+    filling.SetRotation(goalRotation);
+    filling.SetLocalScale(goalScale);
+    if (rider) rider->HideCrayon();
+    fillReady = true;
+    while (crayonModel->Length() > 0.0f) co_await engine::NextFrame();
+}
+
+void FillingGame::Hide() { visibleRoot->SetActive(false); }
+
+engine::Vec3 FillingGame::GetWorldPointOnCanvas(const engine::Vec2& screenPosition) const {
+    const engine::Ray ray = mainCamera->ScreenPointToRay({screenPosition.x, screenPosition.y, 0});
+    const float height = canvasTransform->GetTransform().Position().y;
+    return ray.origin + ray.direction * ((height - ray.origin.y) / ray.direction.y);
+}
+
+bool FillingGame::AcceptsStrokes() const { return fillReady && crayonModel->Length() > 0.0f; }
+
+void FillingGame::OnPointerDown(const engine::PointerEventData& eventData) {
+    if (!AcceptsStrokes()) return;
+    const engine::Vec3 p = GetWorldPointOnCanvas(eventData.position);
+    crayonModel->GetTransform().SetPosition(p);
+    if (line->PointCount() > 0) {
+        const engine::Vec3 q = line->LastPoint();
+        const engine::Vec3 dir = (p - q).Normalized();
+        const engine::Rgba8 transparent{0, 0, 0, 0};
+        line->Add(q + dir * 0.1f, transparent);
+        line->Add(p - dir * 0.1f, transparent);
+    }
+}
+
+void FillingGame::OnDrag(const engine::PointerEventData& eventData) {
+    if (!AcceptsStrokes()) return;
+    const engine::Vec3 p = GetWorldPointOnCanvas(eventData.position);
+    crayonModel->GetTransform().SetPosition(p);
+    engine::ColorF color = crayonModel->TipColor();
+    if (maskRenderer->IsMasked(p)) {
+        color = {0, 0, 0, 0};
+    } else if (line->PointCount() > 0) {
+        crayonModel->Shorten((line->LastPoint() - p).Length() * consumeSpeed);
+    }
+    line->Add(p, engine::Rgba8::FromColor(color));
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "game/CrayonColorDefinition.h"
+#include "game/ManualUpdatableBehaviour.h"
+#include "platform/core/Co.h"
+#include "platform/core/Describer.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Vec2.h"
+#include "platform/core/Vec3.h"
+#include "platform/ui/IBeginDragHandler.h"
+#include "platform/ui/IDragHandler.h"
+#include "platform/ui/IEndDragHandler.h"
+#include "platform/ui/IPointerDownHandler.h"
+#include "toolkit/QuadraticBSpline3.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+}  // namespace engine
+class CrayonModel;
+class MaskRenderer;
+class Me;
+class PathRenderer;
+
+/// The finish: the crayon left over from the run takes over from the ridden one, and drags on the
+/// drawing plane colour in the areas the route's outline encloses until the crayon is used up.
+class FillingGame : public ManualUpdatableBehaviour,
+                    public engine::IPointerDownHandler,
+                    public engine::IBeginDragHandler,
+                    public engine::IDragHandler,
+                    public engine::IEndDragHandler {
+public:
+    static void Describe(engine::Describer<FillingGame>& d);
+
+    /// Once, at scene start: keeps the colour table and the game camera, starts the filling crayon
+    /// and the stroke, then hides.
+    void ManualStart(const CrayonColorDefinition& colorDefinition, engine::Camera& mainCamera);
+    void ManualUpdate(float deltaTime) override;
+    /// The show: mask, the 0.5 s take-over from the ridden crayon, then drawing until the crayon is
+    /// used up. `routeCurves` must outlive the sequence (the level's road keeps them).
+    engine::Co CoShow(std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves, Me& me);
+    /// Deactivates what the finish shows; the stroke stays until the next show.
+    void Hide();
+    /// Drawing is accepted (after the take-over).
+    bool FillReady() const { return fillReady; }
+
+    void OnPointerDown(const engine::PointerEventData& eventData) override;
+    void OnBeginDrag(const engine::PointerEventData&) override {}
+    void OnDrag(const engine::PointerEventData& eventData) override;
+    void OnEndDrag(const engine::PointerEventData&) override {}
+
+    // Editor-set fields.
+    /// Crayon length used per world unit drawn inside the picture.
+    float consumeSpeed = 0.0f;
+    engine::Ref<CrayonModel> crayonModel;
+    engine::Ref<engine::GameObject> visibleRoot;
+    /// Its world height is the drawing plane's.
+    engine::Ref<engine::GameObject> canvasTransform;
+    engine::Ref<PathRenderer> line;
+    engine::Ref<MaskRenderer> maskRenderer;
+
+private:
+    /// Where the camera ray through a screen pixel meets the drawing plane.
+    engine::Vec3 GetWorldPointOnCanvas(const engine::Vec2& screenPosition) const;
+    bool AcceptsStrokes() const;
+
+    CrayonColorDefinition colorDefinition;
+    bool fillReady = false;
+    engine::Ref<engine::Camera> mainCamera;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "game/CrayonColorDefinition.h"
+#include "game/ManualUpdatableBehaviour.h"
+#include "game/Me.h"
+#include "platform/core/Describer.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Vec2.h"
+#include "platform/core/Vec3.h"
+#include "road/DynamicRoad.h"
+
+namespace engine {
+class GameObject;
+class Prefab;
+}  // namespace engine
+class CrayonItem;
+class Goal;
+class Surfer;
+
+/// The root of one level template: its rider, its road, its crayon items and its goal. Checks the
+/// template, starts its parts, ticks the items and the rider, keeps the rider's road place current
+/// and reveals the goal after 2 s.
+class Level : public ManualUpdatableBehaviour {
+public:
+    static void Describe(engine::Describer<Level>& d);
+
+    /// Starts items, rider and road, in that order. Throws std::runtime_error naming the level when
+    /// the template does not hold exactly one active rider or exactly one active road.
+    void ManualStart(const Me::Settings& meSettings, const CrayonColorDefinition& crayonColorDefinition, Surfer& surfer);
+    /// Every frame: items, the rider (with last tick's road place), the dead rider's items, the road
+    /// place, the goal.
+    void ManualUpdate(float deltaTime, const engine::Vec2& inputDelta);
+
+    /// The road's route curves, not copied.
+    std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> GetRouteCurves() const;
+    std::vector<engine::Vec3> GetRoutePoints() const;
+    ::Me& Me() const { return *me; }
+    const DynamicRoad::PointInfo& CurrentRoadPointInfo() const { return currentRoadPointInfo; }
+    DynamicRoad& Road() const { return *dynamicRoad; }
+    /// Seconds of play since the level started.
+    float Time() const { return time; }
+
+    // Editor-set; no operation of the game reads them.
+    std::shared_ptr<engine::Prefab> crayonItemPrefab;
+    engine::Ref<engine::GameObject> crayonItemRoot;
+
+private:
+    void InitRoad();
+
+    engine::Ref<::Me> me;
+    DynamicRoad::PointInfo currentRoadPointInfo;
+    std::vector<engine::Ref<CrayonItem>> crayonItems;
+    engine::Ref<DynamicRoad> dynamicRoad;
+    engine::Ref<Goal> goal;
+    float time = 0.0f;
+};

@@ -1,0 +1,19 @@
+#include "game/LevelComplete.h"
+
+#include "platform/ui/Image.h"
+
+namespace Brisko::HyperCasual {
+
+void LevelComplete::Describe(engine::Describer<LevelComplete>& d) { d.Field("image", &LevelComplete::image); }
+
+void LevelComplete::Awake() { Hide(); }
+
+void LevelComplete::Show() {
+    if (image) image->SetEnabled(true);
+}
+
+void LevelComplete::Hide() {
+    if (image) image->SetEnabled(false);
+}
+
+}  // namespace Brisko::HyperCasual

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/CameraSettings.h"
+#include "game/CrayonColorDefinition.h"
+#include "game/Me.h"
+#include "platform/core/Co.h"
+#include "platform/core/Describer.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Script.h"
+#include "platform/core/Vec2.h"
+#include "platform/core/Vec3.h"
+#include "platform/ui/IPointerDownHandler.h"
+#include "platform/ui/IPointerUpHandler.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+}  // namespace engine
+namespace Brisko {
+class CameraController;
+class FullScreenInputHandler;
+}  // namespace Brisko
+class CrayonGrindEffect;
+class FillingGame;
+class Level;
+class MainUi;
+class PathRenderer;
+class Surfer;
+
+/// The game driver: owns the frame tick (every other game component is ticked from here, in a
+/// fixed order), the endless level sequence, level loading, the stored level index and the camera.
+class Main : public engine::Script, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
+public:
+    /// Camera mode.
+    enum class State : int { Running = 0, WholeView = 1 };
+
+    /// The stored setting that holds the index of the next level to play.
+    static constexpr const char* kLevelIndexKey = "Quillo_LevelIndex";
+
+    Main();
+    ~Main() override;
+    static void Describe(engine::Describer<Main>& d);
+
+    void Start() override;
+    void Update() override;
+    void OnPointerDown(const engine::PointerEventData& eventData) override;
+    void OnPointerUp(const engine::PointerEventData& eventData) override;
+
+    const ::CrayonColorDefinition& CrayonColorDefinition() const { return crayonColorDefinition; }
+    /// The level being played; null before the first load and after a content error.
+    Level* CurrentLevel() const;
+    int LevelIndex() const { return levelIndex; }
+    State CurrentState() const { return state; }
+    Brisko::CameraController* Controller() const { return cameraController.get(); }
+    /// Set when a level template could not be loaded or failed its checks: the resource path and the
+    /// reason. The sequence stops there; nothing is ticked any more.
+    const std::optional<std::string>& ContentError() const { return contentError; }
+
+    // Editor-set fields.
+    ::CrayonColorDefinition crayonColorDefinition;
+    Me::Settings meSettings;
+    CameraSettings cameraSettings;
+    engine::Ref<engine::Camera> mainCamera;
+    engine::Ref<engine::GameObject> levelRoot;
+    engine::Ref<MainUi> mainUi;
+    engine::Ref<Brisko::FullScreenInputHandler> inputHandler;
+    engine::Ref<PathRenderer> drawingLine;
+    engine::Ref<Surfer> surfer;
+    engine::Ref<CrayonGrindEffect> crayonGrindEffect;
+    engine::Ref<FillingGame> fillingGame;
+
+private:
+    engine::Co CoSequence();
+    engine::Co CoLevel();
+    engine::Co CoGameOver();
+    engine::Co CoClear();
+    /// Replaces the current level by a fresh instance of the level at levelIndex. False, with
+    /// contentError set, when the template cannot be loaded or fails its checks.
+    bool LoadLevel();
+    void UpdateCamera(float deltaTime);
+    void UpdateRunningCamera();
+    void UpdateWholeViewCamera();
+
+    engine::Ref<Level> level;
+    std::unique_ptr<Brisko::CameraController> cameraController;
+    bool pointerDown = false;
+    engine::Vec2 prevPointerPosition{};
+    engine::Vec3 prevMePosition{};
+    int levelIndex = 0;
+    State state = State::Running;
+    const std::array<std::string, 5> levelNames{"Level0", "Level1", "Level2", "Level3", "Level4"};
+    std::optional<std::string> contentError;
+};
