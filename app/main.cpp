@@ -1,5 +1,5 @@
-// quillo: the game's executable. Until the game lands it boots the engine on an empty scene (one
-// camera) and runs frames: in a window where a display exists, otherwise headless.
+// quillo: the game's executable. Loads the Main scene and plays it: in a window where a display
+// exists, otherwise headless.
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <exception>
@@ -12,8 +12,8 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Transform.h"
-#include "platform/render/Camera.h"
+#include "platform/assets/Instantiate.h"
+#include "platform/assets/Resources.h"
 #include "platform/render/HeadlessDriver.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/WindowDriver.h"
@@ -29,12 +29,7 @@ bool HasDisplay() {
     return false;
 }
 
-void BuildEmptyScene(engine::Engine& engine) {
-    engine::GameObject* camera = engine.CreateGameObject("Main Camera");
-    camera->GetTransform().SetPosition({0, 5, -10});
-    camera->GetTransform().LookAt({0, 0, 0});
-    camera->AddComponent<engine::Camera>();
-}
+void LoadMainScene(engine::Engine& engine) { engine::LoadScene(engine, "Main", engine::Resources::Default()); }
 
 }  // namespace
 
@@ -82,19 +77,19 @@ int main(int argc, char** argv) {
             }
             if (window) {
                 engine::SdlPointerInput::Attach(engine);
-                BuildEmptyScene(engine);
+                LoadMainScene(engine);
                 int ran = 0;
                 while ((frames < 0 || ran < frames) && window->Frame()) ++ran;
-                engine::Log::Info("quillo: ran " + std::to_string(ran) + " frames in a window on an empty scene");
+                engine::Log::Info("quillo: ran " + std::to_string(ran) + " frames in a window");
                 return 0;
             }
         }
         engine::HeadlessDriver driver(engine, {540, 960, dt});
-        BuildEmptyScene(engine);
+        LoadMainScene(engine);
         const int count = frames < 0 ? 600 : frames;
         driver.Run(count);
         if (!screenshot.empty()) driver.CaptureScreen()->SavePng(screenshot);
-        engine::Log::Info("quillo: ran " + std::to_string(count) + " frames headless on an empty scene" +
+        engine::Log::Info("quillo: ran " + std::to_string(count) + " frames headless" +
                           (screenshot.empty() ? "" : ", last frame in " + screenshot));
         return 0;
     } catch (const std::exception& e) {

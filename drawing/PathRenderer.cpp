@@ -20,8 +20,6 @@ namespace {
 constexpr Rgba8 kOpaqueWhite{255, 255, 255, 255};
 constexpr float kPi = 3.1415927f;
 
-Vec3 Xz(const Vec3& p) { return {p.x, 0.0f, p.z}; }
-
 // Writes the x-z direction from b to a (zero when they coincide in x-z) and returns the x-z distance.
 float MakeXzDiffNormalized(Vec3& o, const Vec3& a, const Vec3& b) {
     const Vec3 d(a.x - b.x, 0.0f, a.z - b.z);
@@ -45,6 +43,7 @@ void PathRenderer::Describe(engine::Describer<PathRenderer>& d) {
         .Field("endRoundingDivision", &PathRenderer::endRoundingDivision)
         .Field("looped", &PathRenderer::looped)
         .Field("randomVBegin", &PathRenderer::randomVBegin)
+        .Field("followHeights", &PathRenderer::followHeights)
         .Setter("positions", &PathRenderer::SetAuthoredPositions);
 }
 
@@ -158,7 +157,7 @@ void PathRenderer::GenerateMesh() {
     const std::size_t n = positions.size();
     // v is carried directly (v = s + vPerMeter * length), so a vPerMeter of 0 gives a constant v.
     float v = randomVBegin ? GetEngine().GetRandom().Value() : vBegin;
-    Vec3 cur = Xz(positions[0]);
+    Vec3 cur = Place(positions[0]);
     Vec3 prevDir = StartDirection();
     const Vec3 firstDir = prevDir;
     const std::size_t count = looped ? n + 1 : n;
@@ -174,7 +173,7 @@ void PathRenderer::GenerateMesh() {
         Vec3 nextDir = prevDir;
         float nextV = v;
         if (k + 1 < n || looped) {
-            next = Xz(positions[k + 1 < n ? k + 1 : k + 1 - n]);
+            next = Place(positions[k + 1 < n ? k + 1 : k + 1 - n]);
             const float length = MakeXzDiffNormalized(nextDir, next, cur);
             // A step that goes nowhere keeps the direction it came in.
             if (nextDir.SqrLength() == 0.0f) nextDir = prevDir;
@@ -209,7 +208,7 @@ void PathRenderer::GenerateMesh() {
 // A half-disc fan bulging outward (along outward) from endPoint, centre vertex first.
 void PathRenderer::RoundEnd(const Vec3& endPoint, const Vec3& outward, const Rgba8& color, float v, bool isBeginning) {
     const auto base = static_cast<std::uint32_t>(tmpPositions.size());
-    const Vec3 e = Xz(endPoint);
+    const Vec3 e = Place(endPoint);
     const float uMid = (uBegin + uEnd) * 0.5f;
 
     tmpPositions.push_back(e);
@@ -240,6 +239,8 @@ void PathRenderer::RoundEnd(const Vec3& endPoint, const Vec3& outward, const Rgb
         tmpIndices.insert(tmpIndices.end(), {base, rim, rim + 1});
     }
 }
+
+Vec3 PathRenderer::Place(const Vec3& point) const { return {point.x, followHeights ? point.y : 0.0f, point.z}; }
 
 // Left vertex leaning left, right vertex leaning right, by normalBend times the unit side vector.
 void PathRenderer::AddNormals(const Vec3& side) {

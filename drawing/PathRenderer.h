@@ -72,8 +72,13 @@ public:
     bool looped = false;
     /// Starts v at a fresh engine random number in 0..1 on every rebuild.
     bool randomVBegin = false;
+    /// Vertices take the height of their point instead of lying at y = 0, so a trail laid on a road
+    /// that climbs and falls stays on it. Directions, widths and v still use x and z only.
+    bool followHeights = false;
 
 private:
+    /// A point as a vertex: its x and z, and its y only when followHeights.
+    engine::Vec3 Place(const engine::Vec3& point) const;
     void SetAuthoredPositions(std::vector<engine::Vec3> points);
     void UpdateMesh();
     void GenerateMesh();

@@ -36,7 +36,7 @@ applied as the node "euler" is. A node may also be {"include": "Rider", ...}: th
 description at a path relative to the repository root, ending in .prefab.json) put in its place, with
 its meshes, materials and animations. The include node's "name", "position", "euler" or "rotation",
 "scale" and "active" replace the root's; "set": {"Type": {"field": value}} changes fields of the
-included root's first component of that type; "children" are added to the root's own.
+included root's first component of that type; "children" and "components" are added to the root's own.
 "compact": true writes the JSON without spaces. A mesh used with several materials becomes one glTF
 mesh per pair, named "MESH MATERIAL"; otherwise the glTF mesh keeps the description's name.
 
@@ -421,6 +421,7 @@ def expand_includes(description, depth=0):
                     raise DescriptionError("%s: the root has no component '%s' to set" % (where, type_name))
                 component.update(fields)
             root["children"] = root.get("children", []) + spec.get("children", [])
+            root["components"] = root.get("components", []) + spec.get("components", [])
             path = root["name"] if parent_path is None else parent_path + "/" + root["name"]
             for animation in included.get("animations", []):
                 if any(a["name"] == animation["name"] for a in animations):

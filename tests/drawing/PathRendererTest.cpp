@@ -140,6 +140,22 @@ TEST_F(PathRendererTest, HeightsAreIgnoredForPlacementAndLength) {
     EXPECT_FLOAT_EQ(mesh.Uv()[4].y, 10.0f);
 }
 
+TEST_F(PathRendererTest, FollowHeightsKeepsEachPointsHeightButMeasuresInXz) {
+    path->endRoundingDivision = 4;
+    path->followHeights = true;
+    const engine::Mesh& mesh = Build({{0, 0, 0}, {0, 3, 4}, {0, -2, 10}});
+    const float heights[] = {0, 3, -2};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(mesh.Vertices()[2 * k].y, heights[k]) << k;
+        EXPECT_EQ(mesh.Vertices()[2 * k + 1].y, heights[k]) << k;
+        EXPECT_FLOAT_EQ(mesh.Vertices()[2 * k + 1].x - mesh.Vertices()[2 * k].x, 1.0f) << "width across, in x-z";
+    }
+    EXPECT_FLOAT_EQ(mesh.Uv()[4].y, 10.0f);
+    // The caps sit at the height of their end point.
+    EXPECT_EQ(mesh.Vertices()[6].y, 0.0f);
+    EXPECT_EQ(mesh.Vertices().back().y, -2.0f);
+}
+
 TEST_F(PathRendererTest, BendPairsWidenByTheHalfAngleUpToTwiceTheHalfWidth) {
     struct Case {
         float turnDegrees;
