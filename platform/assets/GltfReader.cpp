@@ -364,6 +364,19 @@ std::string Shown(const nlohmann::json& value) {
     return text.size() > 40 ? text.substr(0, 37) + "..." : text;
 }
 
+/// Extras are open to every tool: what is not ours is passed over with a warning. where starts
+/// the line ("Assets/X.gltf: node 'Rig' (nodes[0]): "). Returns our keys' values, or none.
+const nlohmann::json* OpenExtras(const nlohmann::json* extras, const std::string& where) {
+    if (!extras) return nullptr;
+    if (extras->is_object()) return extras;
+    Log::Warning(where + "extras are not an object; ignored");
+    return nullptr;
+}
+
+void WarnUnknownExtrasKey(const std::string& where, const std::string& key) {
+    Log::Warning(where + "unknown extras key '" + key + "' ignored");
+}
+
 // --- Materials -------------------------------------------------------------------------------
 
 std::string PercentDecoded(std::string_view uri) {
@@ -390,8 +403,9 @@ std::string PercentDecoded(std::string_view uri) {
 class MaterialReader {
 public:
     MaterialReader(const AssetFiles& files, const std::filesystem::path& baseDir, const tinygltf::Model& model,
-                   const nlohmann::json& doc, const nlohmann::json& images)
-        : files_(files), baseDir_(baseDir), model_(model), doc_(doc), images_(images), textures_(model.textures.size()) {}
+                   const nlohmann::json& doc, const nlohmann::json& images, const std::string& file)
+        : files_(files), baseDir_(baseDir), model_(model), doc_(doc), images_(images), file_(file),
+          textures_(model.textures.size()) {}
 
     std::shared_ptr<Material> Read(std::size_t index) {
         const tinygltf::Material& source = model_.materials[index];
@@ -416,7 +430,8 @@ public:
             else if (source.alphaMode != "OPAQUE")
                 throw BadFile("alphaMode '" + source.alphaMode + "'; the engine draws OPAQUE or BLEND");
             settings.doubleSided = source.doubleSided;
-            ReadExtras(Member(*RawEntry(doc_, "materials", index), "extras"), settings);
+            const std::string where = file_ + ": material '" + settings.name + "' (materials[" + Str(index) + "]): ";
+            ReadExtras(OpenExtras(Member(*RawEntry(doc_, "materials", index), "extras"), where), settings, where);
             return std::make_shared<Material>(settings);
         } catch (const std::exception& e) {
             throw BadFile("material '" + settings.name + "' (materials[" + Str(index) + "]): " + e.what());
@@ -424,9 +439,8 @@ public:
     }
 
 private:
-    static void ReadExtras(const nlohmann::json* extras, MaterialSettings& settings) {
+    static void ReadExtras(const nlohmann::json* extras, MaterialSettings& settings, const std::string& where) {
         if (!extras) return;
-        if (!extras->is_object()) throw BadFile("extras must be an object, got " + Shown(*extras));
         for (const auto& [key, value] : extras->items()) {
             if (key == "shader") {
                 // The name becomes part of a file path: plain identifiers only.
@@ -440,7 +454,7 @@ private:
                     throw BadFile("extras 'renderQueue' must be an integer 0..5000, got " + Shown(value));
                 settings.renderQueue = value.get<int>();
             } else {
-                throw BadFile("unknown extras key '" + key + "' (known: shader, renderQueue)");
+                WarnUnknownExtrasKey(where, key);
             }
         }
     }
@@ -504,12 +518,12 @@ private:
     const tinygltf::Model& model_;
     const nlohmann::json& doc_;
     const nlohmann::json& images_;
+    const std::string& file_;
     std::vector<std::shared_ptr<Texture2D>> textures_;
 };
 
-void ReadNodeExtras(const nlohmann::json* extras, Prefab::Node& node) {
+void ReadNodeExtras(const nlohmann::json* extras, Prefab::Node& node, const std::string& where) {
     if (!extras) return;
-    if (!extras->is_object()) throw BadFile("extras must be an object, got " + Shown(*extras));
     for (const auto& [key, value] : extras->items()) {
         if (key == "active") {
             if (!value.is_boolean()) throw BadFile("extras 'active' must be true or false, got " + Shown(value));
@@ -522,7 +536,7 @@ void ReadNodeExtras(const nlohmann::json* extras, Prefab::Node& node) {
             if (!value.is_array()) throw BadFile("extras 'components' must be an array, got " + Shown(value));
             node.components = value;
         } else {
-            throw BadFile("unknown extras key '" + key + "' (known: active, layer, components)");
+            WarnUnknownExtrasKey(where, key);
         }
     }
 }
@@ -541,7 +555,7 @@ bool ReadNumbers(const std::vector<double>& values, const char* what, const std:
 }
 
 Prefab::Node ReadNode(const tinygltf::Model& model, const nlohmann::json& doc, std::size_t index,
-                      const std::vector<int>& meshMaterials) {
+                      const std::vector<int>& meshMaterials, const std::string& file) {
     const tinygltf::Node& source = model.nodes[index];
     const std::string where = NodeWhere(model, index);
     Prefab::Node node;
@@ -565,7 +579,8 @@ Prefab::Node ReadNode(const tinygltf::Model& model, const nlohmann::json& doc, s
         node.material = meshMaterials[static_cast<std::size_t>(source.mesh)];
     }
     try {
-        ReadNodeExtras(Member(*RawEntry(doc, "nodes", index), "extras"), node);
+        const std::string warnAt = file + ": " + where + ": ";
+        ReadNodeExtras(OpenExtras(Member(*RawEntry(doc, "nodes", index), "extras"), warnAt), node, warnAt);
     } catch (const BadFile& e) {
         throw BadFile(where + ": " + e.what());
     }
@@ -616,7 +631,7 @@ void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc, const std
             Pending next = stack.back();
             stack.pop_back();
             const std::size_t at = out.nodes.size();
-            out.nodes.push_back(ReadNode(model, doc, next.fileIndex, meshMaterials));
+            out.nodes.push_back(ReadNode(model, doc, next.fileIndex, meshMaterials, out.file));
             if (next.parent) out.nodes[*next.parent].children.push_back(at);
             const auto& children = model.nodes[next.fileIndex].children;
             for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({static_cast<std::size_t>(*it), at});
@@ -806,7 +821,7 @@ Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path&
 
     Prefab::Contents contents;
     contents.file = files.Display(file);
-    MaterialReader materials(files, gate.baseDir, model, doc, images);
+    MaterialReader materials(files, gate.baseDir, model, doc, images, contents.file);
     for (std::size_t i = 0; i < model.materials.size(); ++i) contents.materials.push_back(materials.Read(i));
     std::vector<int> meshMaterials(model.meshes.size(), -1);
     for (std::size_t i = 0; i < model.meshes.size(); ++i) contents.meshes.push_back(ReadMesh(model, model.meshes[i], i, meshMaterials[i]));
