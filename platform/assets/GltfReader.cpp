@@ -261,85 +261,104 @@ std::optional<AccessorBytes> Attribute(const tinygltf::Model& model, const tinyg
     return a;
 }
 
-std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& source, std::size_t index,
-                               int& materialOut) {
+/// One drawable part of a glTF mesh: a Mesh (index into Contents::meshes) and its material (-1: none).
+struct MeshPart {
+    int mesh;
+    int material;
+};
+
+std::shared_ptr<Mesh> ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive, const std::string& name) {
+    if (primitive.mode != TINYGLTF_MODE_TRIANGLES)
+        throw BadFile("primitive mode " + std::to_string(primitive.mode) + "; the loader reads triangle lists (4)");
+    if (primitive.material < -1 || primitive.material >= static_cast<int>(model.materials.size()))
+        throw BadFile("material " + std::to_string(primitive.material) + " is not in the file (it has " +
+                      Str(model.materials.size()) + ")");
+
+    auto position = primitive.attributes.find("POSITION");
+    if (position == primitive.attributes.end()) throw BadFile("no POSITION attribute");
+    const AccessorBytes positions = CheckAccessor(model, position->second, "POSITION", {{3, kFloat, false}});
+    const std::size_t n = positions.count;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetName(name);
+
+    std::vector<float> p = ReadFloats(positions);
+    std::vector<Vec3> vertices(n);
+    for (std::size_t i = 0; i < n; ++i) vertices[i] = MirrorZ(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+    mesh->SetVertices(std::move(vertices));
+
+    // Mirroring turns glTF's counter-clockwise front faces clockwise, the engine's front.
+    std::vector<std::uint32_t> triangles;
+    if (primitive.indices >= 0) {
+        triangles = ReadIndices(CheckAccessor(model, primitive.indices, "indices",
+                                              {{1, kUByte, false}, {1, kUShort, false}, {1, kUInt, false}}));
+    } else {
+        triangles.resize(n);
+        for (std::size_t i = 0; i < n; ++i) triangles[i] = static_cast<std::uint32_t>(i);
+    }
+    if (triangles.size() % 3 != 0) throw BadFile(Str(triangles.size()) + " indices are not whole triangles");
+    for (std::size_t t = 0; t < triangles.size(); t += 3) std::swap(triangles[t + 1], triangles[t + 2]);
+    try {
+        mesh->SetTriangles(std::move(triangles));
+    } catch (const std::out_of_range& e) {
+        throw BadFile(e.what());
+    }
+
+    if (auto a = Attribute(model, primitive, "NORMAL", n, {{3, kFloat, false}})) {
+        std::vector<float> v = ReadFloats(*a);
+        std::vector<Vec3> normals(n);
+        for (std::size_t i = 0; i < n; ++i) normals[i] = MirrorZ(v[3 * i], v[3 * i + 1], v[3 * i + 2]);
+        mesh->SetNormals(std::move(normals));
+    } else {
+        mesh->RecalculateNormals();
+    }
+    // The mirror and the v flip below each swap the basis' handedness, so w keeps its sign.
+    if (auto a = Attribute(model, primitive, "TANGENT", n, {{4, kFloat, false}})) {
+        std::vector<float> v = ReadFloats(*a);
+        std::vector<Vec4> tangents(n);
+        for (std::size_t i = 0; i < n; ++i)
+            tangents[i] = Vec4(MirrorZ(v[4 * i], v[4 * i + 1], v[4 * i + 2]), v[4 * i + 3]);
+        mesh->SetTangents(std::move(tangents));
+    }
+    // glTF's v runs down the image, the engine's (and GL's) up.
+    if (auto a = Attribute(model, primitive, "TEXCOORD_0", n, {{2, kFloat, false}, {2, kUByte, true}, {2, kUShort, true}})) {
+        std::vector<float> v = ReadFloats(*a);
+        std::vector<Vec2> uv(n);
+        for (std::size_t i = 0; i < n; ++i) uv[i] = {v[2 * i], 1.0f - v[2 * i + 1]};
+        mesh->SetUv(std::move(uv));
+    }
+    if (auto a = Attribute(model, primitive, "COLOR_0", n,
+                           {{3, kFloat, false}, {3, kUByte, true}, {3, kUShort, true},
+                            {4, kFloat, false}, {4, kUByte, true}, {4, kUShort, true}})) {
+        const std::size_t k = static_cast<std::size_t>(a->format.components);
+        std::vector<float> v = ReadFloats(*a);
+        std::vector<Rgba8> colors(n);
+        for (std::size_t i = 0; i < n; ++i)
+            colors[i] = Rgba8::FromColor({v[k * i], v[k * i + 1], v[k * i + 2], k == 4 ? v[k * i + 3] : 1.0f});
+        mesh->SetColors(std::move(colors));
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+/// Each primitive becomes a Mesh of its own in meshesOut, named after the glTF mesh, with " 0",
+/// " 1", ... added when there are several.
+std::vector<MeshPart> ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& source, std::size_t index,
+                               std::vector<std::shared_ptr<Mesh>>& meshesOut) {
     const std::string name = source.name.empty() ? "Mesh " + Str(index) : source.name;
     try {
-        if (source.primitives.size() != 1)
-            throw BadFile("has " + Str(source.primitives.size()) +
-                          " primitives; the engine draws one material per object, so give each its own node");
-        const tinygltf::Primitive& primitive = source.primitives[0];
-        if (primitive.mode != TINYGLTF_MODE_TRIANGLES)
-            throw BadFile("primitive mode " + std::to_string(primitive.mode) + "; the loader reads triangle lists (4)");
-        if (primitive.material < -1 || primitive.material >= static_cast<int>(model.materials.size()))
-            throw BadFile("material " + std::to_string(primitive.material) + " is not in the file (it has " +
-                          Str(model.materials.size()) + ")");
-        materialOut = primitive.material;
-
-        auto position = primitive.attributes.find("POSITION");
-        if (position == primitive.attributes.end()) throw BadFile("no POSITION attribute");
-        const AccessorBytes positions = CheckAccessor(model, position->second, "POSITION", {{3, kFloat, false}});
-        const std::size_t n = positions.count;
-        auto mesh = std::make_shared<Mesh>();
-        mesh->SetName(name);
-
-        std::vector<float> p = ReadFloats(positions);
-        std::vector<Vec3> vertices(n);
-        for (std::size_t i = 0; i < n; ++i) vertices[i] = MirrorZ(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
-        mesh->SetVertices(std::move(vertices));
-
-        // Mirroring turns glTF's counter-clockwise front faces clockwise, the engine's front.
-        std::vector<std::uint32_t> triangles;
-        if (primitive.indices >= 0) {
-            triangles = ReadIndices(CheckAccessor(model, primitive.indices, "indices",
-                                                  {{1, kUByte, false}, {1, kUShort, false}, {1, kUInt, false}}));
-        } else {
-            triangles.resize(n);
-            for (std::size_t i = 0; i < n; ++i) triangles[i] = static_cast<std::uint32_t>(i);
+        if (source.primitives.empty()) throw BadFile("has no primitives");
+        std::vector<MeshPart> parts;
+        const bool several = source.primitives.size() > 1;
+        for (std::size_t i = 0; i < source.primitives.size(); ++i) {
+            const tinygltf::Primitive& primitive = source.primitives[i];
+            try {
+                meshesOut.push_back(ReadPrimitive(model, primitive, several ? name + " " + Str(i) : name));
+            } catch (const BadFile& e) {
+                throw BadFile(several ? "primitives[" + Str(i) + "]: " + e.what() : e.what());
+            }
+            parts.push_back({static_cast<int>(meshesOut.size() - 1), primitive.material});
         }
-        if (triangles.size() % 3 != 0) throw BadFile(Str(triangles.size()) + " indices are not whole triangles");
-        for (std::size_t t = 0; t < triangles.size(); t += 3) std::swap(triangles[t + 1], triangles[t + 2]);
-        try {
-            mesh->SetTriangles(std::move(triangles));
-        } catch (const std::out_of_range& e) {
-            throw BadFile(e.what());
-        }
-
-        if (auto a = Attribute(model, primitive, "NORMAL", n, {{3, kFloat, false}})) {
-            std::vector<float> v = ReadFloats(*a);
-            std::vector<Vec3> normals(n);
-            for (std::size_t i = 0; i < n; ++i) normals[i] = MirrorZ(v[3 * i], v[3 * i + 1], v[3 * i + 2]);
-            mesh->SetNormals(std::move(normals));
-        } else {
-            mesh->RecalculateNormals();
-        }
-        // The mirror and the v flip below each swap the basis' handedness, so w keeps its sign.
-        if (auto a = Attribute(model, primitive, "TANGENT", n, {{4, kFloat, false}})) {
-            std::vector<float> v = ReadFloats(*a);
-            std::vector<Vec4> tangents(n);
-            for (std::size_t i = 0; i < n; ++i)
-                tangents[i] = Vec4(MirrorZ(v[4 * i], v[4 * i + 1], v[4 * i + 2]), v[4 * i + 3]);
-            mesh->SetTangents(std::move(tangents));
-        }
-        // glTF's v runs down the image, the engine's (and GL's) up.
-        if (auto a = Attribute(model, primitive, "TEXCOORD_0", n, {{2, kFloat, false}, {2, kUByte, true}, {2, kUShort, true}})) {
-            std::vector<float> v = ReadFloats(*a);
-            std::vector<Vec2> uv(n);
-            for (std::size_t i = 0; i < n; ++i) uv[i] = {v[2 * i], 1.0f - v[2 * i + 1]};
-            mesh->SetUv(std::move(uv));
-        }
-        if (auto a = Attribute(model, primitive, "COLOR_0", n,
-                               {{3, kFloat, false}, {3, kUByte, true}, {3, kUShort, true},
-                                {4, kFloat, false}, {4, kUByte, true}, {4, kUShort, true}})) {
-            const std::size_t k = static_cast<std::size_t>(a->format.components);
-            std::vector<float> v = ReadFloats(*a);
-            std::vector<Rgba8> colors(n);
-            for (std::size_t i = 0; i < n; ++i)
-                colors[i] = Rgba8::FromColor({v[k * i], v[k * i + 1], v[k * i + 2], k == 4 ? v[k * i + 3] : 1.0f});
-            mesh->SetColors(std::move(colors));
-        }
-        mesh->RecalculateBounds();
-        return mesh;
+        return parts;
     } catch (const BadFile& e) {
         throw BadFile("mesh '" + name + "' (meshes[" + Str(index) + "]): " + e.what());
     }
@@ -555,7 +574,7 @@ bool ReadNumbers(const std::vector<double>& values, const char* what, const std:
 }
 
 Prefab::Node ReadNode(const tinygltf::Model& model, const nlohmann::json& doc, std::size_t index,
-                      const std::vector<int>& meshMaterials, const std::string& file) {
+                      const std::vector<std::vector<MeshPart>>& meshParts, const std::string& file) {
     const tinygltf::Node& source = model.nodes[index];
     const std::string where = NodeWhere(model, index);
     Prefab::Node node;
@@ -575,8 +594,12 @@ Prefab::Node ReadNode(const tinygltf::Model& model, const nlohmann::json& doc, s
         if (static_cast<std::size_t>(source.mesh) >= model.meshes.size())
             throw BadFile(where + ": mesh " + std::to_string(source.mesh) + " is not in the file (it has " +
                           Str(model.meshes.size()) + ")");
-        node.mesh = source.mesh;
-        node.material = meshMaterials[static_cast<std::size_t>(source.mesh)];
+        // A mesh of several primitives is drawn by children of the node (ReadTree).
+        const std::vector<MeshPart>& parts = meshParts[static_cast<std::size_t>(source.mesh)];
+        if (parts.size() == 1) {
+            node.mesh = parts[0].mesh;
+            node.material = parts[0].material;
+        }
     }
     try {
         const std::string warnAt = file + ": " + where + ": ";
@@ -588,7 +611,7 @@ Prefab::Node ReadNode(const tinygltf::Model& model, const nlohmann::json& doc, s
 }
 
 /// The scene's nodes, parents before children, after checking that they form a forest.
-void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc, const std::vector<int>& meshMaterials,
+void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc, const std::vector<std::vector<MeshPart>>& meshParts,
               Prefab::Contents& out) {
     if (model.scenes.empty()) throw BadFile("no scene");
     const int sceneIndex = model.defaultScene < 0 ? 0 : model.defaultScene;
@@ -631,8 +654,19 @@ void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc, const std
             Pending next = stack.back();
             stack.pop_back();
             const std::size_t at = out.nodes.size();
-            out.nodes.push_back(ReadNode(model, doc, next.fileIndex, meshMaterials, out.file));
+            out.nodes.push_back(ReadNode(model, doc, next.fileIndex, meshParts, out.file));
             if (next.parent) out.nodes[*next.parent].children.push_back(at);
+            if (const int mesh = model.nodes[next.fileIndex].mesh; mesh >= 0 && meshParts[static_cast<std::size_t>(mesh)].size() > 1)
+                for (const MeshPart& part : meshParts[static_cast<std::size_t>(mesh)]) {
+                    Prefab::Node drawn;
+                    drawn.name = out.meshes[static_cast<std::size_t>(part.mesh)]->Name();
+                    drawn.layer = out.nodes[at].layer;
+                    drawn.mesh = part.mesh;
+                    drawn.material = part.material;
+                    drawn.fileIndex = next.fileIndex;
+                    out.nodes[at].children.push_back(out.nodes.size());
+                    out.nodes.push_back(std::move(drawn));
+                }
             const auto& children = model.nodes[next.fileIndex].children;
             for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({static_cast<std::size_t>(*it), at});
         }
@@ -823,9 +857,9 @@ Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path&
     contents.file = files.Display(file);
     MaterialReader materials(files, gate.baseDir, model, doc, images, contents.file);
     for (std::size_t i = 0; i < model.materials.size(); ++i) contents.materials.push_back(materials.Read(i));
-    std::vector<int> meshMaterials(model.meshes.size(), -1);
-    for (std::size_t i = 0; i < model.meshes.size(); ++i) contents.meshes.push_back(ReadMesh(model, model.meshes[i], i, meshMaterials[i]));
-    ReadTree(model, doc, meshMaterials, contents);
+    std::vector<std::vector<MeshPart>> meshParts;
+    for (std::size_t i = 0; i < model.meshes.size(); ++i) meshParts.push_back(ReadMesh(model, model.meshes[i], i, contents.meshes));
+    ReadTree(model, doc, meshParts, contents);
     for (std::size_t i = 0; i < animations.size(); ++i) contents.animations.push_back(ReadAnimation(model, animations[i], i));
     for (const Prefab::Node& node : contents.nodes)
         if (node.mesh >= 0 && node.material < 0 && !contents.defaultMaterial) {

@@ -60,4 +60,36 @@ TEST_F(ForeignFileTest, ForeignExtrasLoadWithAWarningPerUnknownKeyWhileOurKeysSt
                                         file + "node 'Odd' (nodes[1]): extras are not an object; ignored"}));
 }
 
+TEST_F(ForeignFileTest, AMeshOfTwoMaterialsIsTwoChildrenUnderItsNodeEachWithItsMaterial) {
+    assets_test::GltfBuilder gltf;
+    const int position = Triangle(gltf);
+    const int quad = gltf.Floats({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, "VEC3", 3, true);
+    const int quadIndices = gltf.Indices({0, 1, 2, 0, 2, 3});
+    gltf.doc["materials"] = {{{"name", "Red"}}, {{"name", "Blue"}}};
+    gltf.doc["meshes"] = {{{"name", "Chair"},
+                           {"primitives", {{{"attributes", {{"POSITION", position}}}, {"material", 1}},
+                                           {{"attributes", {{"POSITION", quad}}}, {"indices", quadIndices}, {"material", 0}}}}}};
+    gltf.doc["nodes"] = {{{"name", "Seat"}, {"mesh", 0}, {"children", {1}}, {"extras", {{"layer", 4}}}}, {{"name", "Leg"}}};
+    auto prefab = Parse(gltf.Text());
+    engine::GameObject* seat = engine::Instantiate(*prefab, nullptr);
+
+    EXPECT_EQ(seat->GetComponent<engine::MeshRenderer>(), nullptr) << "the node itself draws nothing";
+    ASSERT_EQ(seat->ChildCount(), 3u);
+    const std::pair<const char*, const char*> expected[] = {{"Chair 0", "Blue"}, {"Chair 1", "Red"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        engine::GameObject& part = seat->Child(i);
+        EXPECT_EQ(part.Name(), expected[i].first);
+        EXPECT_EQ(part.Layer(), 4) << "parts draw for the cameras their node draws for";
+        auto* filter = part.GetComponent<engine::MeshFilter>();
+        auto* renderer = part.GetComponent<engine::MeshRenderer>();
+        ASSERT_TRUE(filter && renderer);
+        EXPECT_EQ(filter->SharedMesh()->Name(), expected[i].first);
+        EXPECT_EQ(renderer->SharedMaterial()->Name(), expected[i].second);
+    }
+    EXPECT_EQ(seat->Child(0).GetComponent<engine::MeshFilter>()->SharedMesh()->Triangles().size(), 3u);
+    EXPECT_EQ(seat->Child(1).GetComponent<engine::MeshFilter>()->SharedMesh()->Triangles().size(), 6u);
+    EXPECT_EQ(seat->Child(2).Name(), "Leg");
+    EXPECT_EQ(prefab->Meshes().size(), 2u);
+}
+
 }  // namespace
