@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -55,43 +56,41 @@ nlohmann::json ParseScreened(std::string_view text) {
     }
 }
 
-// tinygltf's file access, bound to the folder of the file being read. tinygltf first tries
-// base/uri, then ./uri; the second never gets past ResolveJoined.
-struct FileGate {
-    const AssetFiles& files;
-    std::filesystem::path baseDir;
-    std::string prefix;
-    std::string refusal;
-
-    std::optional<std::filesystem::path> ResolveJoined(const std::string& joined) {
-        if (joined.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-        std::string whyNot;
-        auto file = files.Locate(baseDir, std::string_view(joined).substr(prefix.size()), whyNot);
-        if (!file && refusal.empty()) refusal = whyNot;
-        return file;
+std::string PercentDecoded(std::string_view uri) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < uri.size(); ++i) {
+        if (uri[i] == '%' && i + 2 < uri.size() && hex(uri[i + 1]) >= 0 && hex(uri[i + 2]) >= 0) {
+            out += static_cast<char>(hex(uri[i + 1]) * 16 + hex(uri[i + 2]));
+            i += 2;
+        } else {
+            out += uri[i];
+        }
     }
-};
-
-bool GateFileExists(const std::string& path, void* user) {
-    auto file = static_cast<FileGate*>(user)->ResolveJoined(path);
-    std::error_code ec;
-    return file && std::filesystem::is_regular_file(*file, ec);
+    return out;
 }
 
-std::string GateExpandFilePath(const std::string& path, void*) { return path; }
-
-bool GateReadWholeFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
-    auto& gate = *static_cast<FileGate*>(user);
-    auto file = gate.ResolveJoined(path);
+/// The bytes a buffer's or image's URI names: a data URI, or a file beside the one being read,
+/// through the asset folder's gate.
+std::string UriBytes(const AssetFiles& files, const std::filesystem::path& baseDir, const std::string& uri) {
+    if (tinygltf::IsDataURI(uri)) {
+        std::vector<unsigned char> bytes;
+        std::string mimeType;
+        if (!tinygltf::DecodeDataURI(&bytes, mimeType, uri, 0, false)) throw BadFile("its data URI does not decode");
+        return {bytes.begin(), bytes.end()};
+    }
+    std::string whyNot;
+    auto file = files.Locate(baseDir, PercentDecoded(uri), whyNot);
+    if (!file) throw BadFile(whyNot);
     try {
-        if (!file) throw AssetError(gate.refusal);
-        std::string bytes = gate.files.Read(*file);
-        out->assign(bytes.begin(), bytes.end());
-        return true;
+        return files.Read(*file);
     } catch (const AssetError& e) {
-        if (gate.refusal.empty()) gate.refusal = e.what();
-        if (err) *err = e.what();
-        return false;
+        throw BadFile(e.what());
     }
 }
 
@@ -151,6 +150,9 @@ const unsigned char* ViewBytes(const tinygltf::Model& model, int index, const st
     if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size())
         throw BadFile(what + " names buffer " + std::to_string(view.buffer) + ", which is not in the file");
     const std::vector<unsigned char>& buffer = model.buffers[static_cast<std::size_t>(view.buffer)].data;
+    // ReadBuffers leaves only buffers without a URI empty.
+    if (buffer.empty())
+        throw BadFile(what + " reads buffer " + std::to_string(view.buffer) + ", which has no \"uri\" and so no data");
     if (!Fits(view.byteOffset, view.byteLength, buffer.size()))
         throw BadFile(what + " (offset " + Str(view.byteOffset) + ", length " + Str(view.byteLength) +
                       ") lies outside its buffer of " + Str(buffer.size()) + " bytes");
@@ -398,25 +400,6 @@ void WarnUnknownExtrasKey(const std::string& where, const std::string& key) {
 
 // --- Materials -------------------------------------------------------------------------------
 
-std::string PercentDecoded(std::string_view uri) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    for (std::size_t i = 0; i < uri.size(); ++i) {
-        if (uri[i] == '%' && i + 2 < uri.size() && hex(uri[i + 1]) >= 0 && hex(uri[i + 2]) >= 0) {
-            out += static_cast<char>(hex(uri[i + 1]) * 16 + hex(uri[i + 2]));
-            i += 2;
-        } else {
-            out += uri[i];
-        }
-    }
-    return out;
-}
-
 /// Materials with their textures. tinygltf never saw the images: they are read here, from checked
 /// buffer views, data URIs or files through the gate.
 class MaterialReader {
@@ -444,10 +427,15 @@ public:
                                   "; the loader reads TEXCOORD_0");
                 settings.baseColorTexture = Texture(texture.index);
             }
-            if (source.alphaMode == "BLEND")
+            if (source.alphaMode == "BLEND") {
                 settings.blendMode = BlendMode::AlphaBlend;
-            else if (source.alphaMode != "OPAQUE")
-                throw BadFile("alphaMode '" + source.alphaMode + "'; the engine draws OPAQUE or BLEND");
+            } else if (source.alphaMode == "MASK") {
+                if (!(source.alphaCutoff >= 0.0 && source.alphaCutoff <= std::numeric_limits<float>::max()))
+                    throw BadFile("alphaCutoff " + FloatText::Format(source.alphaCutoff) + " is not a float of 0 or more");
+                settings.alphaCutoff = static_cast<float>(source.alphaCutoff);
+            } else if (source.alphaMode != "OPAQUE") {
+                throw BadFile("alphaMode '" + source.alphaMode + "'; the engine draws OPAQUE, MASK or BLEND");
+            }
             settings.doubleSided = source.doubleSided;
             const std::string where = file_ + ": material '" + settings.name + "' (materials[" + Str(index) + "]): ";
             ReadExtras(OpenExtras(Member(*RawEntry(doc_, "materials", index), "extras"), where), settings, where);
@@ -485,6 +473,8 @@ private:
         std::shared_ptr<Texture2D>& cached = textures_[static_cast<std::size_t>(index)];
         if (cached) return cached;
         const tinygltf::Texture& source = model_.textures[static_cast<std::size_t>(index)];
+        // A texture without an image is no texture: the material's colour alone.
+        if (source.source == -1) return nullptr;
         auto texture = Image(source.source, where);
         if (source.sampler >= 0 || source.sampler < -1) {
             if (static_cast<std::size_t>(source.sampler) >= model_.samplers.size())
@@ -507,17 +497,7 @@ private:
         const nlohmann::json* view = Member(image, "bufferView");
         try {
             if (uri && !view && uri->is_string()) {
-                const std::string& text = uri->get_ref<const std::string&>();
-                if (tinygltf::IsDataURI(text)) {
-                    std::vector<unsigned char> bytes;
-                    std::string mimeType;
-                    if (!tinygltf::DecodeDataURI(&bytes, mimeType, text, 0, false)) throw BadFile("its data URI does not decode");
-                    return ImageDecoder::Decode(bytes.data(), bytes.size());
-                }
-                std::string whyNot;
-                auto file = files_.Locate(baseDir_, PercentDecoded(text), whyNot);
-                if (!file) throw BadFile(whyNot);
-                const std::string bytes = files_.Read(*file);
+                const std::string bytes = UriBytes(files_, baseDir_, uri->get<std::string>());
                 return ImageDecoder::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
             }
             if (view && !uri && view->is_number_integer()) {
@@ -819,43 +799,81 @@ Prefab::Animation ReadAnimation(const tinygltf::Model& model, const nlohmann::js
     return animation;
 }
 
+/// The file's buffers, read here rather than by tinygltf (which refuses a buffer without a URI).
+/// Such a buffer is the binary chunk when it comes first in binary glTF; otherwise it has no data,
+/// which is an error only once something reads it (ViewBytes).
+void ReadBuffers(const AssetFiles& files, const std::filesystem::path& baseDir, const nlohmann::json& buffers,
+                 const std::optional<std::string_view>& binaryChunk, tinygltf::Model& model) {
+    model.buffers.resize(buffers.size());
+    for (std::size_t i = 0; i < buffers.size(); ++i) {
+        try {
+            const nlohmann::json& buffer = buffers[i];
+            if (!buffer.is_object()) throw BadFile("must be an object, got " + Shown(buffer));
+            const nlohmann::json* length = Member(buffer, "byteLength");
+            if (!length || !length->is_number_integer() || length->get<long long>() < 1)
+                throw BadFile("needs a \"byteLength\" of at least 1");
+            const auto byteLength = length->get<unsigned long long>();
+            const nlohmann::json* uri = Member(buffer, "uri");
+            if (uri && !uri->is_string()) throw BadFile("\"uri\" must be a string, got " + Shown(*uri));
+            std::string_view bytes;
+            std::string read;
+            if (uri) {
+                read = UriBytes(files, baseDir, uri->get<std::string>());
+                bytes = read;
+            } else if (i == 0 && binaryChunk) {
+                bytes = *binaryChunk;
+            } else {
+                continue;
+            }
+            if (bytes.size() < byteLength)
+                throw BadFile("byteLength " + Str(byteLength) + " is more than the " + Str(bytes.size()) + " bytes " +
+                              (uri ? "its URI holds" : "of the binary glTF's BIN chunk"));
+            model.buffers[i].data.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(byteLength));
+        } catch (const BadFile& e) {
+            throw BadFile("buffer " + Str(i) + ": " + e.what());
+        }
+    }
+}
+
+/// The top-level array key of doc, taken out of it (empty when there is none).
+nlohmann::json TakeArray(nlohmann::json& doc, const char* key) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return nlohmann::json::array();
+    if (!it->is_array()) throw BadFile(std::string("'") + key + "' must be an array");
+    nlohmann::json taken = std::move(*it);
+    doc.erase(it);
+    return taken;
+}
+
 Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path& file, std::string_view text) {
     nlohmann::json doc = ParseScreened(text);
     if (!doc.is_object()) throw BadFile("the top level must be a JSON object");
-    // tinygltf reads images from buffer views without checking their bounds, and drops animation
-    // channels it cannot parse; it sees neither.
-    nlohmann::json images = nlohmann::json::array();
-    if (auto it = doc.find("images"); it != doc.end()) {
-        if (!it->is_array()) throw BadFile("'images' must be an array");
-        images = std::move(*it);
-        doc.erase(it);
-    }
-    nlohmann::json animations = nlohmann::json::array();
-    if (auto it = doc.find("animations"); it != doc.end()) {
-        if (!it->is_array()) throw BadFile("'animations' must be an array");
-        animations = std::move(*it);
-        doc.erase(it);
-    }
+    // tinygltf reads images from buffer views without checking their bounds, drops animation
+    // channels it cannot parse and refuses buffers without a URI; it sees none of them, and reads
+    // no file.
+    const nlohmann::json images = TakeArray(doc, "images");
+    const nlohmann::json animations = TakeArray(doc, "animations");
+    const nlohmann::json buffers = TakeArray(doc, "buffers");
     const std::string screened = doc.dump();
 
-    FileGate gate{files, file.parent_path(), file.parent_path().string() + "/", {}};
+    const std::filesystem::path baseDir = file.parent_path();
     tinygltf::TinyGLTF loader;
-    loader.SetFsCallbacks({&GateFileExists, &GateExpandFilePath, &GateReadWholeFile, nullptr, &gate});
     tinygltf::Model model;
     std::string err;
     std::string warn;
     if (!loader.LoadASCIIFromString(&model, &err, &warn, screened.data(), static_cast<unsigned>(screened.size()),
-                                    gate.baseDir.string()))
-        throw BadFile(gate.refusal.empty() ? TidyTinyGltfMessage(err) : gate.refusal);
+                                    baseDir.string()))
+        throw BadFile(TidyTinyGltfMessage(err));
     if (!warn.empty()) Log::Warning(files.Display(file) + ": " + TidyTinyGltfMessage(warn));
     if (model.asset.version.rfind("2.", 0) != 0)
         throw BadFile("glTF version '" + model.asset.version + "'; the loader reads 2.0");
     if (!model.extensionsRequired.empty())
         throw BadFile("needs the extension '" + model.extensionsRequired.front() + "', which the loader lacks");
+    ReadBuffers(files, baseDir, buffers, std::nullopt, model);
 
     Prefab::Contents contents;
     contents.file = files.Display(file);
-    MaterialReader materials(files, gate.baseDir, model, doc, images, contents.file);
+    MaterialReader materials(files, baseDir, model, doc, images, contents.file);
     for (std::size_t i = 0; i < model.materials.size(); ++i) contents.materials.push_back(materials.Read(i));
     std::vector<std::vector<MeshPart>> meshParts;
     for (std::size_t i = 0; i < model.meshes.size(); ++i) meshParts.push_back(ReadMesh(model, model.meshes[i], i, contents.meshes));

@@ -92,4 +92,27 @@ TEST_F(ForeignFileTest, AMeshOfTwoMaterialsIsTwoChildrenUnderItsNodeEachWithItsM
     EXPECT_EQ(prefab->Meshes().size(), 2u);
 }
 
+TEST_F(ForeignFileTest, OptionalPartsAToolMayLeaveOutOrAddLoad) {
+    assets_test::GltfBuilder gltf;
+    const int position = Triangle(gltf);
+    gltf.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", position}}}, {"material", 0}}}}}};
+    gltf.doc["nodes"] = {{{"name", "Leaf"}, {"mesh", 0}}};
+    gltf.doc["textures"] = {json::object()};  // no image
+    gltf.doc["materials"] = {
+        {{"name", "Cut"}, {"alphaMode", "MASK"}, {"alphaCutoff", 0.25},
+         {"pbrMetallicRoughness", {{"baseColorFactor", {0, 1, 0, 1}}, {"baseColorTexture", {{"index", 0}}}}}},
+        {{"name", "Half"}, {"alphaMode", "MASK"}}};
+    json doc = json::parse(gltf.Text());
+    doc["buffers"].push_back({{"byteLength", 64}});  // no URI, and nothing reads it
+    auto prefab = Parse(doc.dump());
+
+    const auto& cut = *prefab->Materials().at(0);
+    EXPECT_EQ(cut.MainTexture(), nullptr);
+    EXPECT_EQ(cut.Color(), (engine::ColorF{0, 1, 0, 1}));
+    EXPECT_EQ(cut.AlphaCutoff(), 0.25f);
+    EXPECT_EQ(cut.GetBlendMode(), engine::BlendMode::Opaque);
+    EXPECT_EQ(prefab->Materials().at(1)->AlphaCutoff(), 0.5f) << "glTF's default cut-off";
+    EXPECT_EQ(engine::Instantiate(*prefab, nullptr)->GetComponent<engine::MeshFilter>()->SharedMesh()->Vertices().size(), 3u);
+}
+
 }  // namespace

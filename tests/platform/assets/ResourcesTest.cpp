@@ -100,7 +100,7 @@ TEST_F(ResourcesTest, BuffersBesideTheFileLoadAndTheSizeLimitCoversThem) {
     ASSERT_EQ(split->Meshes().size(), 1u);
     EXPECT_EQ(split->Meshes()[0]->Vertices(), (std::vector<engine::Vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
     const std::string tooBig = Failure([&] { Make(2000).LoadPrefab("Split"); });
-    EXPECT_NE(tooBig.find("Assets/Game/Resources/Split.gltf: Assets/Game/Resources/data/Tri Data.bin: 4036 bytes, over the limit"),
+    EXPECT_NE(tooBig.find("Assets/Game/Resources/Split.gltf: buffer 0: Assets/Game/Resources/data/Tri Data.bin: 4036 bytes, over the limit"),
               std::string::npos)
         << tooBig;
 }
