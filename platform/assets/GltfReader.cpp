@@ -835,6 +835,55 @@ void ReadBuffers(const AssetFiles& files, const std::filesystem::path& baseDir, 
     }
 }
 
+/// The parts of binary glTF: a 12-byte header ("glTF", version 2, length), a JSON chunk, then
+/// optionally a BIN chunk; each chunk is its length, its type and its bytes. Other chunks are passed
+/// over, as the format asks.
+struct BinaryGltf {
+    std::string_view json;
+    std::optional<std::string_view> binary;
+};
+
+bool IsBinaryGltf(std::string_view bytes) { return bytes.substr(0, 4) == "glTF"; }
+
+BinaryGltf SplitBinaryGltf(std::string_view bytes) {
+    auto word = [&bytes](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    try {
+        if (bytes.size() < 12) throw BadFile("the 12-byte header is cut short (" + Str(bytes.size()) + " bytes)");
+        if (word(4) != 2) throw BadFile("version " + std::to_string(word(4)) + "; the loader reads 2");
+        if (word(8) != bytes.size())
+            throw BadFile("the header gives a length of " + std::to_string(word(8)) + " bytes, the file has " + Str(bytes.size()));
+        BinaryGltf parts;
+        std::size_t at = 12;
+        for (std::size_t chunk = 0; at < bytes.size(); ++chunk) {
+            if (bytes.size() - at < 8)
+                throw BadFile("chunk " + Str(chunk) + " at byte " + Str(at) + ": its 8-byte header is cut short");
+            const std::size_t length = word(at);
+            const std::uint32_t type = word(at + 4);
+            at += 8;
+            if (length > bytes.size() - at)
+                throw BadFile("chunk " + Str(chunk) + " claims " + Str(length) + " bytes, past the end of the file (" +
+                              Str(bytes.size() - at) + " left)");
+            const std::string_view content = bytes.substr(at, length);
+            at += length;
+            if (chunk == 0) {
+                if (type != 0x4E4F534Au) throw BadFile("the first chunk is not JSON");
+                if (content.find_first_not_of(" \t\r\n") == std::string_view::npos) throw BadFile("the JSON chunk is empty");
+                parts.json = content;
+            } else if (type == 0x004E4942u && !parts.binary) {
+                parts.binary = content;
+            }
+        }
+        if (parts.json.empty()) throw BadFile("no JSON chunk");
+        return parts;
+    } catch (const BadFile& e) {
+        throw BadFile(std::string("binary glTF: ") + e.what());
+    }
+}
+
 /// The top-level array key of doc, taken out of it (empty when there is none).
 nlohmann::json TakeArray(nlohmann::json& doc, const char* key) {
     auto it = doc.find(key);
@@ -845,7 +894,9 @@ nlohmann::json TakeArray(nlohmann::json& doc, const char* key) {
     return taken;
 }
 
-Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path& file, std::string_view text) {
+/// text: the file's glTF JSON; binaryChunk: the BIN chunk of binary glTF.
+Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path& file, std::string_view text,
+                           const std::optional<std::string_view>& binaryChunk) {
     nlohmann::json doc = ParseScreened(text);
     if (!doc.is_object()) throw BadFile("the top level must be a JSON object");
     // tinygltf reads images from buffer views without checking their bounds, drops animation
@@ -854,6 +905,8 @@ Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path&
     const nlohmann::json images = TakeArray(doc, "images");
     const nlohmann::json animations = TakeArray(doc, "animations");
     const nlohmann::json buffers = TakeArray(doc, "buffers");
+    if (binaryChunk && !buffers.empty() && buffers[0].is_object() && !buffers[0].contains("uri") && binaryChunk->empty())
+        throw BadFile("binary glTF: buffer 0 is the BIN chunk, and the file has none");
     const std::string screened = doc.dump();
 
     const std::filesystem::path baseDir = file.parent_path();
@@ -869,7 +922,7 @@ Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path&
         throw BadFile("glTF version '" + model.asset.version + "'; the loader reads 2.0");
     if (!model.extensionsRequired.empty())
         throw BadFile("needs the extension '" + model.extensionsRequired.front() + "', which the loader lacks");
-    ReadBuffers(files, baseDir, buffers, std::nullopt, model);
+    ReadBuffers(files, baseDir, buffers, binaryChunk, model);
 
     Prefab::Contents contents;
     contents.file = files.Display(file);
@@ -892,7 +945,9 @@ Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path&
 
 Prefab::Contents GltfReader::Read(const AssetFiles& files, const std::filesystem::path& file, std::string_view text) {
     try {
-        return ReadModel(files, file, text);
+        if (!IsBinaryGltf(text)) return ReadModel(files, file, text, std::nullopt);
+        const BinaryGltf parts = SplitBinaryGltf(text);
+        return ReadModel(files, file, parts.json, parts.binary.value_or(std::string_view{}));
     } catch (const BadFile& e) {
         throw AssetError(files.Display(file) + ": " + e.what());
     }

@@ -8,6 +8,7 @@
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/RegisterRenderTypes.h"
+#include "tests/platform/assets/GltfBuilder.h"
 #include "tests/platform/assets/TestComponents.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
          {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/tip/node"}, {"value", "../Level"}}}, "no node '../Level'"},
         {"dangling prefab reference",
          {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/segment/prefab"}, {"value", "Tests/Missing"}}},
-         "no resource 'Tests/Missing' (.gltf)"},
+         "no resource 'Tests/Missing' (.gltf, .glb)"},
         {"prefab path leaving the Resources folders",
          {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/segment/prefab"}, {"value", "../Scenes/TwoRoots"}}},
          "resource path '../Scenes/TwoRoots' is not names separated by '/'"},
@@ -178,6 +179,32 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
              "extensionsRequired": ["KHR_draco_mesh_compression"], "scenes": [{"nodes": []}]})",
          "needs the extension 'KHR_draco_mesh_compression', which the loader lacks"},
     };
+    // Damaged binary glTF, around a good JSON chunk.
+    const std::string json = R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 8}], "scenes": [{"nodes": []}]})";
+    const std::string glb = assets_test::GltfBuilder::Binary(json, std::string(8, '\0'));
+    auto patched = [&glb](std::size_t at, std::uint32_t value) {
+        std::string out = glb;
+        for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xFF);
+        return out;
+    };
+    ASSERT_EQ(Failure(glb).find("binary glTF"), std::string::npos) << "the good binary file fails: " << Failure(glb);
+    const std::pair<std::string, const char*> binaries[] = {
+        {glb.substr(0, 10), "binary glTF: the 12-byte header is cut short (10 bytes)"},
+        {patched(4, 1), "binary glTF: version 1; the loader reads 2"},
+        {glb.substr(0, glb.size() - 4), "binary glTF: the header gives a length of"},
+        {patched(12, 4000), "binary glTF: chunk 0 claims 4000 bytes, past the end of the file"},
+        {patched(16, 0x004E4942), "binary glTF: the first chunk is not JSON"},
+        {assets_test::GltfBuilder::Binary("    ", std::nullopt), "binary glTF: the JSON chunk is empty"},
+        {assets_test::GltfBuilder::Binary(json, std::nullopt), "binary glTF: buffer 0 is the BIN chunk, and the file has none"},
+        {assets_test::GltfBuilder::Binary(json, std::string(4, '\0')),
+         "buffer 0: byteLength 8 is more than the 4 bytes of the binary glTF's BIN chunk"},
+        {glb + std::string(4, '\0'), "binary glTF: the header gives a length of"},
+    };
+    for (const auto& [bytes, expected] : binaries) {
+        std::string message = Failure(bytes);
+        EXPECT_NE(message.find(expected), std::string::npos) << message;
+    }
+
     const std::string twoRoots = ReadFile(assets_test::TestAssetRoot() / "Scenes" / "TwoRoots.gltf");
     EXPECT_NE(Failure(twoRoots).find("a prefab has one root node; this file has 2"), std::string::npos);
     for (const auto& [text, expected] : texts) {

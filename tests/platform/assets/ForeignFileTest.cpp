@@ -17,7 +17,27 @@
 
 namespace {
 
+using engine::GameObject;
 using nlohmann::json;
+
+void ExpectSameTree(GameObject& a, GameObject& b, const std::string& path) {
+    EXPECT_EQ(a.Name(), b.Name()) << path;
+    EXPECT_EQ(a.GetTransform().LocalPosition(), b.GetTransform().LocalPosition()) << path;
+    EXPECT_EQ(engine::Quat::Angle(a.GetTransform().LocalRotation(), b.GetTransform().LocalRotation()), 0.0f) << path;
+    EXPECT_EQ(a.GetTransform().LocalScale(), b.GetTransform().LocalScale()) << path;
+    EXPECT_EQ(a.GetComponent<assets_test::Probe>() != nullptr, b.GetComponent<assets_test::Probe>() != nullptr) << path;
+    auto* filterA = a.GetComponent<engine::MeshFilter>();
+    auto* filterB = b.GetComponent<engine::MeshFilter>();
+    ASSERT_EQ(filterA != nullptr, filterB != nullptr) << path;
+    if (filterA) {
+        EXPECT_EQ(filterA->SharedMesh()->Vertices(), filterB->SharedMesh()->Vertices()) << path;
+        EXPECT_EQ(filterA->SharedMesh()->Triangles(), filterB->SharedMesh()->Triangles()) << path;
+        EXPECT_EQ(a.GetComponent<engine::MeshRenderer>()->SharedMaterial()->Name(),
+                  b.GetComponent<engine::MeshRenderer>()->SharedMaterial()->Name()) << path;
+    }
+    ASSERT_EQ(a.ChildCount(), b.ChildCount()) << path;
+    for (std::size_t i = 0; i < a.ChildCount(); ++i) ExpectSameTree(a.Child(i), b.Child(i), path + "/" + a.Child(i).Name());
+}
 
 class ForeignFileTest : public ::testing::Test {
 protected:
@@ -113,6 +133,30 @@ TEST_F(ForeignFileTest, OptionalPartsAToolMayLeaveOutOrAddLoad) {
     EXPECT_EQ(cut.GetBlendMode(), engine::BlendMode::Opaque);
     EXPECT_EQ(prefab->Materials().at(1)->AlphaCutoff(), 0.5f) << "glTF's default cut-off";
     EXPECT_EQ(engine::Instantiate(*prefab, nullptr)->GetComponent<engine::MeshFilter>()->SharedMesh()->Vertices().size(), 3u);
+}
+
+TEST_F(ForeignFileTest, BinaryGltfLoadsTheSameTreeAsItsTextTwinWhateverTheFileIsCalled) {
+    assets_test::GltfBuilder gltf;
+    const int position = gltf.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3", 3, true);
+    const int normal = gltf.Floats({0, 0, 1, 0, 0, 1, 0, 0, 1}, "VEC3", 3);
+    gltf.doc["materials"] = {{{"name", "Red"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}}}}};
+    gltf.doc["meshes"] = {{{"name", "Tri"}, {"primitives", {{{"attributes", {{"POSITION", position}, {"NORMAL", normal}}}, {"material", 0}}}}}};
+    gltf.doc["nodes"] = {{{"name", "Rig"}, {"translation", {1, 2, 3}}, {"rotation", {0, 0.6, 0, 0.8}}, {"children", {1, 2}},
+                          {"extras", {{"components", {{{"type", "Probe"}, {"up", {{"node", "Body"}}}}}}}}},
+                         {{"name", "Body"}, {"mesh", 0}, {"scale", {2, 2, 2}}},
+                         {{"name", "Tip"}, {"translation", {0, 1, 0}}}};
+    GameObject* text = engine::Instantiate(*Parse(gltf.Text(), "Twin.gltf"), nullptr);
+    const std::string binary = gltf.Glb();
+    ExpectSameTree(*text, *engine::Instantiate(*Parse(binary, "Twin.glb"), nullptr), "Rig");
+    ExpectSameTree(*text, *engine::Instantiate(*Parse(binary, "Misnamed.gltf"), nullptr), "Rig");
+    ExpectSameTree(*text, *engine::Instantiate(*Parse(gltf.Text(), "Misnamed.glb"), nullptr), "Rig");
+}
+
+TEST_F(ForeignFileTest, TheToolsBinaryGltfLoadsTheSameTreeAsItsTextTwin) {
+    GameObject* text = engine::Instantiate(*resources.LoadPrefab("Tests/Tree"), nullptr);
+    GameObject* binary = engine::Instantiate(*resources.LoadPrefab("Tests/TreeBinary"), nullptr);
+    ExpectSameTree(*text, *binary, "Rig");
+    EXPECT_EQ(binary->GetComponent<assets_test::Holder>()->material->Name(), "Glass");
 }
 
 }  // namespace
