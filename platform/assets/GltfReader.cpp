@@ -20,6 +20,7 @@
 #include "platform/assets/AssetFiles.h"
 #include "platform/assets/ImageDecoder.h"
 #include "platform/core/FloatText.h"
+#include "platform/core/JsonPreview.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mesh.h"
 #include "platform/render/Material.h"
@@ -98,6 +99,13 @@ std::string TidyTinyGltfMessage(std::string message) {
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
     for (std::size_t at; (at = message.find('\n')) != std::string::npos;) message.replace(at, 1, "; ");
     return message.empty() ? "tinygltf could not read it" : message;
+}
+
+/// A glTF number as a float. Beyond the float range it is an error: the cast would be undefined.
+float ToFloat(double value, const std::string& what) {
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        throw BadFile(what + " " + FloatText::Format(value) + " is beyond the float range");
+    return static_cast<float>(value);
 }
 
 // --- Accessors -------------------------------------------------------------------------------
@@ -380,10 +388,7 @@ const nlohmann::json* RawEntry(const nlohmann::json& doc, const char* array, std
     return list && list->is_array() && index < list->size() ? &(*list)[index] : nullptr;
 }
 
-std::string Shown(const nlohmann::json& value) {
-    std::string text = value.dump();
-    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
-}
+std::string Shown(const nlohmann::json& value) { return JsonPreview::Format(value); }
 
 /// Extras are open to every tool: what is not ours is passed over with a warning. where starts
 /// the line ("Assets/X.gltf: node 'Rig' (nodes[0]): "). Returns our keys' values, or none.
@@ -416,8 +421,8 @@ public:
         try {
             const std::vector<double>& factor = source.pbrMetallicRoughness.baseColorFactor;
             if (factor.size() == 4)
-                settings.baseColor = ColorF(static_cast<float>(factor[0]), static_cast<float>(factor[1]),
-                                            static_cast<float>(factor[2]), static_cast<float>(factor[3]));
+                settings.baseColor = ColorF(ToFloat(factor[0], "baseColorFactor[0]"), ToFloat(factor[1], "baseColorFactor[1]"),
+                                            ToFloat(factor[2], "baseColorFactor[2]"), ToFloat(factor[3], "baseColorFactor[3]"));
             else if (!factor.empty())
                 throw BadFile("baseColorFactor needs 4 numbers, got " + Str(factor.size()));
             const tinygltf::TextureInfo& texture = source.pbrMetallicRoughness.baseColorTexture;
@@ -430,9 +435,9 @@ public:
             if (source.alphaMode == "BLEND") {
                 settings.blendMode = BlendMode::AlphaBlend;
             } else if (source.alphaMode == "MASK") {
-                if (!(source.alphaCutoff >= 0.0 && source.alphaCutoff <= std::numeric_limits<float>::max()))
-                    throw BadFile("alphaCutoff " + FloatText::Format(source.alphaCutoff) + " is not a float of 0 or more");
-                settings.alphaCutoff = static_cast<float>(source.alphaCutoff);
+                if (source.alphaCutoff < 0.0)
+                    throw BadFile("alphaCutoff " + FloatText::Format(source.alphaCutoff) + " is below 0");
+                settings.alphaCutoff = ToFloat(source.alphaCutoff, "alphaCutoff");
             } else if (source.alphaMode != "OPAQUE") {
                 throw BadFile("alphaMode '" + source.alphaMode + "'; the engine draws OPAQUE, MASK or BLEND");
             }
@@ -549,7 +554,7 @@ template <std::size_t N>
 bool ReadNumbers(const std::vector<double>& values, const char* what, const std::string& where, float (&out)[N]) {
     if (values.empty()) return false;
     if (values.size() != N) throw BadFile(where + ": " + what + " needs " + Str(N) + " numbers, got " + Str(values.size()));
-    for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<float>(values[i]);
+    for (std::size_t i = 0; i < N; ++i) out[i] = ToFloat(values[i], where + ": " + what + "[" + Str(i) + "]");
     return true;
 }
 
