@@ -20,6 +20,7 @@ v of texture coordinates flipped. Values in component extras stay in the engine'
                "children": [...]}
     }
 
+An "output" ending in ".glb" is written as binary glTF (the buffer as its BIN chunk).
 A scene has "roots": [...] instead of "root". Keyframed clips, for an Animator's "clip": {"animation": NAME}:
 
       "animations": [{"name": "Idle", "channels": [
@@ -290,18 +291,30 @@ class GltfWriter:
         self.doc["meshes"].append({"name": name, "primitives": [primitive]})
         return len(self.doc["meshes"]) - 1
 
-    def finish(self, compact=False):
-        self.doc["buffers"].append({"byteLength": len(self.data),
-                                    "uri": "data:application/octet-stream;base64," +
-                                           base64.b64encode(bytes(self.data)).decode("ascii")})
+    def finish(self, compact=False, binary=False):
+        """The file's bytes: glTF text with the buffer as a data URI, or binary glTF with it as the BIN chunk."""
+        buffer = {"byteLength": len(self.data)}
+        if not binary:
+            buffer["uri"] = "data:application/octet-stream;base64," + base64.b64encode(bytes(self.data)).decode("ascii")
+        self.doc["buffers"].append(buffer)
         for key in ("meshes", "materials", "accessors", "bufferViews", "buffers"):
             if not self.doc[key]:
                 del self.doc[key]
         if "buffers" in self.doc and not self.data:
             del self.doc["buffers"]
-        if compact:
-            return json.dumps(self.doc, separators=(",", ":")) + "\n"
-        return json.dumps(self.doc, indent=1) + "\n"
+        if compact or binary:
+            text = json.dumps(self.doc, separators=(",", ":"))
+        else:
+            text = json.dumps(self.doc, indent=1)
+        if not binary:
+            return (text + "\n").encode("utf-8")
+        chunk = text.encode("utf-8")
+        chunk += b" " * (-len(chunk) % 4)
+        chunks = struct.pack("<II", len(chunk), 0x4E4F534A) + chunk
+        if self.data:
+            data = bytes(self.data) + b"\0" * (-len(self.data) % 4)
+            chunks += struct.pack("<II", len(data), 0x004E4942) + data
+        return b"glTF" + struct.pack("<II", 2, 12 + len(chunks)) + chunks
 
 
 def write_material(writer, name, spec):
@@ -524,7 +537,7 @@ def convert(description):
 
     writer.doc["scenes"][0]["nodes"] = [node(root, None) for root in roots]
     write_animations(writer, description.get("animations", []), node_indices)
-    return writer.finish(description.get("compact", False))
+    return writer.finish(description.get("compact", False), str(description["output"]).endswith(".glb"))
 
 
 def main():
@@ -538,17 +551,17 @@ def main():
     for path in descriptions:
         try:
             description = json.loads(path.read_text())
-            text = convert(description)
+            content = convert(description)
         except (DescriptionError, KeyError, ValueError, TypeError) as e:
             print("%s: %s" % (path, e), file=sys.stderr)
             return 1
         output = ROOT / description["output"]
         if args.check:
-            if not output.exists() or output.read_text() != text:
+            if not output.exists() or output.read_bytes() != content:
                 stale.append(str(output.relative_to(ROOT)))
         else:
             output.parent.mkdir(parents=True, exist_ok=True)
-            output.write_text(text)
+            output.write_bytes(content)
             print("wrote", output.relative_to(ROOT))
     if stale:
         print("out of date (run tools/gltf_prefab.py): " + ", ".join(stale), file=sys.stderr)

@@ -8,9 +8,11 @@ uniform sampler2D _BaseMap;
 uniform vec3 u_LightDirection;
 uniform vec4 u_LightColor;
 uniform vec4 u_AmbientColor;
+uniform float u_AlphaCutoff;
 out vec4 o_Color;
 void main() {
     vec4 albedo = _BaseColor * v_Color * texture(_BaseMap, v_Uv);
+    if (albedo.a < u_AlphaCutoff) discard;
     float lambert = max(dot(normalize(v_Normal), -u_LightDirection), 0.0);
     vec3 light = u_AmbientColor.rgb + u_LightColor.rgb * lambert;
     o_Color = vec4(albedo.rgb * light, albedo.a);

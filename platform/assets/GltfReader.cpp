@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/assets/AssetFiles.h"
 #include "platform/assets/ImageDecoder.h"
 #include "platform/core/FloatText.h"
+#include "platform/core/JsonPreview.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mesh.h"
 #include "platform/render/Material.h"
@@ -55,43 +57,41 @@ nlohmann::json ParseScreened(std::string_view text) {
     }
 }
 
-// tinygltf's file access, bound to the folder of the file being read. tinygltf first tries
-// base/uri, then ./uri; the second never gets past ResolveJoined.
-struct FileGate {
-    const AssetFiles& files;
-    std::filesystem::path baseDir;
-    std::string prefix;
-    std::string refusal;
-
-    std::optional<std::filesystem::path> ResolveJoined(const std::string& joined) {
-        if (joined.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-        std::string whyNot;
-        auto file = files.Locate(baseDir, std::string_view(joined).substr(prefix.size()), whyNot);
-        if (!file && refusal.empty()) refusal = whyNot;
-        return file;
+std::string PercentDecoded(std::string_view uri) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < uri.size(); ++i) {
+        if (uri[i] == '%' && i + 2 < uri.size() && hex(uri[i + 1]) >= 0 && hex(uri[i + 2]) >= 0) {
+            out += static_cast<char>(hex(uri[i + 1]) * 16 + hex(uri[i + 2]));
+            i += 2;
+        } else {
+            out += uri[i];
+        }
     }
-};
-
-bool GateFileExists(const std::string& path, void* user) {
-    auto file = static_cast<FileGate*>(user)->ResolveJoined(path);
-    std::error_code ec;
-    return file && std::filesystem::is_regular_file(*file, ec);
+    return out;
 }
 
-std::string GateExpandFilePath(const std::string& path, void*) { return path; }
-
-bool GateReadWholeFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
-    auto& gate = *static_cast<FileGate*>(user);
-    auto file = gate.ResolveJoined(path);
+/// The bytes a buffer's or image's URI names: a data URI, or a file beside the one being read,
+/// through the asset folder's gate.
+std::string UriBytes(const AssetFiles& files, const std::filesystem::path& baseDir, const std::string& uri) {
+    if (tinygltf::IsDataURI(uri)) {
+        std::vector<unsigned char> bytes;
+        std::string mimeType;
+        if (!tinygltf::DecodeDataURI(&bytes, mimeType, uri, 0, false)) throw BadFile("its data URI does not decode");
+        return {bytes.begin(), bytes.end()};
+    }
+    std::string whyNot;
+    auto file = files.Locate(baseDir, PercentDecoded(uri), whyNot);
+    if (!file) throw BadFile(whyNot);
     try {
-        if (!file) throw AssetError(gate.refusal);
-        std::string bytes = gate.files.Read(*file);
-        out->assign(bytes.begin(), bytes.end());
-        return true;
+        return files.Read(*file);
     } catch (const AssetError& e) {
-        if (gate.refusal.empty()) gate.refusal = e.what();
-        if (err) *err = e.what();
-        return false;
+        throw BadFile(e.what());
     }
 }
 
@@ -99,6 +99,13 @@ std::string TidyTinyGltfMessage(std::string message) {
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
     for (std::size_t at; (at = message.find('\n')) != std::string::npos;) message.replace(at, 1, "; ");
     return message.empty() ? "tinygltf could not read it" : message;
+}
+
+/// A glTF number as a float. Beyond the float range it is an error: the cast would be undefined.
+float ToFloat(double value, const std::string& what) {
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        throw BadFile(what + " " + FloatText::Format(value) + " is beyond the float range");
+    return static_cast<float>(value);
 }
 
 // --- Accessors -------------------------------------------------------------------------------
@@ -151,6 +158,9 @@ const unsigned char* ViewBytes(const tinygltf::Model& model, int index, const st
     if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size())
         throw BadFile(what + " names buffer " + std::to_string(view.buffer) + ", which is not in the file");
     const std::vector<unsigned char>& buffer = model.buffers[static_cast<std::size_t>(view.buffer)].data;
+    // ReadBuffers leaves only buffers without a URI empty.
+    if (buffer.empty())
+        throw BadFile(what + " reads buffer " + std::to_string(view.buffer) + ", which has no \"uri\" and so no data");
     if (!Fits(view.byteOffset, view.byteLength, buffer.size()))
         throw BadFile(what + " (offset " + Str(view.byteOffset) + ", length " + Str(view.byteLength) +
                       ") lies outside its buffer of " + Str(buffer.size()) + " bytes");
@@ -261,85 +271,104 @@ std::optional<AccessorBytes> Attribute(const tinygltf::Model& model, const tinyg
     return a;
 }
 
-std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& source, std::size_t index,
-                               int& materialOut) {
+/// One drawable part of a glTF mesh: a Mesh (index into Contents::meshes) and its material (-1: none).
+struct MeshPart {
+    int mesh;
+    int material;
+};
+
+std::shared_ptr<Mesh> ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive, const std::string& name) {
+    if (primitive.mode != TINYGLTF_MODE_TRIANGLES)
+        throw BadFile("primitive mode " + std::to_string(primitive.mode) + "; the loader reads triangle lists (4)");
+    if (primitive.material < -1 || primitive.material >= static_cast<int>(model.materials.size()))
+        throw BadFile("material " + std::to_string(primitive.material) + " is not in the file (it has " +
+                      Str(model.materials.size()) + ")");
+
+    auto position = primitive.attributes.find("POSITION");
+    if (position == primitive.attributes.end()) throw BadFile("no POSITION attribute");
+    const AccessorBytes positions = CheckAccessor(model, position->second, "POSITION", {{3, kFloat, false}});
+    const std::size_t n = positions.count;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetName(name);
+
+    std::vector<float> p = ReadFloats(positions);
+    std::vector<Vec3> vertices(n);
+    for (std::size_t i = 0; i < n; ++i) vertices[i] = MirrorZ(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+    mesh->SetVertices(std::move(vertices));
+
+    // Mirroring turns glTF's counter-clockwise front faces clockwise, the engine's front.
+    std::vector<std::uint32_t> triangles;
+    if (primitive.indices >= 0) {
+        triangles = ReadIndices(CheckAccessor(model, primitive.indices, "indices",
+                                              {{1, kUByte, false}, {1, kUShort, false}, {1, kUInt, false}}));
+    } else {
+        triangles.resize(n);
+        for (std::size_t i = 0; i < n; ++i) triangles[i] = static_cast<std::uint32_t>(i);
+    }
+    if (triangles.size() % 3 != 0) throw BadFile(Str(triangles.size()) + " indices are not whole triangles");
+    for (std::size_t t = 0; t < triangles.size(); t += 3) std::swap(triangles[t + 1], triangles[t + 2]);
+    try {
+        mesh->SetTriangles(std::move(triangles));
+    } catch (const std::out_of_range& e) {
+        throw BadFile(e.what());
+    }
+
+    if (auto a = Attribute(model, primitive, "NORMAL", n, {{3, kFloat, false}})) {
+        std::vector<float> v = ReadFloats(*a);
+        std::vector<Vec3> normals(n);
+        for (std::size_t i = 0; i < n; ++i) normals[i] = MirrorZ(v[3 * i], v[3 * i + 1], v[3 * i + 2]);
+        mesh->SetNormals(std::move(normals));
+    } else {
+        mesh->RecalculateNormals();
+    }
+    // The mirror and the v flip below each swap the basis' handedness, so w keeps its sign.
+    if (auto a = Attribute(model, primitive, "TANGENT", n, {{4, kFloat, false}})) {
+        std::vector<float> v = ReadFloats(*a);
+        std::vector<Vec4> tangents(n);
+        for (std::size_t i = 0; i < n; ++i)
+            tangents[i] = Vec4(MirrorZ(v[4 * i], v[4 * i + 1], v[4 * i + 2]), v[4 * i + 3]);
+        mesh->SetTangents(std::move(tangents));
+    }
+    // glTF's v runs down the image, the engine's (and GL's) up.
+    if (auto a = Attribute(model, primitive, "TEXCOORD_0", n, {{2, kFloat, false}, {2, kUByte, true}, {2, kUShort, true}})) {
+        std::vector<float> v = ReadFloats(*a);
+        std::vector<Vec2> uv(n);
+        for (std::size_t i = 0; i < n; ++i) uv[i] = {v[2 * i], 1.0f - v[2 * i + 1]};
+        mesh->SetUv(std::move(uv));
+    }
+    if (auto a = Attribute(model, primitive, "COLOR_0", n,
+                           {{3, kFloat, false}, {3, kUByte, true}, {3, kUShort, true},
+                            {4, kFloat, false}, {4, kUByte, true}, {4, kUShort, true}})) {
+        const std::size_t k = static_cast<std::size_t>(a->format.components);
+        std::vector<float> v = ReadFloats(*a);
+        std::vector<Rgba8> colors(n);
+        for (std::size_t i = 0; i < n; ++i)
+            colors[i] = Rgba8::FromColor({v[k * i], v[k * i + 1], v[k * i + 2], k == 4 ? v[k * i + 3] : 1.0f});
+        mesh->SetColors(std::move(colors));
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+/// Each primitive becomes a Mesh of its own in meshesOut, named after the glTF mesh, with " 0",
+/// " 1", ... added when there are several.
+std::vector<MeshPart> ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& source, std::size_t index,
+                               std::vector<std::shared_ptr<Mesh>>& meshesOut) {
     const std::string name = source.name.empty() ? "Mesh " + Str(index) : source.name;
     try {
-        if (source.primitives.size() != 1)
-            throw BadFile("has " + Str(source.primitives.size()) +
-                          " primitives; the engine draws one material per object, so give each its own node");
-        const tinygltf::Primitive& primitive = source.primitives[0];
-        if (primitive.mode != TINYGLTF_MODE_TRIANGLES)
-            throw BadFile("primitive mode " + std::to_string(primitive.mode) + "; the loader reads triangle lists (4)");
-        if (primitive.material < -1 || primitive.material >= static_cast<int>(model.materials.size()))
-            throw BadFile("material " + std::to_string(primitive.material) + " is not in the file (it has " +
-                          Str(model.materials.size()) + ")");
-        materialOut = primitive.material;
-
-        auto position = primitive.attributes.find("POSITION");
-        if (position == primitive.attributes.end()) throw BadFile("no POSITION attribute");
-        const AccessorBytes positions = CheckAccessor(model, position->second, "POSITION", {{3, kFloat, false}});
-        const std::size_t n = positions.count;
-        auto mesh = std::make_shared<Mesh>();
-        mesh->SetName(name);
-
-        std::vector<float> p = ReadFloats(positions);
-        std::vector<Vec3> vertices(n);
-        for (std::size_t i = 0; i < n; ++i) vertices[i] = MirrorZ(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
-        mesh->SetVertices(std::move(vertices));
-
-        // Mirroring turns glTF's counter-clockwise front faces clockwise, the engine's front.
-        std::vector<std::uint32_t> triangles;
-        if (primitive.indices >= 0) {
-            triangles = ReadIndices(CheckAccessor(model, primitive.indices, "indices",
-                                                  {{1, kUByte, false}, {1, kUShort, false}, {1, kUInt, false}}));
-        } else {
-            triangles.resize(n);
-            for (std::size_t i = 0; i < n; ++i) triangles[i] = static_cast<std::uint32_t>(i);
+        if (source.primitives.empty()) throw BadFile("has no primitives");
+        std::vector<MeshPart> parts;
+        const bool several = source.primitives.size() > 1;
+        for (std::size_t i = 0; i < source.primitives.size(); ++i) {
+            const tinygltf::Primitive& primitive = source.primitives[i];
+            try {
+                meshesOut.push_back(ReadPrimitive(model, primitive, several ? name + " " + Str(i) : name));
+            } catch (const BadFile& e) {
+                throw BadFile(several ? "primitives[" + Str(i) + "]: " + e.what() : e.what());
+            }
+            parts.push_back({static_cast<int>(meshesOut.size() - 1), primitive.material});
         }
-        if (triangles.size() % 3 != 0) throw BadFile(Str(triangles.size()) + " indices are not whole triangles");
-        for (std::size_t t = 0; t < triangles.size(); t += 3) std::swap(triangles[t + 1], triangles[t + 2]);
-        try {
-            mesh->SetTriangles(std::move(triangles));
-        } catch (const std::out_of_range& e) {
-            throw BadFile(e.what());
-        }
-
-        if (auto a = Attribute(model, primitive, "NORMAL", n, {{3, kFloat, false}})) {
-            std::vector<float> v = ReadFloats(*a);
-            std::vector<Vec3> normals(n);
-            for (std::size_t i = 0; i < n; ++i) normals[i] = MirrorZ(v[3 * i], v[3 * i + 1], v[3 * i + 2]);
-            mesh->SetNormals(std::move(normals));
-        } else {
-            mesh->RecalculateNormals();
-        }
-        // The mirror and the v flip below each swap the basis' handedness, so w keeps its sign.
-        if (auto a = Attribute(model, primitive, "TANGENT", n, {{4, kFloat, false}})) {
-            std::vector<float> v = ReadFloats(*a);
-            std::vector<Vec4> tangents(n);
-            for (std::size_t i = 0; i < n; ++i)
-                tangents[i] = Vec4(MirrorZ(v[4 * i], v[4 * i + 1], v[4 * i + 2]), v[4 * i + 3]);
-            mesh->SetTangents(std::move(tangents));
-        }
-        // glTF's v runs down the image, the engine's (and GL's) up.
-        if (auto a = Attribute(model, primitive, "TEXCOORD_0", n, {{2, kFloat, false}, {2, kUByte, true}, {2, kUShort, true}})) {
-            std::vector<float> v = ReadFloats(*a);
-            std::vector<Vec2> uv(n);
-            for (std::size_t i = 0; i < n; ++i) uv[i] = {v[2 * i], 1.0f - v[2 * i + 1]};
-            mesh->SetUv(std::move(uv));
-        }
-        if (auto a = Attribute(model, primitive, "COLOR_0", n,
-                               {{3, kFloat, false}, {3, kUByte, true}, {3, kUShort, true},
-                                {4, kFloat, false}, {4, kUByte, true}, {4, kUShort, true}})) {
-            const std::size_t k = static_cast<std::size_t>(a->format.components);
-            std::vector<float> v = ReadFloats(*a);
-            std::vector<Rgba8> colors(n);
-            for (std::size_t i = 0; i < n; ++i)
-                colors[i] = Rgba8::FromColor({v[k * i], v[k * i + 1], v[k * i + 2], k == 4 ? v[k * i + 3] : 1.0f});
-            mesh->SetColors(std::move(colors));
-        }
-        mesh->RecalculateBounds();
-        return mesh;
+        return parts;
     } catch (const BadFile& e) {
         throw BadFile("mesh '" + name + "' (meshes[" + Str(index) + "]): " + e.what());
     }
@@ -359,39 +388,31 @@ const nlohmann::json* RawEntry(const nlohmann::json& doc, const char* array, std
     return list && list->is_array() && index < list->size() ? &(*list)[index] : nullptr;
 }
 
-std::string Shown(const nlohmann::json& value) {
-    std::string text = value.dump();
-    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+std::string Shown(const nlohmann::json& value) { return JsonPreview::Format(value); }
+
+/// Extras are open to every tool: what is not ours is passed over with a warning. where starts
+/// the line ("Assets/X.gltf: node 'Rig' (nodes[0]): "). Returns our keys' values, or none.
+const nlohmann::json* OpenExtras(const nlohmann::json* extras, const std::string& where) {
+    if (!extras) return nullptr;
+    if (extras->is_object()) return extras;
+    Log::Warning(where + "extras are not an object; ignored");
+    return nullptr;
+}
+
+void WarnUnknownExtrasKey(const std::string& where, const std::string& key) {
+    Log::Warning(where + "unknown extras key '" + key + "' ignored");
 }
 
 // --- Materials -------------------------------------------------------------------------------
-
-std::string PercentDecoded(std::string_view uri) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    for (std::size_t i = 0; i < uri.size(); ++i) {
-        if (uri[i] == '%' && i + 2 < uri.size() && hex(uri[i + 1]) >= 0 && hex(uri[i + 2]) >= 0) {
-            out += static_cast<char>(hex(uri[i + 1]) * 16 + hex(uri[i + 2]));
-            i += 2;
-        } else {
-            out += uri[i];
-        }
-    }
-    return out;
-}
 
 /// Materials with their textures. tinygltf never saw the images: they are read here, from checked
 /// buffer views, data URIs or files through the gate.
 class MaterialReader {
 public:
     MaterialReader(const AssetFiles& files, const std::filesystem::path& baseDir, const tinygltf::Model& model,
-                   const nlohmann::json& doc, const nlohmann::json& images)
-        : files_(files), baseDir_(baseDir), model_(model), doc_(doc), images_(images), textures_(model.textures.size()) {}
+                   const nlohmann::json& doc, const nlohmann::json& images, const std::string& file)
+        : files_(files), baseDir_(baseDir), model_(model), doc_(doc), images_(images), file_(file),
+          textures_(model.textures.size()) {}
 
     std::shared_ptr<Material> Read(std::size_t index) {
         const tinygltf::Material& source = model_.materials[index];
@@ -400,8 +421,8 @@ public:
         try {
             const std::vector<double>& factor = source.pbrMetallicRoughness.baseColorFactor;
             if (factor.size() == 4)
-                settings.baseColor = ColorF(static_cast<float>(factor[0]), static_cast<float>(factor[1]),
-                                            static_cast<float>(factor[2]), static_cast<float>(factor[3]));
+                settings.baseColor = ColorF(ToFloat(factor[0], "baseColorFactor[0]"), ToFloat(factor[1], "baseColorFactor[1]"),
+                                            ToFloat(factor[2], "baseColorFactor[2]"), ToFloat(factor[3], "baseColorFactor[3]"));
             else if (!factor.empty())
                 throw BadFile("baseColorFactor needs 4 numbers, got " + Str(factor.size()));
             const tinygltf::TextureInfo& texture = source.pbrMetallicRoughness.baseColorTexture;
@@ -411,12 +432,18 @@ public:
                                   "; the loader reads TEXCOORD_0");
                 settings.baseColorTexture = Texture(texture.index);
             }
-            if (source.alphaMode == "BLEND")
+            if (source.alphaMode == "BLEND") {
                 settings.blendMode = BlendMode::AlphaBlend;
-            else if (source.alphaMode != "OPAQUE")
-                throw BadFile("alphaMode '" + source.alphaMode + "'; the engine draws OPAQUE or BLEND");
+            } else if (source.alphaMode == "MASK") {
+                if (source.alphaCutoff < 0.0)
+                    throw BadFile("alphaCutoff " + FloatText::Format(source.alphaCutoff) + " is below 0");
+                settings.alphaCutoff = ToFloat(source.alphaCutoff, "alphaCutoff");
+            } else if (source.alphaMode != "OPAQUE") {
+                throw BadFile("alphaMode '" + source.alphaMode + "'; the engine draws OPAQUE, MASK or BLEND");
+            }
             settings.doubleSided = source.doubleSided;
-            ReadExtras(Member(*RawEntry(doc_, "materials", index), "extras"), settings);
+            const std::string where = file_ + ": material '" + settings.name + "' (materials[" + Str(index) + "]): ";
+            ReadExtras(OpenExtras(Member(*RawEntry(doc_, "materials", index), "extras"), where), settings, where);
             return std::make_shared<Material>(settings);
         } catch (const std::exception& e) {
             throw BadFile("material '" + settings.name + "' (materials[" + Str(index) + "]): " + e.what());
@@ -424,9 +451,8 @@ public:
     }
 
 private:
-    static void ReadExtras(const nlohmann::json* extras, MaterialSettings& settings) {
+    static void ReadExtras(const nlohmann::json* extras, MaterialSettings& settings, const std::string& where) {
         if (!extras) return;
-        if (!extras->is_object()) throw BadFile("extras must be an object, got " + Shown(*extras));
         for (const auto& [key, value] : extras->items()) {
             if (key == "shader") {
                 // The name becomes part of a file path: plain identifiers only.
@@ -440,7 +466,7 @@ private:
                     throw BadFile("extras 'renderQueue' must be an integer 0..5000, got " + Shown(value));
                 settings.renderQueue = value.get<int>();
             } else {
-                throw BadFile("unknown extras key '" + key + "' (known: shader, renderQueue)");
+                WarnUnknownExtrasKey(where, key);
             }
         }
     }
@@ -452,6 +478,8 @@ private:
         std::shared_ptr<Texture2D>& cached = textures_[static_cast<std::size_t>(index)];
         if (cached) return cached;
         const tinygltf::Texture& source = model_.textures[static_cast<std::size_t>(index)];
+        // A texture without an image is no texture: the material's colour alone.
+        if (source.source == -1) return nullptr;
         auto texture = Image(source.source, where);
         if (source.sampler >= 0 || source.sampler < -1) {
             if (static_cast<std::size_t>(source.sampler) >= model_.samplers.size())
@@ -474,17 +502,7 @@ private:
         const nlohmann::json* view = Member(image, "bufferView");
         try {
             if (uri && !view && uri->is_string()) {
-                const std::string& text = uri->get_ref<const std::string&>();
-                if (tinygltf::IsDataURI(text)) {
-                    std::vector<unsigned char> bytes;
-                    std::string mimeType;
-                    if (!tinygltf::DecodeDataURI(&bytes, mimeType, text, 0, false)) throw BadFile("its data URI does not decode");
-                    return ImageDecoder::Decode(bytes.data(), bytes.size());
-                }
-                std::string whyNot;
-                auto file = files_.Locate(baseDir_, PercentDecoded(text), whyNot);
-                if (!file) throw BadFile(whyNot);
-                const std::string bytes = files_.Read(*file);
+                const std::string bytes = UriBytes(files_, baseDir_, uri->get<std::string>());
                 return ImageDecoder::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
             }
             if (view && !uri && view->is_number_integer()) {
@@ -504,12 +522,12 @@ private:
     const tinygltf::Model& model_;
     const nlohmann::json& doc_;
     const nlohmann::json& images_;
+    const std::string& file_;
     std::vector<std::shared_ptr<Texture2D>> textures_;
 };
 
-void ReadNodeExtras(const nlohmann::json* extras, Prefab::Node& node) {
+void ReadNodeExtras(const nlohmann::json* extras, Prefab::Node& node, const std::string& where) {
     if (!extras) return;
-    if (!extras->is_object()) throw BadFile("extras must be an object, got " + Shown(*extras));
     for (const auto& [key, value] : extras->items()) {
         if (key == "active") {
             if (!value.is_boolean()) throw BadFile("extras 'active' must be true or false, got " + Shown(value));
@@ -522,7 +540,7 @@ void ReadNodeExtras(const nlohmann::json* extras, Prefab::Node& node) {
             if (!value.is_array()) throw BadFile("extras 'components' must be an array, got " + Shown(value));
             node.components = value;
         } else {
-            throw BadFile("unknown extras key '" + key + "' (known: active, layer, components)");
+            WarnUnknownExtrasKey(where, key);
         }
     }
 }
@@ -536,12 +554,12 @@ template <std::size_t N>
 bool ReadNumbers(const std::vector<double>& values, const char* what, const std::string& where, float (&out)[N]) {
     if (values.empty()) return false;
     if (values.size() != N) throw BadFile(where + ": " + what + " needs " + Str(N) + " numbers, got " + Str(values.size()));
-    for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<float>(values[i]);
+    for (std::size_t i = 0; i < N; ++i) out[i] = ToFloat(values[i], where + ": " + what + "[" + Str(i) + "]");
     return true;
 }
 
 Prefab::Node ReadNode(const tinygltf::Model& model, const nlohmann::json& doc, std::size_t index,
-                      const std::vector<int>& meshMaterials) {
+                      const std::vector<std::vector<MeshPart>>& meshParts, const std::string& file) {
     const tinygltf::Node& source = model.nodes[index];
     const std::string where = NodeWhere(model, index);
     Prefab::Node node;
@@ -561,11 +579,16 @@ Prefab::Node ReadNode(const tinygltf::Model& model, const nlohmann::json& doc, s
         if (static_cast<std::size_t>(source.mesh) >= model.meshes.size())
             throw BadFile(where + ": mesh " + std::to_string(source.mesh) + " is not in the file (it has " +
                           Str(model.meshes.size()) + ")");
-        node.mesh = source.mesh;
-        node.material = meshMaterials[static_cast<std::size_t>(source.mesh)];
+        // A mesh of several primitives is drawn by children of the node (ReadTree).
+        const std::vector<MeshPart>& parts = meshParts[static_cast<std::size_t>(source.mesh)];
+        if (parts.size() == 1) {
+            node.mesh = parts[0].mesh;
+            node.material = parts[0].material;
+        }
     }
     try {
-        ReadNodeExtras(Member(*RawEntry(doc, "nodes", index), "extras"), node);
+        const std::string warnAt = file + ": " + where + ": ";
+        ReadNodeExtras(OpenExtras(Member(*RawEntry(doc, "nodes", index), "extras"), warnAt), node, warnAt);
     } catch (const BadFile& e) {
         throw BadFile(where + ": " + e.what());
     }
@@ -573,7 +596,7 @@ Prefab::Node ReadNode(const tinygltf::Model& model, const nlohmann::json& doc, s
 }
 
 /// The scene's nodes, parents before children, after checking that they form a forest.
-void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc, const std::vector<int>& meshMaterials,
+void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc, const std::vector<std::vector<MeshPart>>& meshParts,
               Prefab::Contents& out) {
     if (model.scenes.empty()) throw BadFile("no scene");
     const int sceneIndex = model.defaultScene < 0 ? 0 : model.defaultScene;
@@ -616,8 +639,19 @@ void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc, const std
             Pending next = stack.back();
             stack.pop_back();
             const std::size_t at = out.nodes.size();
-            out.nodes.push_back(ReadNode(model, doc, next.fileIndex, meshMaterials));
+            out.nodes.push_back(ReadNode(model, doc, next.fileIndex, meshParts, out.file));
             if (next.parent) out.nodes[*next.parent].children.push_back(at);
+            if (const int mesh = model.nodes[next.fileIndex].mesh; mesh >= 0 && meshParts[static_cast<std::size_t>(mesh)].size() > 1)
+                for (const MeshPart& part : meshParts[static_cast<std::size_t>(mesh)]) {
+                    Prefab::Node drawn;
+                    drawn.name = out.meshes[static_cast<std::size_t>(part.mesh)]->Name();
+                    drawn.layer = out.nodes[at].layer;
+                    drawn.mesh = part.mesh;
+                    drawn.material = part.material;
+                    drawn.fileIndex = next.fileIndex;
+                    out.nodes[at].children.push_back(out.nodes.size());
+                    out.nodes.push_back(std::move(drawn));
+                }
             const auto& children = model.nodes[next.fileIndex].children;
             for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({static_cast<std::size_t>(*it), at});
         }
@@ -770,47 +804,138 @@ Prefab::Animation ReadAnimation(const tinygltf::Model& model, const nlohmann::js
     return animation;
 }
 
-Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path& file, std::string_view text) {
+/// The file's buffers, read here rather than by tinygltf (which refuses a buffer without a URI).
+/// Such a buffer is the binary chunk when it comes first in binary glTF; otherwise it has no data,
+/// which is an error only once something reads it (ViewBytes).
+void ReadBuffers(const AssetFiles& files, const std::filesystem::path& baseDir, const nlohmann::json& buffers,
+                 const std::optional<std::string_view>& binaryChunk, tinygltf::Model& model) {
+    model.buffers.resize(buffers.size());
+    for (std::size_t i = 0; i < buffers.size(); ++i) {
+        try {
+            const nlohmann::json& buffer = buffers[i];
+            if (!buffer.is_object()) throw BadFile("must be an object, got " + Shown(buffer));
+            const nlohmann::json* length = Member(buffer, "byteLength");
+            if (!length || !length->is_number_integer() || length->get<long long>() < 1)
+                throw BadFile("needs a \"byteLength\" of at least 1");
+            const auto byteLength = length->get<unsigned long long>();
+            const nlohmann::json* uri = Member(buffer, "uri");
+            if (uri && !uri->is_string()) throw BadFile("\"uri\" must be a string, got " + Shown(*uri));
+            std::string_view bytes;
+            std::string read;
+            if (uri) {
+                read = UriBytes(files, baseDir, uri->get<std::string>());
+                bytes = read;
+            } else if (i == 0 && binaryChunk) {
+                bytes = *binaryChunk;
+            } else {
+                continue;
+            }
+            if (bytes.size() < byteLength)
+                throw BadFile("byteLength " + Str(byteLength) + " is more than the " + Str(bytes.size()) + " bytes " +
+                              (uri ? "its URI holds" : "of the binary glTF's BIN chunk"));
+            model.buffers[i].data.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(byteLength));
+        } catch (const BadFile& e) {
+            throw BadFile("buffer " + Str(i) + ": " + e.what());
+        }
+    }
+}
+
+/// The parts of binary glTF: a 12-byte header ("glTF", version 2, length), a JSON chunk, then
+/// optionally a BIN chunk; each chunk is its length, its type and its bytes. Other chunks are passed
+/// over, as the format asks.
+struct BinaryGltf {
+    std::string_view json;
+    std::optional<std::string_view> binary;
+};
+
+bool IsBinaryGltf(std::string_view bytes) { return bytes.substr(0, 4) == "glTF"; }
+
+BinaryGltf SplitBinaryGltf(std::string_view bytes) {
+    auto word = [&bytes](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    try {
+        if (bytes.size() < 12) throw BadFile("the 12-byte header is cut short (" + Str(bytes.size()) + " bytes)");
+        if (word(4) != 2) throw BadFile("version " + std::to_string(word(4)) + "; the loader reads 2");
+        if (word(8) != bytes.size())
+            throw BadFile("the header gives a length of " + std::to_string(word(8)) + " bytes, the file has " + Str(bytes.size()));
+        BinaryGltf parts;
+        std::size_t at = 12;
+        for (std::size_t chunk = 0; at < bytes.size(); ++chunk) {
+            if (bytes.size() - at < 8)
+                throw BadFile("chunk " + Str(chunk) + " at byte " + Str(at) + ": its 8-byte header is cut short");
+            const std::size_t length = word(at);
+            const std::uint32_t type = word(at + 4);
+            at += 8;
+            if (length > bytes.size() - at)
+                throw BadFile("chunk " + Str(chunk) + " claims " + Str(length) + " bytes, past the end of the file (" +
+                              Str(bytes.size() - at) + " left)");
+            const std::string_view content = bytes.substr(at, length);
+            at += length;
+            if (chunk == 0) {
+                if (type != 0x4E4F534Au) throw BadFile("the first chunk is not JSON");
+                if (content.find_first_not_of(" \t\r\n") == std::string_view::npos) throw BadFile("the JSON chunk is empty");
+                parts.json = content;
+            } else if (type == 0x004E4942u && !parts.binary) {
+                parts.binary = content;
+            }
+        }
+        if (parts.json.empty()) throw BadFile("no JSON chunk");
+        return parts;
+    } catch (const BadFile& e) {
+        throw BadFile(std::string("binary glTF: ") + e.what());
+    }
+}
+
+/// The top-level array key of doc, taken out of it (empty when there is none).
+nlohmann::json TakeArray(nlohmann::json& doc, const char* key) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return nlohmann::json::array();
+    if (!it->is_array()) throw BadFile(std::string("'") + key + "' must be an array");
+    nlohmann::json taken = std::move(*it);
+    doc.erase(it);
+    return taken;
+}
+
+/// text: the file's glTF JSON; binaryChunk: the BIN chunk of binary glTF.
+Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path& file, std::string_view text,
+                           const std::optional<std::string_view>& binaryChunk) {
     nlohmann::json doc = ParseScreened(text);
     if (!doc.is_object()) throw BadFile("the top level must be a JSON object");
-    // tinygltf reads images from buffer views without checking their bounds, and drops animation
-    // channels it cannot parse; it sees neither.
-    nlohmann::json images = nlohmann::json::array();
-    if (auto it = doc.find("images"); it != doc.end()) {
-        if (!it->is_array()) throw BadFile("'images' must be an array");
-        images = std::move(*it);
-        doc.erase(it);
-    }
-    nlohmann::json animations = nlohmann::json::array();
-    if (auto it = doc.find("animations"); it != doc.end()) {
-        if (!it->is_array()) throw BadFile("'animations' must be an array");
-        animations = std::move(*it);
-        doc.erase(it);
-    }
+    // tinygltf reads images from buffer views without checking their bounds, drops animation
+    // channels it cannot parse and refuses buffers without a URI; it sees none of them, and reads
+    // no file.
+    const nlohmann::json images = TakeArray(doc, "images");
+    const nlohmann::json animations = TakeArray(doc, "animations");
+    const nlohmann::json buffers = TakeArray(doc, "buffers");
+    if (binaryChunk && !buffers.empty() && buffers[0].is_object() && !buffers[0].contains("uri") && binaryChunk->empty())
+        throw BadFile("binary glTF: buffer 0 is the BIN chunk, and the file has none");
     const std::string screened = doc.dump();
 
-    FileGate gate{files, file.parent_path(), file.parent_path().string() + "/", {}};
+    const std::filesystem::path baseDir = file.parent_path();
     tinygltf::TinyGLTF loader;
-    loader.SetFsCallbacks({&GateFileExists, &GateExpandFilePath, &GateReadWholeFile, nullptr, &gate});
     tinygltf::Model model;
     std::string err;
     std::string warn;
     if (!loader.LoadASCIIFromString(&model, &err, &warn, screened.data(), static_cast<unsigned>(screened.size()),
-                                    gate.baseDir.string()))
-        throw BadFile(gate.refusal.empty() ? TidyTinyGltfMessage(err) : gate.refusal);
+                                    baseDir.string()))
+        throw BadFile(TidyTinyGltfMessage(err));
     if (!warn.empty()) Log::Warning(files.Display(file) + ": " + TidyTinyGltfMessage(warn));
     if (model.asset.version.rfind("2.", 0) != 0)
         throw BadFile("glTF version '" + model.asset.version + "'; the loader reads 2.0");
     if (!model.extensionsRequired.empty())
         throw BadFile("needs the extension '" + model.extensionsRequired.front() + "', which the loader lacks");
+    ReadBuffers(files, baseDir, buffers, binaryChunk, model);
 
     Prefab::Contents contents;
     contents.file = files.Display(file);
-    MaterialReader materials(files, gate.baseDir, model, doc, images);
+    MaterialReader materials(files, baseDir, model, doc, images, contents.file);
     for (std::size_t i = 0; i < model.materials.size(); ++i) contents.materials.push_back(materials.Read(i));
-    std::vector<int> meshMaterials(model.meshes.size(), -1);
-    for (std::size_t i = 0; i < model.meshes.size(); ++i) contents.meshes.push_back(ReadMesh(model, model.meshes[i], i, meshMaterials[i]));
-    ReadTree(model, doc, meshMaterials, contents);
+    std::vector<std::vector<MeshPart>> meshParts;
+    for (std::size_t i = 0; i < model.meshes.size(); ++i) meshParts.push_back(ReadMesh(model, model.meshes[i], i, contents.meshes));
+    ReadTree(model, doc, meshParts, contents);
     for (std::size_t i = 0; i < animations.size(); ++i) contents.animations.push_back(ReadAnimation(model, animations[i], i));
     for (const Prefab::Node& node : contents.nodes)
         if (node.mesh >= 0 && node.material < 0 && !contents.defaultMaterial) {
@@ -825,7 +950,9 @@ Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path&
 
 Prefab::Contents GltfReader::Read(const AssetFiles& files, const std::filesystem::path& file, std::string_view text) {
     try {
-        return ReadModel(files, file, text);
+        if (!IsBinaryGltf(text)) return ReadModel(files, file, text, std::nullopt);
+        const BinaryGltf parts = SplitBinaryGltf(text);
+        return ReadModel(files, file, parts.json, parts.binary.value_or(std::string_view{}));
     } catch (const BadFile& e) {
         throw AssetError(files.Display(file) + ": " + e.what());
     }

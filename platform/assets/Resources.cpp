@@ -72,7 +72,7 @@ struct Resources::State {
     std::shared_ptr<Prefab> LoadPrefab(const std::shared_ptr<State>& self, std::string_view path) {
         std::string key(path);
         if (auto it = prefabs.find(key); it != prefabs.end()) return it->second;
-        std::filesystem::path file = Resolve(path, {".gltf"});
+        std::filesystem::path file = Resolve(path, {".gltf", ".glb"});
         auto prefab = Parse(self, files.Read(file), file);
         prefabs.emplace(std::move(key), prefab);
         return prefab;
@@ -146,7 +146,16 @@ std::string Resources::LoadText(std::string_view path) const {
 
 std::shared_ptr<Prefab> Resources::LoadScene(std::string_view name) {
     CheckResourcePath(name);
-    std::filesystem::path file = state_->files.Root() / "Scenes" / (std::string(name) + ".gltf");
+    const std::filesystem::path base = state_->files.Root() / "Scenes" / std::string(name);
+    std::filesystem::path file = base.string() + ".gltf";
+    const std::filesystem::path binary = base.string() + ".glb";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(binary, ec)) {
+        if (std::filesystem::is_regular_file(file, ec))
+            throw AssetError("scene '" + std::string(name) + "' is ambiguous: " + state_->files.Display(file) + " and " +
+                             state_->files.Display(binary));
+        file = binary;
+    }
     return state_->Parse(state_, state_->files.Read(file), file);
 }
 

@@ -39,15 +39,16 @@ public:
     /// every Resources folder. Fails when the path is not plain names separated by '/', when no file
     /// matches, or when two do (naming both).
     std::filesystem::path Resolve(std::string_view path, std::initializer_list<std::string_view> extensions) const;
-    /// The prefab (.gltf) at a resource path, parsed once and then shared.
+    /// The prefab (.gltf or .glb, told apart by their content) at a resource path, parsed once and
+    /// then shared.
     std::shared_ptr<Prefab> LoadPrefab(std::string_view path);
     /// The texture of the PNG at a resource path, decoded once and then shared (clamped at its edges).
     std::shared_ptr<Texture2D> LoadTexture(std::string_view path);
     /// The text (.json, .txt or .bytes) at a resource path, read afresh each time.
     std::string LoadText(std::string_view path) const;
-    /// The scene Scenes/NAME.gltf, parsed afresh each time.
+    /// The scene Scenes/NAME.gltf or NAME.glb (not both), parsed afresh each time.
     std::shared_ptr<Prefab> LoadScene(std::string_view name);
-    /// glTF text read as if it were the content of file (a path inside the asset folder, whose URIs
+    /// glTF text or binary glTF read as if it were the content of file (a path inside the asset folder, whose URIs
     /// resolve beside it); not cached. For tools, tests and the fuzzer.
     std::shared_ptr<Prefab> ParsePrefab(std::string_view text, const std::filesystem::path& file);
 

@@ -1,6 +1,7 @@
 #include "platform/core/ComponentRegistry.h"
 
 #include "platform/core/FieldReader.h"
+#include "platform/core/JsonPreview.h"
 
 namespace engine {
 
@@ -45,9 +46,7 @@ Component* FindRegisteredComponent(GameObject& object, std::string_view typeName
 namespace detail {
 
 void ThrowFieldType(const char* expected, const nlohmann::json& got) {
-    std::string shown = got.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-    throw FieldError(std::string("expected ") + expected + ", got " + got.type_name() + " " + shown);
+    throw FieldError(std::string("expected ") + expected + ", got " + got.type_name() + " " + JsonPreview::Format(got));
 }
 
 void ReadFieldTable(const FieldTable& table, void* owner, const nlohmann::json& j, FieldContext& ctx) {

@@ -40,12 +40,19 @@ namespace detail {
 void ReadFieldTable(const FieldTable& table, void* owner, const nlohmann::json& j, FieldContext& ctx);
 const nlohmann::json& ReferenceValue(const nlohmann::json& j, const char* key);
 
+/// Whether the JSON number j fits V: casting one beyond V's range is undefined behaviour.
+template <std::floating_point V>
+bool FitsFloat(const nlohmann::json& j) {
+    return !j.is_number_float() || std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<V>::max());
+}
+
 template <std::size_t N>
 std::array<float, N> ReadFloats(const nlohmann::json& j, const char* what) {
     if (!j.is_array() || j.size() != N) ThrowFieldType(what, j);
     std::array<float, N> out{};
     for (std::size_t i = 0; i < N; ++i) {
         if (!j[i].is_number()) ThrowFieldType(what, j);
+        if (!FitsFloat<float>(j[i])) ThrowFieldType((std::string(what) + " in the float range").c_str(), j);
         out[i] = j[i].get<float>();
     }
     return out;
@@ -73,10 +80,11 @@ struct FieldReader<V> {
             }
             detail::ThrowFieldType("an integer in range", j);
         }
-        // 3.0 from an exporter is still the integer 3.
+        // 3.0 from an exporter is still the integer 3. The upper bound is 2^digits, which a double
+        // holds exactly (the largest 64-bit integer as a double rounds up to it, past the range).
         if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() &&
             j.get<double>() >= static_cast<double>(std::numeric_limits<V>::min()) &&
-            j.get<double>() <= static_cast<double>(std::numeric_limits<V>::max())) {
+            j.get<double>() < std::ldexp(1.0, std::numeric_limits<V>::digits)) {
             out = static_cast<V>(j.get<double>());
             return;
         }
@@ -88,6 +96,7 @@ template <std::floating_point V>
 struct FieldReader<V> {
     static void Read(const nlohmann::json& j, V& out, FieldContext&) {
         if (!j.is_number()) detail::ThrowFieldType("a number", j);
+        if (!detail::FitsFloat<V>(j)) detail::ThrowFieldType("a number in the float range", j);
         out = j.get<V>();
     }
 };

@@ -1,15 +1,28 @@
 #include "platform/reflection/TypeBuilder.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
 
+#include "platform/core/JsonPreview.h"
 #include "platform/reflection/TypeOf.h"
 
 namespace engine {
+
+namespace {
+
+/// A bad value in a message: its type and the start of its text, never the whole of it.
+std::string Shown(const nlohmann::json& in) { return std::string(in.type_name()) + " " + JsonPreview::Format(in); }
+
+/// Records may hold themselves; deeper nesting than this is refused before it exhausts the stack.
+constexpr int kMaxDepth = 512;
+thread_local int readDepth = 0;
+
+}  // namespace
 
 void WriteReflectedJson(const Type& type, const void* object, nlohmann::ordered_json& out) {
     if (!out.is_object()) out = nlohmann::ordered_json::object();
@@ -20,7 +33,13 @@ void WriteReflectedJson(const Type& type, const void* object, nlohmann::ordered_
 }
 
 void ReadReflectedJson(const Type& type, void* object, const nlohmann::json& in) {
-    if (!in.is_object()) throw std::invalid_argument("expected a JSON object for " + type.FullName());
+    if (!in.is_object()) throw std::invalid_argument("expected a JSON object for " + type.FullName() + ", got " + Shown(in));
+    if (readDepth >= kMaxDepth)
+        throw std::invalid_argument("records nested deeper than " + std::to_string(kMaxDepth) + " levels for " + type.FullName());
+    struct Level {
+        Level() { ++readDepth; }
+        ~Level() { --readDepth; }
+    } level;
     for (const PropertyInfo& property : type.Properties()) {
         if (!property.jsonName || !property.canWrite || !property.readJson) continue;
         if (auto it = in.find(*property.jsonName); it != in.end()) property.readJson(object, *it);
@@ -58,34 +77,41 @@ bool ReadJsonBoolean(const nlohmann::json& in) {
         if (text == "true") return true;
         if (text == "false") return false;
     }
-    throw std::invalid_argument("expected a boolean, got " + in.dump());
+    throw std::invalid_argument("expected a boolean, got " + Shown(in));
 }
 
 std::int64_t ReadJsonInteger(const nlohmann::json& in, std::int64_t min, std::int64_t max) {
     std::int64_t value = 0;
     if (in.is_number_unsigned()) {
         const auto u = in.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(max)) throw std::out_of_range("integer out of range: " + in.dump());
+        if (u > static_cast<std::uint64_t>(max)) throw std::out_of_range("integer out of range: " + Shown(in));
         value = static_cast<std::int64_t>(u);
     } else if (in.is_number_integer()) {
         value = in.get<std::int64_t>();
     } else if (in.is_string()) {
         const auto& text = in.get_ref<const std::string&>();
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error == std::errc::result_out_of_range) throw std::out_of_range("integer out of range: " + in.dump());
+        if (error == std::errc::result_out_of_range) throw std::out_of_range("integer out of range: " + Shown(in));
         if (error != std::errc() || end != text.data() + text.size())
-            throw std::invalid_argument("expected an integer, got " + in.dump());
+            throw std::invalid_argument("expected an integer, got " + Shown(in));
     } else {
-        throw std::invalid_argument("expected an integer, got " + in.dump());
+        throw std::invalid_argument("expected an integer, got " + Shown(in));
     }
-    if (value < min || value > max) throw std::out_of_range("integer out of range: " + in.dump());
+    if (value < min || value > max) throw std::out_of_range("integer out of range: " + Shown(in));
     return value;
 }
 
 std::string ReadJsonString(const nlohmann::json& in) {
     if (in.is_string()) return in.get<std::string>();
     if (in.is_number() || in.is_boolean()) return in.dump();
-    throw std::invalid_argument("expected a string, got " + in.dump());
+    throw std::invalid_argument("expected a string, got " + Shown(in));
+}
+
+double ReadJsonFloat(const nlohmann::json& in, double max) {
+    if (!in.is_number()) throw std::invalid_argument("expected a number, got " + Shown(in));
+    const double value = in.get<double>();
+    if (!(std::fabs(value) <= max)) throw std::out_of_range("number out of range: " + Shown(in));
+    return value;
 }
 
 std::string DemangledName(const std::type_info& type) {

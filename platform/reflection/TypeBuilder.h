@@ -148,6 +148,8 @@ DateTime ParseIsoDateTime(const std::string& text);
 bool ReadJsonBoolean(const nlohmann::json& in);
 std::int64_t ReadJsonInteger(const nlohmann::json& in, std::int64_t min, std::int64_t max);
 std::string ReadJsonString(const nlohmann::json& in);
+/// A JSON number of magnitude at most max (a float's or a double's largest value).
+double ReadJsonFloat(const nlohmann::json& in, double max);
 
 template <class V>
 void ReadJsonValue(const nlohmann::json& in, V& out) {
@@ -187,6 +189,8 @@ void ReadJsonValue(const nlohmann::json& in, V& out) {
         out = static_cast<V>(ReadJsonInteger(in, std::numeric_limits<V>::min(), std::numeric_limits<V>::max()));
     } else if constexpr (std::is_same_v<V, std::string>) {
         out = ReadJsonString(in);
+    } else if constexpr (std::is_floating_point_v<V>) {
+        out = static_cast<V>(ReadJsonFloat(in, static_cast<double>(std::numeric_limits<V>::max())));
     } else {
         out = in.get<V>();
     }

@@ -9,6 +9,7 @@ Material::Material(const MaterialSettings& settings)
       shader_(Shader::Find(settings.shader)),
       mainTexture_(settings.baseColorTexture),
       blendMode_(settings.blendMode),
+      alphaCutoff_(settings.alphaCutoff),
       renderQueue_(settings.renderQueue),
       doubleSided_(settings.doubleSided) {
     colors_.SetColor("_BaseColor", settings.baseColor);
@@ -20,7 +21,8 @@ ColorF Material::GetColor(std::string_view name) const { return colors_.GetColor
 
 int Material::RenderQueue() const {
     if (renderQueue_) return *renderQueue_;
-    return blendMode_ == BlendMode::AlphaBlend ? 3000 : 2000;
+    if (blendMode_ == BlendMode::AlphaBlend) return 3000;
+    return alphaCutoff_ ? 2450 : 2000;
 }
 
 }  // namespace engine

@@ -30,7 +30,10 @@ struct MaterialSettings {
     /// The "_BaseMap" texture; none samples as white.
     std::shared_ptr<Texture2D> baseColorTexture;
     BlendMode blendMode = BlendMode::Opaque;
-    /// None: 2000 for opaque, 3000 for alpha-blended.
+    /// Fragments whose alpha (base colour × vertex colour × texture) is below it are discarded
+    /// (cut-outs: leaves, fences); none keeps every fragment.
+    std::optional<float> alphaCutoff;
+    /// None: 2000 for opaque, 2450 for opaque with an alpha cut-off, 3000 for alpha-blended.
     std::optional<int> renderQueue;
     /// Draw both faces instead of only the clockwise (front) ones.
     bool doubleSided = false;
@@ -62,6 +65,8 @@ public:
 
     BlendMode GetBlendMode() const { return blendMode_; }
     void SetBlendMode(BlendMode mode) { blendMode_ = mode; }
+    const std::optional<float>& AlphaCutoff() const { return alphaCutoff_; }
+    void SetAlphaCutoff(std::optional<float> cutoff) { alphaCutoff_ = cutoff; }
     /// Lower queues draw first; 2500 and above are drawn as transparent, far to near.
     int RenderQueue() const;
     void SetRenderQueue(std::optional<int> queue) { renderQueue_ = queue; }
@@ -74,6 +79,7 @@ private:
     MaterialPropertyBlock colors_;
     std::shared_ptr<Texture2D> mainTexture_;
     BlendMode blendMode_ = BlendMode::Opaque;
+    std::optional<float> alphaCutoff_;
     std::optional<int> renderQueue_;
     bool doubleSided_ = false;
 };

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -97,6 +98,11 @@ void SetUniform(Shader& shader, const char* name, const Matrix4x4& m) {
 void SetUniform(Shader& shader, std::string_view name, const ColorF& c) {
     int location = shader.UniformLocation(name);
     if (location >= 0) glUniform4f(location, c.r, c.g, c.b, c.a);
+}
+
+void SetUniform(Shader& shader, const char* name, float v) {
+    int location = shader.UniformLocation(name);
+    if (location >= 0) glUniform1f(location, v);
 }
 
 void SetUniform(Shader& shader, const char* name, const Vec3& v) {
@@ -284,6 +290,8 @@ void RenderSystem::Render() {
             SetUniform(shader, "u_AmbientColor", lighting.ambient);
             SetUniform(shader, "u_CameraRight", right);
             SetUniform(shader, "u_CameraUp", up);
+            // Without a cut-off no alpha is below the threshold.
+            SetUniform(shader, "u_AlphaCutoff", m.AlphaCutoff().value_or(std::numeric_limits<float>::lowest()));
             const MaterialPropertyBlock* block = item.renderer ? &item.renderer->PropertyBlock() : nullptr;
             for (const auto& [name, color] : m.Colors().Colors())
                 SetUniform(shader, name, block ? block->GetColor(name).value_or(color) : color);

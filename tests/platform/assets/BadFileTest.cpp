@@ -8,6 +8,7 @@
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/RegisterRenderTypes.h"
+#include "tests/platform/assets/GltfBuilder.h"
 #include "tests/platform/assets/TestComponents.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
          {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/tip/node"}, {"value", "../Level"}}}, "no node '../Level'"},
         {"dangling prefab reference",
          {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/segment/prefab"}, {"value", "Tests/Missing"}}},
-         "no resource 'Tests/Missing' (.gltf)"},
+         "no resource 'Tests/Missing' (.gltf, .glb)"},
         {"prefab path leaving the Resources folders",
          {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/segment/prefab"}, {"value", "../Scenes/TwoRoots"}}},
          "resource path '../Scenes/TwoRoots' is not names separated by '/'"},
@@ -86,12 +87,15 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
          {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/material/material"}, {"value", 7}}}, "no material 7 (the file has 2)"},
         {"wrongly typed extras", {{{"op", "add"}, {"path", "/nodes/1/extras/active"}, {"value", "yes"}}},
          "node 'Body' (nodes[1]): extras 'active' must be true or false, got \"yes\""},
-        {"unknown extras key", {{{"op", "add"}, {"path", "/nodes/1/extras/component"}, {"value", json::array()}}},
-         "unknown extras key 'component'"},
+        {"wrongly typed components", {{{"op", "add"}, {"path", "/nodes/1/extras/components"}, {"value", {{"type", "Probe"}}}}},
+         "node 'Body' (nodes[1]): extras 'components' must be an array, got {\"type\":\"Probe\"}"},
         {"URI with ..", {{{"op", "replace"}, {"path", "/buffers/0/uri"}, {"value", "../../../../../../../../etc/hostname"}}},
          "URI '../../../../../../../../etc/hostname' leaves the asset folder"},
         {"absolute URI", {{{"op", "replace"}, {"path", "/buffers/0/uri"}, {"value", "/etc/hostname"}}}, "URI '/etc/hostname' is absolute"},
-        {"missing buffer file", {{{"op", "replace"}, {"path", "/buffers/0/uri"}, {"value", "Nope.bin"}}}, "File not found"},
+        {"missing buffer file", {{{"op", "replace"}, {"path", "/buffers/0/uri"}, {"value", "Nope.bin"}}},
+         "buffer 0: Assets/Resources/Tests/Nope.bin: no such file"},
+        {"read buffer without a URI", {{{"op", "remove"}, {"path", "/buffers/0/uri"}}},
+         "mesh 'Body' (meshes[0]): accessor 0 (POSITION): buffer view 0 reads buffer 0, which has no \"uri\" and so no data"},
         {"accessor out of range", {{{"op", "replace"}, {"path", "/accessors/0/count"}, {"value", 100000}}},
          "mesh 'Body' (meshes[0]): accessor 0 (POSITION): offset 0 and 100000 elements of stride 12 run past its buffer view"},
         {"accessor offset overflowing", {{{"op", "add"}, {"path", "/accessors/1/byteOffset"}, {"value", 18446744073709551600ull}}},
@@ -115,8 +119,24 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
          "material 'Red' (materials[0]): texture 0: image 0: buffer view 99 is not in the file"},
         {"shader name as a path", {{{"op", "add"}, {"path", "/materials/0/extras"}, {"value", {{"shader", "../../x"}}}}},
          "extras 'shader' must be a shader name"},
+        {"second primitive with a missing accessor",
+         {{{"op", "add"}, {"path", "/meshes/0/primitives/-"}, {"value", {{"attributes", {{"POSITION", 99}}}}}}},
+         "mesh 'Body' (meshes[0]): primitives[1]: accessor 99 (POSITION) is not in the file"},
         {"primitive that is not a triangle list", {{{"op", "add"}, {"path", "/meshes/0/primitives/0/mode"}, {"value", 1}}},
          "primitive mode 1"},
+        {"translation beyond the float range", {{{"op", "replace"}, {"path", "/nodes/0/translation/1"}, {"value", 1e300}}},
+         "node 'Rig' (nodes[0]): translation[1] 1e+300 is beyond the float range"},
+        {"colour factor beyond the float range",
+         {{{"op", "replace"}, {"path", "/materials/0/pbrMetallicRoughness/baseColorFactor/0"}, {"value", -1e40}}},
+         "material 'Red' (materials[0]): baseColorFactor[0] -1e+40 is beyond the float range"},
+        {"alpha cut-off beyond the float range",
+         {{{"op", "add"}, {"path", "/materials/0/alphaMode"}, {"value", "MASK"}},
+          {{"op", "add"}, {"path", "/materials/0/alphaCutoff"}, {"value", 1e39}}},
+         "material 'Red' (materials[0]): alphaCutoff 1e+39 is beyond the float range"},
+        {"field beyond the float range", {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/tuning/speed"}, {"value", 1e300}}},
+         "field 'tuning': field 'speed': expected a number in the float range, got number 1e+300"},
+        {"colour field beyond the float range", {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/color/2"}, {"value", 4e38}}},
+         "field 'color': expected a colour [r, g, b(, a)] in the float range, got array [1,0.5,4e+38]"},
         {"animation sampler out of range", {{{"op", "replace"}, {"path", "/animations/0/channels/1/sampler"}, {"value", 9}}},
          "animation 'Idle' (animations[0]): channels[1]: sampler 9 is not in the animation (it has 3)", true},
         {"animation accessor out of range", {{{"op", "replace"}, {"path", "/animations/1/samplers/0/input"}, {"value", 99}}},
@@ -172,6 +192,32 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
              "extensionsRequired": ["KHR_draco_mesh_compression"], "scenes": [{"nodes": []}]})",
          "needs the extension 'KHR_draco_mesh_compression', which the loader lacks"},
     };
+    // Damaged binary glTF, around a good JSON chunk.
+    const std::string json = R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 8}], "scenes": [{"nodes": []}]})";
+    const std::string glb = assets_test::GltfBuilder::Binary(json, std::string(8, '\0'));
+    auto patched = [&glb](std::size_t at, std::uint32_t value) {
+        std::string out = glb;
+        for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xFF);
+        return out;
+    };
+    ASSERT_EQ(Failure(glb).find("binary glTF"), std::string::npos) << "the good binary file fails: " << Failure(glb);
+    const std::pair<std::string, const char*> binaries[] = {
+        {glb.substr(0, 10), "binary glTF: the 12-byte header is cut short (10 bytes)"},
+        {patched(4, 1), "binary glTF: version 1; the loader reads 2"},
+        {glb.substr(0, glb.size() - 4), "binary glTF: the header gives a length of"},
+        {patched(12, 4000), "binary glTF: chunk 0 claims 4000 bytes, past the end of the file"},
+        {patched(16, 0x004E4942), "binary glTF: the first chunk is not JSON"},
+        {assets_test::GltfBuilder::Binary("    ", std::nullopt), "binary glTF: the JSON chunk is empty"},
+        {assets_test::GltfBuilder::Binary(json, std::nullopt), "binary glTF: buffer 0 is the BIN chunk, and the file has none"},
+        {assets_test::GltfBuilder::Binary(json, std::string(4, '\0')),
+         "buffer 0: byteLength 8 is more than the 4 bytes of the binary glTF's BIN chunk"},
+        {glb + std::string(4, '\0'), "binary glTF: the header gives a length of"},
+    };
+    for (const auto& [bytes, expected] : binaries) {
+        std::string message = Failure(bytes);
+        EXPECT_NE(message.find(expected), std::string::npos) << message;
+    }
+
     const std::string twoRoots = ReadFile(assets_test::TestAssetRoot() / "Scenes" / "TwoRoots.gltf");
     EXPECT_NE(Failure(twoRoots).find("a prefab has one root node; this file has 2"), std::string::npos);
     for (const auto& [text, expected] : texts) {

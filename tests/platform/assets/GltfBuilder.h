@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,12 @@ public:
                            {"uri", uri.empty() ? "data:application/octet-stream;base64," + Base64(data_) : uri}}};
         return out.dump();
     }
+    /// Binary glTF: the same file with the buffer as its BIN chunk.
+    std::string Glb() const {
+        nlohmann::json out = doc;
+        out["buffers"] = {{{"byteLength", data_.size()}}};
+        return Binary(out.dump(), std::string(data_.begin(), data_.end()));
+    }
     const std::vector<unsigned char>& Bytes() const { return data_; }
     /// Zero bytes at the end of the buffer.
     void Pad(std::size_t count) { data_.resize(data_.size() + count); }
@@ -66,6 +73,29 @@ private:
     }
 
 public:
+    /// A binary glTF file of a JSON chunk and, when given, a BIN chunk, each padded to 4 bytes.
+    static std::string Binary(std::string json, const std::optional<std::string>& bin) {
+        auto word = [](std::string& out, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i) & 0xFF);
+        };
+        while (json.size() % 4) json += ' ';
+        std::string chunks;
+        word(chunks, static_cast<std::uint32_t>(json.size()));
+        word(chunks, 0x4E4F534A);
+        chunks += json;
+        if (bin) {
+            std::string padded = *bin;
+            while (padded.size() % 4) padded += '\0';
+            word(chunks, static_cast<std::uint32_t>(padded.size()));
+            word(chunks, 0x004E4942);
+            chunks += padded;
+        }
+        std::string out = "glTF";
+        word(out, 2);
+        word(out, static_cast<std::uint32_t>(12 + chunks.size()));
+        return out + chunks;
+    }
+
     static std::string Base64(const std::vector<unsigned char>& in) {
         static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         std::string out;

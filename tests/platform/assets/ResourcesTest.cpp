@@ -103,7 +103,7 @@ TEST_F(ResourcesTest, BuffersBesideTheFileLoadAndTheSizeLimitCoversThem) {
     ASSERT_EQ(split->Meshes().size(), 1u);
     EXPECT_EQ(split->Meshes()[0]->Vertices(), (std::vector<engine::Vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
     const std::string tooBig = Failure([&] { Make(2000).LoadPrefab("Split"); });
-    EXPECT_NE(tooBig.find("Assets/Game/Resources/Split.gltf: Assets/Game/Resources/data/Tri Data.bin: 4036 bytes, over the limit"),
+    EXPECT_NE(tooBig.find("Assets/Game/Resources/Split.gltf: buffer 0: Assets/Game/Resources/data/Tri Data.bin: 4036 bytes, over the limit"),
               std::string::npos)
         << tooBig;
 }
@@ -142,6 +142,29 @@ TEST_F(ResourcesTest, TexturesLoadFromPngsOnceAndFieldsNameThem) {
     EXPECT_NE(Failure([&] { engine::Instantiate(*bad, nullptr); })
                   .find("Assets/Game/Resources/Bad.gltf: node 'Panel' (nodes[0]): component 'Holder' (components[0]): "
                         "field 'texture': no resource 'UI/Nope' (.png)"),
+              std::string::npos);
+}
+
+TEST_F(ResourcesTest, BinaryGltfResolvesLikeTextAndNeverBesideItsTextTwin) {
+    assets_test::GltfBuilder gltf;
+    const int position = gltf.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3", 3, true);
+    gltf.doc["meshes"].push_back({{"primitives", {{{"attributes", {{"POSITION", position}}}}}}});
+    gltf.doc["nodes"].push_back({{"name", "Tri"}, {"mesh", 0}});
+    Write("Game/Resources/Models/Tri.glb", gltf.Glb());
+    Write("Scenes/Binary.glb", gltf.Glb());
+    engine::Resources resources = Make();
+
+    auto tri = resources.LoadPrefab("Models/Tri");
+    EXPECT_EQ(tri->File(), "Assets/Game/Resources/Models/Tri.glb");
+    EXPECT_EQ(tri->Meshes().at(0)->Vertices().size(), 3u);
+    EXPECT_EQ(resources.LoadScene("Binary")->File(), "Assets/Scenes/Binary.glb");
+
+    Write("Game/Resources/Models/Tri.gltf", gltf.Text());
+    Write("Scenes/Binary.gltf", gltf.Text());
+    engine::Resources both = Make();
+    EXPECT_NE(Failure([&] { both.LoadPrefab("Models/Tri"); }).find("resource 'Models/Tri' is ambiguous"), std::string::npos);
+    EXPECT_NE(Failure([&] { both.LoadScene("Binary"); })
+                  .find("scene 'Binary' is ambiguous: Assets/Scenes/Binary.gltf and Assets/Scenes/Binary.glb"),
               std::string::npos);
 }
 
