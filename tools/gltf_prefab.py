@@ -540,23 +540,19 @@ def convert(description):
     return writer.finish(description.get("compact", False), str(description["output"]).endswith(".glb"))
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--check", action="store_true", help="fail when a committed output is out of date")
-    parser.add_argument("descriptions", nargs="*", type=pathlib.Path)
-    args = parser.parse_args()
-    descriptions = args.descriptions or sorted(
-        p for folder in ("tools/prefabs", "tests") for p in (ROOT / folder).rglob("*.prefab.json"))
+def write_outputs(paths, load, check, script):
+    """Converts the description that load(path) gives for each path and writes its output, or with
+    check only compares it with the committed file. Returns the exit status."""
     stale = []
-    for path in descriptions:
+    for path in paths:
         try:
-            description = json.loads(path.read_text())
+            description = load(path)
             content = convert(description)
         except (DescriptionError, KeyError, ValueError, TypeError) as e:
             print("%s: %s" % (path, e), file=sys.stderr)
             return 1
         output = ROOT / description["output"]
-        if args.check:
+        if check:
             if not output.exists() or output.read_bytes() != content:
                 stale.append(str(output.relative_to(ROOT)))
         else:
@@ -564,9 +560,19 @@ def main():
             output.write_bytes(content)
             print("wrote", output.relative_to(ROOT))
     if stale:
-        print("out of date (run tools/gltf_prefab.py): " + ", ".join(stale), file=sys.stderr)
+        print("out of date (run %s): %s" % (script, ", ".join(stale)), file=sys.stderr)
         return 1
     return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--check", action="store_true", help="fail when a committed output is out of date")
+    parser.add_argument("descriptions", nargs="*", type=pathlib.Path)
+    args = parser.parse_args()
+    descriptions = args.descriptions or sorted(
+        p for folder in ("tools/prefabs", "tests") for p in (ROOT / folder).rglob("*.prefab.json"))
+    return write_outputs(descriptions, lambda path: json.loads(path.read_text()), args.check, "tools/gltf_prefab.py")
 
 
 if __name__ == "__main__":

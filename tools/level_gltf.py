@@ -155,26 +155,8 @@ def main():
     parser.add_argument("levels", nargs="*", type=pathlib.Path)
     args = parser.parse_args()
     paths = args.levels or sorted((ROOT / "tools" / "levels").glob("*.level.json"))
-    stale = []
-    for path in paths:
-        try:
-            description = level_description(json.loads(path.read_text()))
-            text = gltf_prefab.convert(description)
-        except (gltf_prefab.DescriptionError, KeyError, ValueError, TypeError) as e:
-            print("%s: %s" % (path, e), file=sys.stderr)
-            return 1
-        output = ROOT / description["output"]
-        if args.check:
-            if not output.exists() or output.read_text() != text:
-                stale.append(str(output.relative_to(ROOT)))
-        else:
-            output.parent.mkdir(parents=True, exist_ok=True)
-            output.write_text(text)
-            print("wrote", output.relative_to(ROOT))
-    if stale:
-        print("out of date (run tools/level_gltf.py): " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return gltf_prefab.write_outputs(paths, lambda path: level_description(json.loads(path.read_text())), args.check,
+                                     "tools/level_gltf.py")
 
 
 if __name__ == "__main__":
