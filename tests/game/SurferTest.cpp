@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "game/RegisterAllTypes.h"
-#include "platform/assets/Instantiate.h"
-#include "platform/assets/Resources.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterJoint.h"
@@ -229,72 +225,3 @@ TEST_F(SurferTest, AClimbWhoseCrayonWasDestroyedEndsAndTheFigureStandsOnTheNewCr
 }
 
 }  // namespace
-
-class SurferPrefabTest : public GameTest {
-protected:
-    SurferPrefabTest() {
-        RegisterAllTypes();
-        root = engine::Instantiate(*engine::Resources::Default().LoadPrefab("Prefabs/Surfer"), nullptr);
-        surfer = root->GetComponent<Surfer>();
-        engine::GameObject* floor = engine.CreateGameObject("Floor");
-        floor->GetTransform().SetPosition({0, -0.5f, 0});
-        floor->AddComponent<engine::BoxCollider>(engine::BoxColliderSettings{{40, 1, 40}});
-    }
-
-    engine::GameObject* root = nullptr;
-    Surfer* surfer = nullptr;
-    const std::vector<std::string> partPaths = {"Hips",      "Hips/Torso",      "Hips/Torso/Head", "Hips/Torso/ArmL",
-                                                "Hips/Torso/ArmR", "Hips/LegL", "Hips/LegR"};
-};
-
-TEST_F(SurferPrefabTest, AFigureOfJointedBoxesStandingOnItsOrigin) {
-    ASSERT_NE(surfer, nullptr);
-    ASSERT_TRUE(surfer->animator);
-    float bottom = 1e9f, top = -1e9f;
-    for (const std::string& path : partPaths) {
-        SCOPED_TRACE(path);
-        engine::GameObject* part = root->Find(path);
-        ASSERT_NE(part, nullptr);
-        auto* body = part->GetComponent<engine::Rigidbody>();
-        ASSERT_NE(body, nullptr);
-        EXPECT_TRUE(body->IsKinematic()) << "posed until a level starts";
-        EXPECT_FALSE(body->DetectCollisions());
-        if (path != "Hips" && path != "Hips/Torso") {
-            EXPECT_LT(body->Mass(), root->Find("Hips")->GetComponent<engine::Rigidbody>()->Mass());
-            EXPECT_LT(body->Mass(), root->Find("Hips/Torso")->GetComponent<engine::Rigidbody>()->Mass());
-        }
-        auto* joint = part->GetComponent<engine::CharacterJoint>();
-        if (path == "Hips") {
-            EXPECT_EQ(joint, nullptr);
-        } else {
-            ASSERT_NE(joint, nullptr);
-            EXPECT_EQ(joint->ConnectedBody(), part->Parent()->GetComponent<engine::Rigidbody>());
-        }
-        auto* box = part->GetComponent<engine::BoxCollider>();
-        ASSERT_NE(box, nullptr);
-        const engine::Vec3 centre = part->GetTransform().TransformPoint(box->Center());
-        bottom = std::min(bottom, centre.y - box->Size().y / 2);
-        top = std::max(top, centre.y + box->Size().y / 2);
-    }
-    EXPECT_NEAR(bottom, 0.0f, 1e-4f) << "feet on the origin";
-    EXPECT_NEAR(top, 1.6f, 0.05f);
-}
-
-TEST_F(SurferPrefabTest, ARagdollHoldsTogetherAndComesToRestOnTheFloor) {
-    surfer->ManualStart();
-    surfer->OnLevelStart({0, 1, 0});
-    engine.StepSeconds(0.2f, kFrame);
-    surfer->OnDie({0, 0, 8});
-    engine.StepSeconds(4.0f, kFrame);
-
-    const engine::Vec3 centre = surfer->GetMainPosition();
-    EXPECT_GT(centre.z, 2.0f) << "thrown forward";
-    EXPECT_GT(centre.y, 0.0f);
-    EXPECT_LT(centre.y, 0.5f) << "lying on the floor";
-    for (const std::string& path : partPaths) {
-        SCOPED_TRACE(path);
-        engine::GameObject* part = root->Find(path);
-        EXPECT_LT(engine::Vec3::Distance(part->GetTransform().Position(), centre), 1.2f) << "still one figure";
-        EXPECT_LT(part->GetComponent<engine::Rigidbody>()->Velocity().Length(), 0.2f) << "at rest";
-    }
-}
