@@ -1,5 +1,7 @@
 #include "drawing/FillingGame.h"
 
+#include <cmath>
+
 #include "drawing/MaskRenderer.h"
 #include "drawing/PathRenderer.h"
 #include "game/CrayonModel.h"
@@ -35,13 +37,15 @@ void FillingGame::ManualUpdate(float deltaTime) {
 }
 
 engine::Co FillingGame::CoShow(std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves, Me& me) {
+    // Taken before the first wait: the rider may be destroyed while the mask renders.
+    const engine::Ref<Me> rider(&me);
     line->Clear();
     fillReady = false;
     visibleRoot->SetActive(true);
     maskRenderer->Render(routeCurves);
     while (!maskRenderer->RenderingComplete()) co_await engine::NextFrame();
+    if (!rider) co_return;
 
-    const engine::Ref<Me> rider(&me);
     engine::Transform& ridden = rider->CrayonModel().GetTransform();
     engine::Transform& filling = crayonModel->GetTransform();
     const engine::Quat startRotation = ridden.Rotation();
@@ -70,31 +74,37 @@ engine::Co FillingGame::CoShow(std::span<const std::shared_ptr<Brisko::Quadratic
 
 void FillingGame::Hide() { visibleRoot->SetActive(false); }
 
-engine::Vec3 FillingGame::GetWorldPointOnCanvas(const engine::Vec2& screenPosition) const {
+std::optional<engine::Vec3> FillingGame::GetWorldPointOnCanvas(const engine::Vec2& screenPosition) const {
     const engine::Ray ray = mainCamera->ScreenPointToRay({screenPosition.x, screenPosition.y, 0});
     const float height = canvasTransform->GetTransform().Position().y;
-    return ray.origin + ray.direction * ((height - ray.origin.y) / ray.direction.y);
+    const float along = (height - ray.origin.y) / ray.direction.y;
+    // Behind the camera, or never (a ray along the plane), is no point under the finger.
+    if (!std::isfinite(along) || along < 0.0f) return std::nullopt;
+    return ray.origin + ray.direction * along;
 }
 
-bool FillingGame::AcceptsStrokes() const { return fillReady && crayonModel->Length() > 0.0f; }
+std::optional<engine::Vec3> FillingGame::MoveCrayonToPointer(const engine::PointerEventData& eventData) {
+    if (!fillReady || crayonModel->Length() <= 0.0f) return std::nullopt;
+    const std::optional<engine::Vec3> p = GetWorldPointOnCanvas(eventData.position);
+    if (p) crayonModel->GetTransform().SetPosition(*p);
+    return p;
+}
 
 void FillingGame::OnPointerDown(const engine::PointerEventData& eventData) {
-    if (!AcceptsStrokes()) return;
-    const engine::Vec3 p = GetWorldPointOnCanvas(eventData.position);
-    crayonModel->GetTransform().SetPosition(p);
-    if (line->PointCount() > 0) {
-        const engine::Vec3 q = line->LastPoint();
-        const engine::Vec3 dir = (p - q).Normalized();
-        const engine::Rgba8 transparent{0, 0, 0, 0};
-        line->Add(q + dir * 0.1f, transparent);
-        line->Add(p - dir * 0.1f, transparent);
-    }
+    const std::optional<engine::Vec3> touch = MoveCrayonToPointer(eventData);
+    if (!touch || line->PointCount() == 0) return;
+    const engine::Vec3 p = *touch;
+    const engine::Vec3 q = line->LastPoint();
+    const engine::Vec3 dir = (p - q).Normalized();
+    const engine::Rgba8 transparent{0, 0, 0, 0};
+    line->Add(q + dir * 0.1f, transparent);
+    line->Add(p - dir * 0.1f, transparent);
 }
 
 void FillingGame::OnDrag(const engine::PointerEventData& eventData) {
-    if (!AcceptsStrokes()) return;
-    const engine::Vec3 p = GetWorldPointOnCanvas(eventData.position);
-    crayonModel->GetTransform().SetPosition(p);
+    const std::optional<engine::Vec3> touch = MoveCrayonToPointer(eventData);
+    if (!touch) return;
+    const engine::Vec3 p = *touch;
     engine::ColorF color = crayonModel->TipColor();
     if (maskRenderer->IsMasked(p)) {
         color = {0, 0, 0, 0};

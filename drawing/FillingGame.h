@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "game/CrayonColorDefinition.h"
@@ -40,7 +41,8 @@ public:
     void ManualStart(const CrayonColorDefinition& colorDefinition, engine::Camera& mainCamera);
     void ManualUpdate(float deltaTime) override;
     /// The show: mask, the 0.5 s take-over from the ridden crayon, then drawing until the crayon is
-    /// used up. `routeCurves` must outlive the sequence (the level's road keeps them).
+    /// used up. `routeCurves` must outlive the sequence (the level's road keeps them). A rider
+    /// destroyed before the take-over ends the show there: there is no crayon left to take over.
     engine::Co CoShow(std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves, Me& me);
     /// Deactivates what the finish shows; the stroke stays until the next show.
     void Hide();
@@ -63,9 +65,12 @@ public:
     engine::Ref<MaskRenderer> maskRenderer;
 
 private:
-    /// Where the camera ray through a screen pixel meets the drawing plane.
-    engine::Vec3 GetWorldPointOnCanvas(const engine::Vec2& screenPosition) const;
-    bool AcceptsStrokes() const;
+    /// Where the camera ray through a screen pixel meets the drawing plane; none when the ray runs
+    /// along the plane or away from it (a touch above the horizon).
+    std::optional<engine::Vec3> GetWorldPointOnCanvas(const engine::Vec2& screenPosition) const;
+    /// While strokes are accepted (ready, crayon left): the pointer's point on the canvas, with the
+    /// crayon moved there; none otherwise, or when the pointer is not over the canvas.
+    std::optional<engine::Vec3> MoveCrayonToPointer(const engine::PointerEventData& eventData);
 
     CrayonColorDefinition colorDefinition;
     bool fillReady = false;
