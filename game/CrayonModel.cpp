@@ -87,6 +87,9 @@ void CrayonModel::Reset(const CrayonModel& src) {
     segments.clear();
     for (CrayonColor color : colors) AddSegment(color, true);
     length = srcLength;
+    // Laid out to the copied length at once: the copy shows during the finish's take-over, before
+    // any wear would lay it out.
+    if (!segments.empty()) Shorten(0.0f);
 }
 
 engine::Vec3 CrayonModel::CalcTopPosition() const { return GetTransform().TransformPoint({0.0f, length, 0.0f}); }

@@ -167,6 +167,11 @@ TEST_F(CrayonModelTest, ResetCopiesPlacementColoursAndLengthAndLeavesNoStraySegm
             EXPECT_EQ(dst.Segments()[i]->ColorName(), colors[i]) << i;
             EXPECT_TRUE(dst.Segments()[i]->visible) << i;
         }
+        // Laid out at once to the copied length: a 0.7 tip, then whole segments up to 3.7.
+        const engine::Transform& tip = dst.Segments()[0]->GetTransform();
+        EXPECT_NEAR(tip.LocalScale().y, 0.7f, 1e-5f);
+        const engine::Transform& top = dst.Segments()[3]->GetTransform();
+        EXPECT_NEAR(top.LocalPosition().y + top.LocalScale().y, 3.7f, 1e-5f);
         EXPECT_EQ(dst.GetGameObject().ChildCount(), 4u) << "round " << round;
         EXPECT_EQ(src.GetGameObject().ChildCount(), 4u) << "round " << round;
     }
