@@ -69,7 +69,7 @@ void Main::Update() {
     if (!level) return;
     const float deltaTime = engine::Engine::Current().GetTime().deltaTime;
     const engine::Vec2 pointer = inputHandler->NormalizedScreenPosition();
-    const engine::Vec2 inputDelta = pointerDown ? pointer - prevPointerPosition : engine::Vec2{};
+    inputDelta = pointerDown ? pointer - prevPointerPosition : engine::Vec2{};
 
     level->ManualUpdate(deltaTime, inputDelta);
     fillingGame->ManualUpdate(deltaTime);
@@ -125,6 +125,7 @@ engine::Co Main::CoLevel() {
 engine::Co Main::CoGameOver() { co_await engine::Seconds(2.0f); }
 
 engine::Co Main::CoClear() {
+    routePoints = level->GetRoutePoints();
     state = State::WholeView;
     surfer->GetGameObject().SetActive(false);
     co_await fillingGame->CoShow(level->GetRouteCurves(), level->Me());
@@ -146,9 +147,10 @@ bool Main::LoadLevel() {
     if (levelIndex < 0) levelIndex += static_cast<int>(levelNames.size());
     const std::string path = "Levels/" + levelNames[static_cast<std::size_t>(levelIndex)];
 
+    engine::Resources& source = resources ? *resources : engine::Resources::Default();
     engine::GameObject* instance = nullptr;
     try {
-        instance = engine::Instantiate(*engine::Resources::Default().LoadPrefab(path), levelRoot.Get(), true);
+        instance = engine::Instantiate(*source.LoadPrefab(path), levelRoot.Get(), true);
         Level* loaded = instance->GetComponent<Level>();
         if (!loaded) throw std::runtime_error("the template's root has no Level");
         loaded->ManualStart(meSettings, crayonColorDefinition, *surfer);
@@ -213,7 +215,6 @@ void Main::UpdateRunningCamera() {
 void Main::UpdateWholeViewCamera() {
     cameraController->SetStiffness(2);
     cameraController->SetRotationStiffness(16);
-    const std::vector<engine::Vec3> routePoints = level->GetRoutePoints();
     cameraController->FitByMove(cameraSettings.wholeViewCameraVector, cameraSettings.topMargin,
                                 cameraSettings.bottomMargin, 0.05f, 0.05f, routePoints);
 }

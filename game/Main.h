@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/CameraSettings.h"
 #include "game/CrayonColorDefinition.h"
@@ -20,6 +21,7 @@
 namespace engine {
 class Camera;
 class GameObject;
+class Resources;
 }  // namespace engine
 namespace Brisko {
 class CameraController;
@@ -55,11 +57,17 @@ public:
     /// The level being played; null before the first load and after a content error.
     Level* CurrentLevel() const;
     int LevelIndex() const { return levelIndex; }
+    /// The pointer movement handed to the level in the last frame tick (normalised screen units).
+    engine::Vec2 InputDelta() const { return inputDelta; }
+    engine::Vec2 PrevPointerPosition() const { return prevPointerPosition; }
     State CurrentState() const { return state; }
     Brisko::CameraController* Controller() const { return cameraController.get(); }
     /// Set when a level template could not be loaded or failed its checks: the resource path and the
     /// reason. The sequence stops there; nothing is ticked any more.
     const std::optional<std::string>& ContentError() const { return contentError; }
+    /// Where the level templates are loaded from: Resources::Default() unless set before Start.
+    /// Must outlive this component.
+    void SetResources(engine::Resources& value) { resources = &value; }
 
     // Editor-set fields.
     ::CrayonColorDefinition crayonColorDefinition;
@@ -90,9 +98,14 @@ private:
     std::unique_ptr<Brisko::CameraController> cameraController;
     bool pointerDown = false;
     engine::Vec2 prevPointerPosition{};
+    engine::Vec2 inputDelta{};
     engine::Vec3 prevMePosition{};
     int levelIndex = 0;
     State state = State::Running;
     const std::array<std::string, 5> levelNames{"Level0", "Level1", "Level2", "Level3", "Level4"};
     std::optional<std::string> contentError;
+    engine::Resources* resources = nullptr;
+    /// The finished level's route, taken once when the finish starts: the whole view frames it
+    /// every frame and the road does not change.
+    std::vector<engine::Vec3> routePoints;
 };
