@@ -9,17 +9,36 @@ y up, z forward.
     {
       "output": "Assets/Game/Resources/Levels/Level0.gltf",
       "name": "Level0",
-      "look": {"road": [r, g, b], "wall": [r, g, b], "sky": [r, g, b], "ground": [r, g, b]},
-      "road": {"width": 8, "thickness": 0.6, "points": [[x, y, z], [x, y, z, {"width": 6, "end": true}], ...]},
+      "look": {"road": [r, g, b], "wall": [r, g, b], "sky": [r, g, b], "ground": [r, g, b], "trunk": [r, g, b]},
+      "road": {"width": 8, "thickness": 0.6, "wallHeight": 0.5,
+               "points": [[x, y, z], [x, y, z, {"width": 6, "end": true}], ...]},
       "rider": {"color": "Red"},                    (starts on the first route point, facing the second)
       "items": [{"at": 3, "offset": -1.5, "color": "Blue"}, ...],
       "goal": {"at": 11},
-      "scenery": [{"shape": "box" | "cylinder", "position": [x, y, z], "size": [...], "color": [r, g, b]}, ...]
+      "groundHeight": -12,                          (the ground plane's height)
+      "scenery": [{"shape": "box", "position": [x, y, z], "size": [sx, sy, sz], "color": [r, g, b]},
+                  {"shape": "cylinder", "position": [x, y, z], "radius": 1, "height": 2, "tip": 0, "color": [...]},
+                  {"shape": "tree", "position": [x, y, z], "height": 10, "color": [r, g, b]},
+                  {"shape": "cactus", "position": [x, y, z], "height": 8, "color": [r, g, b]}, ...]
     }
 
+The road is a DynamicRoad through the points in order; a point's "width" (full, edge to edge) replaces
+the road's "width" at that point only (the road's width blends from point to point).
+"wallHeight" is the height of the low walls along both edges, "thickness" the slab below the surface.
 "at": i is the midpoint between road points i and i + 1, where the road's centre line passes; a
 fractional i (3.25) moves along that stretch between its midpoints. "offset" is across the road, in
-world units to the right. A point's "end": true makes a gap in the road after it.
+world units to the right. A point's "end": true makes a gap in the road after it: the road stops at
+that point and starts again at the next one.
+
+Scenery stands on its "position" (boxes too) and may carry "euler" (each part turns in place): a tree is
+a cone crown over a trunk of the look's "trunk" colour, a cactus a column with two arms. Scenery has no
+colliders; keep it off the road.
+
+A level must pass the level checker (tests/levels/, run by ctest): the route crosses itself and
+encloses areas, passes under itself with room for the tallest crayon and the figure, stays below the
+mask camera, and can be finished at the tuned speed. Write, then test:
+
+    python3 tools/level_gltf.py && cmake --build build/test && ctest --test-dir build/test -R levels
 
 Usage: tools/level_gltf.py [--check] [LEVEL.level.json ...]  (default: every tools/levels/*.level.json)
 """
@@ -77,6 +96,32 @@ def rgba(c):
     return list(c) + [1] if len(c) == 3 else list(c)
 
 
+def scenery_parts(spec):
+    """The meshes of one scenery entry, each with its offset from the entry's position."""
+    shape = spec.get("shape", "box")
+    if shape == "cylinder":
+        return [({"shape": "cylinder", "radius": float(spec.get("radius", 1)), "height": float(spec.get("height", 2)),
+                  "tip": float(spec.get("tip", 0)), "segments": int(spec.get("segments", 10))}, [0, 0, 0])]
+    if shape == "box":
+        size = [float(v) for v in spec.get("size", [1, 1, 1])]
+        # Boxes stand on their position.
+        return [({"shape": "box", "size": size}, [0, size[1] * 0.5, 0])]
+    height = float(spec.get("height", 10))
+    if shape == "tree":
+        # A cone crown over a trunk a third of the height.
+        trunk = height / 3
+        return [({"shape": "cylinder", "radius": height * 0.22, "height": 0.2, "tip": height - trunk, "segments": 10},
+                 [0, trunk, 0]),
+                ({"shape": "cylinder", "radius": height * 0.05, "height": trunk + 0.2, "segments": 6}, [0, 0, 0])]
+    if shape == "cactus":
+        # A column with two raised arms.
+        radius = height * 0.08
+        arm = {"shape": "cylinder", "radius": radius * 0.7, "height": height * 0.35, "tip": radius * 0.7, "segments": 8}
+        return [({"shape": "cylinder", "radius": radius, "height": height, "tip": radius, "segments": 8}, [0, 0, 0]),
+                (arm, [radius * 2.2, height * 0.3, 0]), (arm, [-radius * 2.2, height * 0.45, 0])]
+    raise gltf_prefab.DescriptionError("scenery shape %r is not box, cylinder, tree or cactus" % shape)
+
+
 def level_description(level):
     name = level["name"]
     look = level.get("look", {})
@@ -131,18 +176,17 @@ def level_description(level):
                {"name": "Ground", "position": [0, float(level.get("groundHeight", -12)), 0], "mesh": name + "Ground",
                 "material": name + "Ground"}]
     for number, spec in enumerate(level.get("scenery", [])):
-        mesh_name = "%sScenery%d" % (name, number)
-        material_name = "%sSceneryColor%d" % (name, number)
-        shape = spec.get("shape", "box")
-        if shape == "cylinder":
-            meshes[mesh_name] = {"shape": "cylinder", "radius": float(spec.get("radius", 1)),
-                                 "height": float(spec.get("height", 2)), "tip": float(spec.get("tip", 0)),
-                                 "segments": int(spec.get("segments", 10))}
-        else:
-            meshes[mesh_name] = {"shape": "box", "size": spec.get("size", [1, 1, 1])}
-        materials[material_name] = {"color": rgba(spec.get("color", [1, 1, 1]))}
-        scenery.append({"name": "Scenery%d" % number, "position": spec["position"], "euler": spec.get("euler", [0, 0, 0]),
-                        "mesh": mesh_name, "material": material_name})
+        for part, (mesh, offset) in enumerate(scenery_parts(spec)):
+            suffix = "%d" % number if part == 0 else "%d_%d" % (number, part)
+            meshes[name + "Scenery" + suffix] = mesh
+            materials.setdefault(name + "SceneryColor%d" % number, {"color": rgba(spec.get("color", [1, 1, 1]))})
+            trunk = part == 1 and spec.get("shape") == "tree"
+            material = name + ("Trunk" if trunk else "SceneryColor%d" % number)
+            position = [float(spec["position"][k]) + offset[k] for k in range(3)]
+            scenery.append({"name": "Scenery" + suffix, "position": position, "euler": spec.get("euler", [0, 0, 0]),
+                            "mesh": name + "Scenery" + suffix, "material": material})
+    if any(spec.get("shape") == "tree" for spec in level.get("scenery", [])):
+        materials[name + "Trunk"] = {"color": rgba(look.get("trunk", [0.48, 0.33, 0.22]))}
     children.append({"name": "Scenery", "children": scenery})
 
     return {"output": level["output"], "materials": materials, "meshes": meshes,

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/Level.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "tests/levels/LevelFixture.h"
+#include "tests/levels/LevelRules.h"
+
+namespace {
+
+class CommittedLevel : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(fixture.Load(GetParam())); }
+
+    LevelRules Rules() const { return LevelRules(fixture.tuning); }
+
+    LevelFixture fixture;
+};
+
+TEST_P(CommittedLevel, OutlineEnclosesLargeAreas) {
+    const auto areas = fixture.EnclosedAreas(fixture.level->GetRouteCurves());
+    EXPECT_EQ(LevelRules::CheckEnclosedAreas(fixture.survey.name, areas), std::vector<std::string>{}) << Lines(
+        LevelRules::CheckEnclosedAreas(fixture.survey.name, areas));
+}
+
+TEST_P(CommittedLevel, CrossingsLeaveRoomForTheTallestCrayonAndTheFigure) {
+    const auto faults = Rules().CheckCrossings(fixture.survey);
+    EXPECT_TRUE(faults.empty()) << Lines(faults);
+}
+
+TEST_P(CommittedLevel, RouteStaysInsideTheMaskCameraRange) {
+    const auto faults = Rules().CheckHeights(fixture.survey);
+    EXPECT_TRUE(faults.empty()) << Lines(faults);
+}
+
+TEST_P(CommittedLevel, GapsAreClearedAtTheTunedSpeed) {
+    const auto faults = Rules().CheckGaps(fixture.survey);
+    EXPECT_TRUE(faults.empty()) << Lines(faults);
+}
+
+TEST_P(CommittedLevel, CanBeFinishedWithCrayonToSpareInTwentyToSixtySeconds) {
+    const auto faults = Rules().CheckRun(fixture.survey);
+    EXPECT_TRUE(faults.empty()) << Lines(faults);
+}
+
+TEST_P(CommittedLevel, SceneryStandsOffTheRoad) {
+    const engine::GameObject* scenery = fixture.level->GetGameObject().Find("Scenery");
+    ASSERT_NE(scenery, nullptr);
+    int pieces = 0;
+    for (std::size_t i = 0; i < scenery->ChildCount(); ++i) {
+        const engine::GameObject& piece = scenery->Child(i);
+        if (piece.Name() == "Sky" || piece.Name() == "Ground") continue;
+        ++pieces;
+        const engine::Vec3 p = piece.GetTransform().Position();
+        for (const auto& s : fixture.survey.samples) {
+            ASSERT_GE(std::hypot(p.x - s.position.x, p.z - s.position.z), s.width * 0.5f + 3.0f)
+                << fixture.survey.name << ": scenery '" << piece.Name() << "' stands on the road";
+        }
+    }
+    EXPECT_GE(pieces, 8) << fixture.survey.name << ": too little scenery";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CommittedLevel, ::testing::Range(0, LevelFixture::kLevelCount),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+/// What the level sequence must grow or shrink along.
+struct Difficulty {
+    float runLength = 0.0f;
+    float widest = 0.0f;
+    int gaps = 0;
+    engine::ColorF sky;
+    engine::ColorF road;
+};
+
+engine::ColorF MaterialColorOf(const engine::GameObject& object) {
+    return object.GetComponent<engine::MeshRenderer>()->SharedMaterial()->Color();
+}
+
+TEST(LevelSequence, GetsHarderAndEachLevelLooksItsOwn) {
+    std::vector<Difficulty> levels;
+    for (int index = 0; index < LevelFixture::kLevelCount; ++index) {
+        LevelFixture fixture;
+        ASSERT_NO_FATAL_FAILURE(fixture.Load(index));
+        const LevelSurvey& survey = fixture.survey;
+        Difficulty d;
+        d.runLength = survey.samples[survey.goals.at(0).sample].arc;
+        for (std::size_t k = 0; k < survey.samples.size(); ++k) {
+            d.widest = std::max(d.widest, survey.samples[k].width);
+            if (k > 0 && survey.samples[k - 1].onFloor && !survey.samples[k].onFloor) ++d.gaps;
+        }
+        const engine::GameObject& root = fixture.level->GetGameObject();
+        d.road = MaterialColorOf(*root.Find("Road/GeneratedFloor"));
+        d.sky = MaterialColorOf(*root.Find("Scenery/Sky"));
+        levels.push_back(d);
+    }
+    auto same = [](const engine::ColorF& a, const engine::ColorF& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.1f;
+    };
+    for (std::size_t i = 1; i < levels.size(); ++i) {
+        const std::string pair = "Level" + std::to_string(i - 1) + " to Level" + std::to_string(i);
+        EXPECT_GT(levels[i].runLength, levels[i - 1].runLength) << pair << ": the run gets no longer";
+        EXPECT_LE(levels[i].widest, levels[i - 1].widest) << pair << ": the road gets wider";
+        EXPECT_GE(levels[i].gaps, levels[i - 1].gaps) << pair << ": fewer gaps";
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_FALSE(same(levels[i].sky, levels[j].sky)) << "Level" << i << " has Level" << j << "'s sky";
+            EXPECT_FALSE(same(levels[i].road, levels[j].road)) << "Level" << i << " has Level" << j << "'s road";
+        }
+    }
+    EXPECT_LT(levels.back().widest, levels.front().widest);
+    EXPECT_GT(levels.back().gaps, levels.front().gaps);
+}
+
+}  // namespace
