@@ -122,7 +122,11 @@ TEST_F(MainTest, ARiderOnTheFloorLaysATipColouredPointAndShortensByDistance) {
     points = Trail().PointCount();
     before = Rider().Position();
     length = Rider().CrayonLength();
-    Teleport(before + engine::Vec3{0, 0, 3});
+    // 3 units further along the road, at the same height above its centre line.
+    const DynamicRoad::PointInfo& here = CurrentLevel().CurrentRoadPointInfo();
+    DynamicRoad::PointInfo ahead;
+    CurrentLevel().Road().GetRoadPointOffseted(here, ahead, 3.0f);
+    Teleport(ahead.center + (before - here.center));
     Step();
     ASSERT_EQ(Trail().PointCount(), points + 1);
     EXPECT_EQ(LastTrailColor(), tip);
