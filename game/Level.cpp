@@ -32,7 +32,9 @@ void Level::ManualStart(const Me::Settings& meSettings, const CrayonColorDefinit
     dynamicRoad->GetRoadPointInfo(me->Position(), currentRoadPointInfo);
 
     goal = GetGameObject().GetComponentInChildren<Goal>();
-    if (goal) goal->GetGameObject().SetActive(false);
+    // Without a goal the run could never be won.
+    if (!goal) throw std::runtime_error("Level.ManualStart: '" + GetGameObject().Name() + "' has no active Goal");
+    goal->GetGameObject().SetActive(false);
 }
 
 void Level::InitRoad() {
