@@ -55,6 +55,8 @@ public:
     /// The level being played; null before the first load and after a content error.
     Level* CurrentLevel() const;
     int LevelIndex() const { return levelIndex; }
+    /// The level templates' names, "Level0" to "Level4"; LevelIndex() picks one once a level is loaded.
+    const std::array<std::string, 5>& LevelNames() const { return levelNames; }
     State CurrentState() const { return state; }
     Brisko::CameraController* Controller() const { return cameraController.get(); }
     /// Set when a level template could not be loaded or failed its checks: the resource path and the

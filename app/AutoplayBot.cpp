@@ -1,0 +1,211 @@
+#include "app/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "drawing/FillingGame.h"
+#include "drawing/MaskRenderer.h"
+#include "drawing/PathRenderer.h"
+#include "game/CrayonItem.h"
+#include "game/CrayonModel.h"
+#include "game/Level.h"
+#include "game/Main.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "road/DynamicRoad.h"
+
+namespace {
+constexpr int kFinger = 0;
+}  // namespace
+
+AutoplayBot::AutoplayBot(Main& main, AutoplayBotSettings settings) : main_(&main), settings_(settings) {}
+
+void AutoplayBot::Frame(std::int64_t, Events& out) {
+    const Main* main = main_.Get();
+    Level* level = main ? main->CurrentLevel() : nullptr;
+    if (!level) {
+        Lift(out);
+        return;
+    }
+    if (level != plannedFor_.Get()) {
+        plannedFor_ = level;
+        strokes_.clear();
+        pass_ = 0;
+        warnedNothingToColour_ = false;
+    }
+    if (main->CurrentState() == Main::State::WholeView) {
+        const FillingGame* game = main->fillingGame.Get();
+        if (game && game->FillReady() && game->crayonModel && game->crayonModel->Length() > 0.0f) {
+            Colour(*game, out);
+            return;
+        }
+    } else if (!level->Me().Dead() && !level->Me().BeyondGoalLine()) {
+        Steer(*level, out);
+        return;
+    }
+    Lift(out);
+}
+
+engine::Vec3 AutoplayBot::AimPoint(const Level& level) const {
+    const DynamicRoad& road = level.Road();
+    const DynamicRoad::PointInfo& here = level.CurrentRoadPointInfo();
+    DynamicRoad::PointInfo ahead;
+    road.GetRoadPointOffseted(here, ahead, settings_.lookAhead);
+    engine::Vec3 aim = ahead.center;
+
+    const engine::Vec3 me = level.Me().Position();
+    const engine::Vec3 forward = here.rotation * engine::Vec3{0, 0, 1};
+    float nearest = settings_.itemReach;
+    DynamicRoad::PointInfo at;
+    for (const CrayonItem* item : level.GetComponentsInChildren<CrayonItem>()) {
+        // Collected items switch their collider off as they fly.
+        if (!item->myCollider || !item->myCollider->Enabled()) continue;
+        const engine::Vec3 p = item->Position();
+        const float along = engine::Vec3::Dot(p - me, forward);
+        if (along < 1.0f || along >= nearest || !road.GetRoadPointInfo(p, at)) continue;
+        const engine::Vec3 right = at.rotation * engine::Vec3{1, 0, 0};
+        const float room = std::max(0.0f, at.width * 0.5f - settings_.edgeMargin);
+        const float offset = engine::Mathf::Clamp(engine::Vec3::Dot(p - at.center, right), -room, room);
+        nearest = along;
+        aim = at.center + right * offset;
+    }
+    return aim;
+}
+
+void AutoplayBot::Steer(const Level& level, Events& out) {
+    const Main& main = *main_;
+    const float width = static_cast<float>(engine::Screen::Width());
+    const float height = static_cast<float>(engine::Screen::Height());
+    if (!down_) {
+        // The press frame gives no delta; steering starts on the next.
+        MoveTo({width * 0.5f, height * 0.25f}, out);
+        return;
+    }
+    const DynamicRoad::PointInfo& here = level.CurrentRoadPointInfo();
+    const engine::Vec3 right = here.rotation * engine::Vec3{1, 0, 0};
+    const engine::Vec3 forward = here.rotation * engine::Vec3{0, 0, 1};
+    const engine::Vec3 toAim = AimPoint(level) - level.Me().Position();
+    const float along = std::max(engine::Vec3::Dot(toAim, forward), 1.0f);
+    const float zSpeed = std::max(main.meSettings.zSpeed, 1.0f);
+    // Pursuit: the sideways speed that closes the offset in the time it takes to get there.
+    const float wanted = engine::Mathf::Clamp(settings_.gain * engine::Vec3::Dot(toAim, right) * zSpeed / along,
+                                              -settings_.maxSideSpeed, settings_.maxSideSpeed);
+    // The driver turns the pointer's per-frame move over the shorter screen side into a target
+    // sideways speed of move times xSensitivity.
+    const float sensitivity = main.meSettings.xSensitivity;
+    const float dx = sensitivity > 0.0f ? wanted / sensitivity * std::min(width, height) : 0.0f;
+    const float x = pointer_.x + dx;
+    if (x < width * settings_.screenMargin || x > width * (1.0f - settings_.screenMargin)) {
+        Lift(out);
+        return;
+    }
+    MoveTo({x, pointer_.y}, out);
+}
+
+void AutoplayBot::PlanStrokes(const FillingGame& game, int pass) {
+    strokes_.clear();
+    strokeIndex_ = 0;
+    strokeDistance_ = 0.0f;
+    const MaskRenderer* mask = game.maskRenderer.Get();
+    if (!mask || !mask->GetMask() || !game.line) return;
+    const MaskRenderer::Mask& masked = *mask->GetMask();
+    const int w = mask->MaskWidth();
+    const int h = mask->MaskHeight();
+    if (w < 2 || h < 2) return;
+    const float pixel = std::abs(mask->PixelCenter(0, 1).z - mask->PixelCenter(0, 0).z);
+    const int step = std::max(1, static_cast<int>(std::lround(settings_.rowSpacing * game.line->width / std::max(pixel, 1e-6f))));
+    bool reverse = false;
+    for (int iz = pass % 2 == 0 ? step / 2 : 0; iz < h; iz += step) {
+        std::vector<engine::Vec3> row;
+        for (int ix = 0; ix < w;) {
+            while (ix < w && masked[static_cast<std::size_t>(ix + iz * w)] != 0) ++ix;
+            const int begin = ix;
+            while (ix < w && masked[static_cast<std::size_t>(ix + iz * w)] == 0) ++ix;
+            if (ix > begin) {
+                row.push_back(mask->PixelCenter(begin, iz));
+                row.push_back(mask->PixelCenter(ix - 1, iz));
+            }
+        }
+        if (row.empty()) continue;
+        if (reverse) std::reverse(row.begin(), row.end());
+        reverse = !reverse;
+        strokes_.insert(strokes_.end(), row.begin(), row.end());
+    }
+}
+
+engine::Vec3 AutoplayBot::StrokePoint() const {
+    if (strokeIndex_ + 1 >= strokes_.size()) return strokes_.back();
+    const engine::Vec3 a = strokes_[strokeIndex_];
+    const engine::Vec3 b = strokes_[strokeIndex_ + 1];
+    const float length = (b - a).Length();
+    return length > 0.0f ? a + (b - a) * (strokeDistance_ / length) : a;
+}
+
+void AutoplayBot::Colour(const FillingGame& game, Events& out) {
+    if (strokes_.empty()) {
+        PlanStrokes(game, pass_);
+        if (strokes_.empty()) {
+            if (!warnedNothingToColour_)
+                engine::Log::Warning("autoplay: the finish has no enclosed area to colour; the crayon cannot be used up");
+            warnedNothingToColour_ = true;
+            Lift(out);
+            return;
+        }
+    }
+    if (down_) {
+        float left = settings_.dragSpeed * game.line->width * engine::Engine::Current().GetTime().deltaTime;
+        while (left > 0.0f) {
+            if (strokeIndex_ + 1 >= strokes_.size()) {
+                PlanStrokes(game, ++pass_);
+                break;
+            }
+            const float length = (strokes_[strokeIndex_ + 1] - strokes_[strokeIndex_]).Length();
+            if (strokeDistance_ + left < length) {
+                strokeDistance_ += left;
+                break;
+            }
+            left -= length - strokeDistance_;
+            strokeDistance_ = 0.0f;
+            ++strokeIndex_;
+        }
+    }
+    const engine::Camera* camera = main_->mainCamera.Get();
+    const float height = game.canvasTransform ? game.canvasTransform->GetTransform().Position().y : 0.0f;
+    const float w = static_cast<float>(engine::Screen::Width());
+    const float h = static_cast<float>(engine::Screen::Height());
+    // A player reaches only what the screen shows: the parts of the rows off it are passed over.
+    for (std::size_t tries = 0; camera && !strokes_.empty() && tries <= strokes_.size(); ++tries) {
+        engine::Vec3 world = StrokePoint();
+        world.y = height;
+        const engine::Vec3 screen = camera->WorldToScreenPoint(world);
+        if (screen.z > 0.0f && screen.x >= 0.0f && screen.y >= 0.0f && screen.x < w && screen.y < h) {
+            MoveTo({screen.x, screen.y}, out);
+            return;
+        }
+        if (strokeIndex_ + 1 >= strokes_.size()) {
+            PlanStrokes(game, ++pass_);
+        } else {
+            ++strokeIndex_;
+            strokeDistance_ = 0.0f;
+        }
+    }
+    Lift(out);
+}
+
+void AutoplayBot::MoveTo(engine::Vec2 position, Events& out) {
+    pointer_ = position;
+    out.push_back({down_ ? PointerFeed::Event::Kind::Move : PointerFeed::Event::Kind::Press, kFinger, position});
+    down_ = true;
+}
+
+void AutoplayBot::Lift(Events& out) {
+    if (!down_) return;
+    out.push_back({PointerFeed::Event::Kind::Release, kFinger, pointer_});
+    down_ = false;
+}
