@@ -119,8 +119,8 @@ InputRecording InputRecording::Parse(std::string_view text, const std::string& n
         if (first == "seed" || first == "dt" || first == "screen") {
             reader.Word("a key");
             const int slot = first == "seed" ? 0 : first == "dt" ? 1 : 2;
-            if (header[slot]) reader.Fail("'" + std::string(first) + "' given twice");
             if (!recording.frames_.empty()) reader.Fail("'" + std::string(first) + "' after the first frame");
+            if (header[slot]) reader.Fail("'" + std::string(first) + "' given twice");
             header[slot] = true;
             if (slot == 0) {
                 recording.seed = reader.Number<std::uint64_t>("a seed");
