@@ -17,6 +17,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "road/DynamicRoad.h"
 
@@ -119,32 +120,40 @@ void AutoplayBot::PlanStrokes(const FillingGame& game, int pass) {
     const int h = mask->MaskHeight();
     if (w < 2 || h < 2) return;
     const float pixel = std::abs(mask->PixelCenter(0, 1).z - mask->PixelCenter(0, 0).z);
-    const int step = std::max(1, static_cast<int>(std::lround(settings_.rowSpacing * game.line->width / std::max(pixel, 1e-6f))));
+    const float strokeWidth = game.line->width;
+    const int step = std::max(1, static_cast<int>(std::lround(settings_.rowSpacing * strokeWidth / std::max(pixel, 1e-6f))));
+    // The paper under the road is enclosed too, but a player sees only what the road leaves free.
+    const auto open = [&](int ix, int iz) {
+        if (masked[static_cast<std::size_t>(ix + iz * w)] != 0) return false;
+        const engine::Vec3 p = mask->PixelCenter(ix, iz);
+        for (const engine::RaycastHit& hit : engine::Physics::RaycastAll({p.x, 1000.0f, p.z}, {0, -1, 0}, 2000.0f))
+            if (hit.collider && !hit.collider->IsTrigger()) return false;
+        return true;
+    };
     bool reverse = false;
     for (int iz = pass % 2 == 0 ? step / 2 : 0; iz < h; iz += step) {
-        std::vector<engine::Vec3> row;
+        std::vector<Stroke> row;
         for (int ix = 0; ix < w;) {
-            while (ix < w && masked[static_cast<std::size_t>(ix + iz * w)] != 0) ++ix;
+            while (ix < w && !open(ix, iz)) ++ix;
             const int begin = ix;
-            while (ix < w && masked[static_cast<std::size_t>(ix + iz * w)] == 0) ++ix;
-            if (ix > begin) {
-                row.push_back(mask->PixelCenter(begin, iz));
-                row.push_back(mask->PixelCenter(ix - 1, iz));
-            }
+            while (ix < w && open(ix, iz)) ++ix;
+            // Too short a stroke ends before the drag begins.
+            if (static_cast<float>(ix - begin) * pixel >= strokeWidth * 0.5f)
+                row.push_back({mask->PixelCenter(begin, iz), mask->PixelCenter(ix - 1, iz)});
         }
         if (row.empty()) continue;
-        if (reverse) std::reverse(row.begin(), row.end());
+        if (reverse) {
+            std::reverse(row.begin(), row.end());
+            for (Stroke& stroke : row) std::swap(stroke.from, stroke.to);
+        }
         reverse = !reverse;
         strokes_.insert(strokes_.end(), row.begin(), row.end());
     }
 }
 
-engine::Vec3 AutoplayBot::StrokePoint() const {
-    if (strokeIndex_ + 1 >= strokes_.size()) return strokes_.back();
-    const engine::Vec3 a = strokes_[strokeIndex_];
-    const engine::Vec3 b = strokes_[strokeIndex_ + 1];
-    const float length = (b - a).Length();
-    return length > 0.0f ? a + (b - a) * (strokeDistance_ / length) : a;
+void AutoplayBot::NextStroke(const FillingGame& game) {
+    strokeDistance_ = 0.0f;
+    if (++strokeIndex_ >= strokes_.size()) PlanStrokes(game, ++pass_);
 }
 
 void AutoplayBot::Colour(const FillingGame& game, Events& out) {
@@ -152,50 +161,54 @@ void AutoplayBot::Colour(const FillingGame& game, Events& out) {
         PlanStrokes(game, pass_);
         if (strokes_.empty()) {
             if (!warnedNothingToColour_)
-                engine::Log::Warning("autoplay: the finish has no enclosed area to colour; the crayon cannot be used up");
+                engine::Log::Warning("autoplay: the finish shows no enclosed area to colour; the crayon cannot be used up");
             warnedNothingToColour_ = true;
             Lift(out);
             return;
         }
     }
-    if (down_) {
-        float left = settings_.dragSpeed * game.line->width * engine::Engine::Current().GetTime().deltaTime;
-        while (left > 0.0f) {
-            if (strokeIndex_ + 1 >= strokes_.size()) {
-                PlanStrokes(game, ++pass_);
-                break;
-            }
-            const float length = (strokes_[strokeIndex_ + 1] - strokes_[strokeIndex_]).Length();
-            if (strokeDistance_ + left < length) {
-                strokeDistance_ += left;
-                break;
-            }
-            left -= length - strokeDistance_;
-            strokeDistance_ = 0.0f;
-            ++strokeIndex_;
-        }
-    }
     const engine::Camera* camera = main_->mainCamera.Get();
+    if (!camera) {
+        Lift(out);
+        return;
+    }
     const float height = game.canvasTransform ? game.canvasTransform->GetTransform().Position().y : 0.0f;
     const float w = static_cast<float>(engine::Screen::Width());
     const float h = static_cast<float>(engine::Screen::Height());
-    // A player reaches only what the screen shows: the parts of the rows off it are passed over.
-    for (std::size_t tries = 0; camera && !strokes_.empty() && tries <= strokes_.size(); ++tries) {
-        engine::Vec3 world = StrokePoint();
+    const auto onScreen = [&](engine::Vec3 world, engine::Vec2& screenOut) {
         world.y = height;
-        const engine::Vec3 screen = camera->WorldToScreenPoint(world);
-        if (screen.z > 0.0f && screen.x >= 0.0f && screen.y >= 0.0f && screen.x < w && screen.y < h) {
-            MoveTo({screen.x, screen.y}, out);
-            return;
+        const engine::Vec3 s = camera->WorldToScreenPoint(world);
+        screenOut = {s.x, s.y};
+        return s.z > 0.0f && s.x >= 0.0f && s.y >= 0.0f && s.x < w && s.y < h;
+    };
+    engine::Vec2 screen;
+    if (!down_) {
+        // A player reaches only what the screen shows: strokes that start off it are passed over.
+        for (std::size_t tries = 0; tries <= strokes_.size() && !strokes_.empty(); ++tries) {
+            if (onScreen(strokes_[strokeIndex_].from, screen)) {
+                MoveTo(screen, out);
+                return;
+            }
+            NextStroke(game);
         }
-        if (strokeIndex_ + 1 >= strokes_.size()) {
-            PlanStrokes(game, ++pass_);
-        } else {
-            ++strokeIndex_;
-            strokeDistance_ = 0.0f;
-        }
+        return;
     }
-    Lift(out);
+    const Stroke& stroke = strokes_[strokeIndex_];
+    const float length = (stroke.to - stroke.from).Length();
+    strokeDistance_ += settings_.dragSpeed * game.line->width * engine::Engine::Current().GetTime().deltaTime;
+    const bool done = strokeDistance_ >= length;
+    const engine::Vec3 at = done ? stroke.to : stroke.from + (stroke.to - stroke.from) * (strokeDistance_ / length);
+    if (!onScreen(at, screen)) {
+        Lift(out);
+        NextStroke(game);
+        return;
+    }
+    MoveTo(screen, out);
+    if (done) {
+        // Lifted where the stroke ends; the release frame still drags there.
+        Lift(out);
+        NextStroke(game);
+    }
 }
 
 void AutoplayBot::MoveTo(engine::Vec2 position, Events& out) {

@@ -53,11 +53,12 @@ private:
     /// The point on the road the bot steers for.
     engine::Vec3 AimPoint(const Level& level) const;
     void Colour(const FillingGame& game, Events& out);
-    /// Rows over the mask's enclosed pixels, every other one reversed; pass shifts the rows by half
-    /// a spacing, so that a second pass fills between the first one's rows.
+    /// Strokes along rows over the enclosed pixels that the paper shows (not under the road), every
+    /// other row reversed; pass shifts the rows by half a spacing, so that a second pass fills
+    /// between the first one's rows.
     void PlanStrokes(const FillingGame& game, int pass);
-    /// Where the stroke has reached, strokeDistance_ along strokes_.
-    engine::Vec3 StrokePoint() const;
+    /// The next stroke, or the first of the next pass after the last one.
+    void NextStroke(const FillingGame& game);
     void MoveTo(engine::Vec2 position, Events& out);
     void Lift(Events& out);
 
@@ -65,8 +66,12 @@ private:
     AutoplayBotSettings settings_;
     bool down_ = false;
     engine::Vec2 pointer_{};
+    struct Stroke {
+        engine::Vec3 from;
+        engine::Vec3 to;
+    };
     engine::Ref<Level> plannedFor_;
-    std::vector<engine::Vec3> strokes_;
+    std::vector<Stroke> strokes_;
     int pass_ = 0;
     std::size_t strokeIndex_ = 0;
     float strokeDistance_ = 0.0f;
