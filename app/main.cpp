@@ -1,97 +1,59 @@
 // quillo: the game's executable. Loads the Main scene and plays it: in a window where a display
 // exists, otherwise headless.
 #include <CLI/CLI.hpp>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <optional>
 #include <string>
 
+#include "app/GameApp.h"
 #include "game/RegisterAllTypes.h"
 #include "json/JsonTest.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/assets/Instantiate.h"
-#include "platform/assets/Resources.h"
-#include "platform/render/HeadlessDriver.h"
-#include "platform/render/Texture2D.h"
-#include "platform/render/WindowDriver.h"
-#include "platform/ui/SdlPointerInput.h"
 
 namespace {
 
-bool HasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* v = std::getenv(name);
-        if (v && *v) return true;
-    }
-    return false;
+int RunJsonTest(int frames, float dt, const std::string& dataDir) {
+    if (!dataDir.empty()) engine::Application::SetDataDirectoryOverride(std::filesystem::path(dataDir));
+    RegisterAllTypes();
+    engine::Engine engine;
+    auto& test = Brisko::Json::JsonTest::CreateInScene(engine, 1, false);
+    for (int i = 0; i < frames; ++i) engine.Step(dt);
+    engine::Destroy(&test.GetGameObject());
+    engine.Step(dt);
+    return 0;
 }
-
-void LoadMainScene(engine::Engine& engine) { engine::LoadScene(engine, "Main", engine::Resources::Default()); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Quillo"};
-    int frames = -1;
-    float dt = 1.0f / 60.0f;
-    bool headless = false;
-    std::string screenshot;
-    std::string dataDir;
-    std::uint64_t seed = 0;
+    GameApp::Options options;
     int jsonTestFrames = 0;
-    cli.add_option("--frames", frames, "Frames to run (default: until the window closes; 600 headless)")
+    cli.add_flag("--headless", options.headless, "No window, even where a display exists");
+    cli.add_option("--frames", options.frames, "Frames to run (default: until the window closes; headless 600, or no limit with --levels)")
         ->check(CLI::NonNegativeNumber);
-    cli.add_flag("--headless", headless, "No window, even where a display exists");
-    cli.add_option("--dt", dt, "Frame time of the headless driver, in seconds")->check(CLI::PositiveNumber);
-    cli.add_option("--screenshot", screenshot, "Headless: write the last frame to this PNG file");
-    cli.add_option("--data-dir", dataDir, "Folder for stored settings (default: $QUILLO_DATA_DIR or XDG data home)");
-    cli.add_option("--seed", seed, "Random seed");
+    cli.add_option("--levels", options.levels, "Stop after this many level results")->check(CLI::PositiveNumber);
+    cli.add_flag("--autoplay", options.autoplay, "The bot plays, through the pointer alone");
+    cli.add_option("--dt", options.deltaTime, "Frame time of headless runs, in seconds")->check(CLI::PositiveNumber);
+    cli.add_option("--width", options.width, "Screen width in pixels (window: points)")->check(CLI::Range(16, 8192));
+    cli.add_option("--height", options.height, "Screen height in pixels (window: points)")->check(CLI::Range(16, 8192));
+    cli.add_option("--seed", options.seed, "Random seed");
+    cli.add_option("--record", options.recordFile, "Write the run's pointer input to this file");
+    cli.add_option("--replay", options.replayFile, "Play back the pointer input of this file (its seed, dt and screen size)");
+    cli.add_option("--screenshot", options.screenshotFile, "Write the last frame to this PNG file");
+    cli.add_option("--screenshots", options.screenshotsDir, "Write a PNG every --every frames, and one per level result, into this folder");
+    cli.add_option("--every", options.every, "Frames between screenshots")->check(CLI::PositiveNumber);
+    cli.add_option("--assets-overlay", options.assetsOverlay, "Asset folder whose Resources win over the project's");
+    cli.add_option("--data-dir", options.dataDir, "Folder for stored settings (default: $QUILLO_DATA_DIR or XDG data home)");
     cli.add_option("--json-test", jsonTestFrames, "Run the JSON deserializer self-test scene for this many frames")
         ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(cli, argc, argv);
 
-    if (!dataDir.empty()) engine::Application::SetDataDirectoryOverride(std::filesystem::path(dataDir));
-    RegisterAllTypes();
-
-    engine::EngineSettings settings;
-    settings.randomSeed = seed;
-    engine::Engine engine(settings);
-    if (jsonTestFrames > 0) {
-        auto& test = Brisko::Json::JsonTest::CreateInScene(engine, 1, false);
-        for (int i = 0; i < jsonTestFrames; ++i) engine.Step(dt);
-        engine::Destroy(&test.GetGameObject());
-        engine.Step(dt);
-        return 0;
-    }
-
     try {
-        if (!headless && HasDisplay()) {
-            std::optional<engine::WindowDriver> window;
-            try {
-                window.emplace(engine);
-            } catch (const std::exception& e) {
-                engine::Log::Warning(std::string("quillo: no window (") + e.what() + "), running headless");
-            }
-            if (window) {
-                engine::SdlPointerInput::Attach(engine);
-                LoadMainScene(engine);
-                int ran = 0;
-                while ((frames < 0 || ran < frames) && window->Frame()) ++ran;
-                engine::Log::Info("quillo: ran " + std::to_string(ran) + " frames in a window");
-                return 0;
-            }
-        }
-        engine::HeadlessDriver driver(engine, {540, 960, dt});
-        LoadMainScene(engine);
-        const int count = frames < 0 ? 600 : frames;
-        driver.Run(count);
-        if (!screenshot.empty()) driver.CaptureScreen()->SavePng(screenshot);
-        engine::Log::Info("quillo: ran " + std::to_string(count) + " frames headless" +
-                          (screenshot.empty() ? "" : ", last frame in " + screenshot));
-        return 0;
+        if (jsonTestFrames > 0) return RunJsonTest(jsonTestFrames, options.deltaTime, options.dataDir);
+        return GameApp::Run(options);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("quillo: ") + e.what());
         return 1;

@@ -126,13 +126,27 @@ bool MaskRenderer::RenderingComplete() {
     return true;
 }
 
-bool MaskRenderer::IsMasked(const Vec3& p) const {
+const engine::Camera& MaskRenderer::MaskCamera(const char* who) const {
     if (!mask) throw std::runtime_error("RenderingCompleteを待て");
     const engine::Camera* camera = myCamera.Get();
-    if (!camera) throw std::runtime_error("MaskRenderer.IsMasked: myCamera is gone from '" + Name() + "'");
-    const float size = camera->OrthographicSize();
-    const float aspect = camera->Aspect();
-    const Vec3 c = camera->GetTransform().Position();
+    if (!camera) throw std::runtime_error(std::string("MaskRenderer.") + who + ": myCamera is gone from '" + Name() + "'");
+    return *camera;
+}
+
+Vec3 MaskRenderer::PixelCenter(int ix, int iz) const {
+    const engine::Camera& camera = MaskCamera("PixelCenter");
+    const float size = camera.OrthographicSize();
+    const float aspect = camera.Aspect();
+    const Vec3 c = camera.GetTransform().Position();
+    return {c.x - size * aspect + (static_cast<float>(ix) + 0.5f) * size * aspect * 2.0f / static_cast<float>(maskWidth), 0,
+            c.z - size + (static_cast<float>(iz) + 0.5f) * size * 2.0f / static_cast<float>(maskHeight)};
+}
+
+bool MaskRenderer::IsMasked(const Vec3& p) const {
+    const engine::Camera& camera = MaskCamera("IsMasked");
+    const float size = camera.OrthographicSize();
+    const float aspect = camera.Aspect();
+    const Vec3 c = camera.GetTransform().Position();
     const float x = (p.x - (c.x - size * aspect)) * static_cast<float>(maskWidth) / (size * aspect * 2.0f);
     const float z = (p.z - (c.z - size)) * static_cast<float>(maskHeight) / (size * 2.0f);
     // Truncation toward zero sends (-1, 0) to column 0; anything at -1 or beyond (or NaN) is outside.

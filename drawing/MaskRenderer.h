@@ -47,6 +47,13 @@ public:
     /// The mask under p's x and z; false outside the camera's view. Throws std::runtime_error
     /// "RenderingCompleteを待て" while there is no mask.
     bool IsMasked(const engine::Vec3& p) const;
+    /// The mask of the last RenderingComplete; null while there is none.
+    const Mask* GetMask() const { return mask ? &*mask : nullptr; }
+    int MaskWidth() const { return maskWidth; }
+    int MaskHeight() const { return maskHeight; }
+    /// The world x and z (y 0) at the centre of mask pixel (ix, iz): where IsMasked reads that pixel.
+    /// Throws like IsMasked while there is no mask.
+    engine::Vec3 PixelCenter(int ix, int iz) const;
 
     /// Red of 128 or more is outline; then everything reachable from pixel 0 without crossing the
     /// outline is masked too. Neighbours go by linear index, so a row's ends touch the rows beside.
@@ -76,6 +83,8 @@ public:
 private:
     /// Throws std::invalid_argument naming who unless div is at least 1.
     static void CheckDivision(int div, const char* who);
+    /// The camera the mask was read through; throws while there is no mask or the camera is gone.
+    const engine::Camera& MaskCamera(const char* who) const;
 
     std::int64_t frameCount = 0;
     bool renderCalled = false;

@@ -47,6 +47,8 @@ public:
     /// Throws std::out_of_range when there is no point.
     const engine::Vec3& LastPoint() const;
     const std::vector<engine::Vec3>& GetPositions() const { return positions; }
+    /// One per point, in the order of GetPositions.
+    const std::vector<engine::Rgba8>& GetColors() const { return colors; }
     /// The private instance of the renderer's material; none before ManualStart.
     const std::shared_ptr<engine::Material>& Material() const { return materialInstance; }
     /// Engine time, in seconds, of the last Set.

@@ -60,6 +60,8 @@ public:
     /// The pointer movement handed to the level in the last frame tick (normalised screen units).
     engine::Vec2 InputDelta() const { return inputDelta; }
     engine::Vec2 PrevPointerPosition() const { return prevPointerPosition; }
+    /// The level templates' names, "Level0" to "Level4"; LevelIndex() picks one once a level is loaded.
+    const std::array<std::string, 5>& LevelNames() const { return levelNames; }
     State CurrentState() const { return state; }
     Brisko::CameraController* Controller() const { return cameraController.get(); }
     /// Set when a level template could not be loaded or failed its checks: the resource path and the

@@ -40,7 +40,7 @@ mask camera, and can be finished at the tuned speed. Write, then test:
 
     python3 tools/level_gltf.py && cmake --build build/test && ctest --test-dir build/test -R levels
 
-Usage: tools/level_gltf.py [--check] [LEVEL.level.json ...]  (default: every tools/levels/*.level.json)
+Usage: tools/level_gltf.py [--check] [LEVEL.level.json ...]  (default: every *.level.json of tools/levels and tests/app/levels)
 """
 
 import argparse
@@ -198,7 +198,7 @@ def main():
     parser.add_argument("--check", action="store_true", help="fail when a committed level is out of date")
     parser.add_argument("levels", nargs="*", type=pathlib.Path)
     args = parser.parse_args()
-    paths = args.levels or sorted((ROOT / "tools" / "levels").glob("*.level.json"))
+    paths = args.levels or sorted(p for d in ("tools/levels", "tests/app/levels") for p in (ROOT / d).glob("*.level.json"))
     return gltf_prefab.write_outputs(paths, lambda path: level_description(json.loads(path.read_text())), args.check,
                                      "tools/level_gltf.py")
 

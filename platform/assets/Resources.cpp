@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -37,24 +38,42 @@ void CheckResourcePath(std::string_view path) {
 }  // namespace
 
 struct Resources::State {
-    explicit State(const ResourcesSettings& settings) : files(RootOf(settings), settings.maxFileBytes) {}
+    /// One folder tree that resource paths are looked up in, with its own gate for files.
+    struct Tree {
+        Tree(const std::filesystem::path& root, std::uintmax_t maxFileBytes) : files(root, maxFileBytes) {}
+        AssetFiles files;
+        std::optional<std::vector<std::filesystem::path>> folders;
+    };
+    /// A resolved file and the tree it was found in, whose rules its reads and URIs follow.
+    struct Found {
+        std::filesystem::path file;
+        const AssetFiles& files;
+    };
 
-    const std::vector<std::filesystem::path>& Folders() {
-        if (!folders) {
-            folders.emplace();
-            std::error_code ec;
-            for (auto it = std::filesystem::recursive_directory_iterator(
-                     files.Root(), std::filesystem::directory_options::skip_permission_denied, ec);
-                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-                if (std::error_code kind; it->path().filename() == "Resources" && it->is_directory(kind))
-                    folders->push_back(it->path());
-            std::sort(folders->begin(), folders->end());
-        }
-        return *folders;
+    explicit State(const ResourcesSettings& settings) : assets(RootOf(settings), settings.maxFileBytes) {
+        if (!settings.overlayRoot.empty()) overlay.emplace(settings.overlayRoot, settings.maxFileBytes);
     }
 
-    std::shared_ptr<Prefab> Parse(const std::shared_ptr<State>& self, std::string_view text, const std::filesystem::path& file) {
-        Prefab::Contents contents = GltfReader::Read(files, file, text);
+    const std::vector<std::filesystem::path>& Folders(Tree& tree) {
+        if (!tree.folders) {
+            tree.folders.emplace();
+            std::error_code ec;
+            for (auto it = std::filesystem::recursive_directory_iterator(
+                     tree.files.Root(), std::filesystem::directory_options::skip_permission_denied, ec);
+                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+                if (std::error_code kind; it->path().filename() == "Resources" && it->is_directory(kind))
+                    tree.folders->push_back(it->path());
+            // An overlay inside the asset folder is searched once, as the overlay.
+            if (overlay && &tree != &*overlay)
+                std::erase_if(*tree.folders, [&](const std::filesystem::path& f) { return overlay->files.Contains(f); });
+            std::sort(tree.folders->begin(), tree.folders->end());
+        }
+        return *tree.folders;
+    }
+
+    std::shared_ptr<Prefab> Parse(const std::shared_ptr<State>& self, const AssetFiles& from, std::string_view text,
+                                  const std::filesystem::path& file) {
+        Prefab::Contents contents = GltfReader::Read(from, file, text);
         std::weak_ptr<State> owner = self;
         contents.loadReferenced = [owner](std::string_view path) -> std::shared_ptr<Prefab> {
             auto state = owner.lock();
@@ -72,8 +91,8 @@ struct Resources::State {
     std::shared_ptr<Prefab> LoadPrefab(const std::shared_ptr<State>& self, std::string_view path) {
         std::string key(path);
         if (auto it = prefabs.find(key); it != prefabs.end()) return it->second;
-        std::filesystem::path file = Resolve(path, {".gltf", ".glb"});
-        auto prefab = Parse(self, files.Read(file), file);
+        const Found found = Resolve(path, {".gltf", ".glb"});
+        auto prefab = Parse(self, found.files, found.files.Read(found.file), found.file);
         prefabs.emplace(std::move(key), prefab);
         return prefab;
     }
@@ -81,13 +100,13 @@ struct Resources::State {
     std::shared_ptr<Texture2D> LoadTexture(std::string_view path) {
         std::string key(path);
         if (auto it = textures.find(key); it != textures.end()) return it->second;
-        std::filesystem::path file = Resolve(path, {".png"});
-        const std::string bytes = files.Read(file);
+        const Found found = Resolve(path, {".png"});
+        const std::string bytes = found.files.Read(found.file);
         std::shared_ptr<Texture2D> texture;
         try {
             texture = ImageDecoder::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         } catch (const std::runtime_error& e) {
-            throw AssetError(files.Display(file) + ": " + e.what());
+            throw AssetError(found.files.Display(found.file) + ": " + e.what());
         }
         // Pictures, not tiles: an edge must not blend with the opposite one.
         texture->SetWrap(TextureWrapMode::Clamp);
@@ -95,45 +114,67 @@ struct Resources::State {
         return texture;
     }
 
-    std::filesystem::path Resolve(std::string_view path, std::initializer_list<std::string_view> extensions) {
+    Found Resolve(std::string_view path, std::initializer_list<std::string_view> extensions) {
         CheckResourcePath(path);
-        std::vector<std::filesystem::path> found;
-        for (const auto& folder : Folders())
-            for (std::string_view extension : extensions) {
-                std::filesystem::path candidate = folder / (std::string(path) + std::string(extension));
-                std::error_code ec;
-                if (std::filesystem::is_regular_file(candidate, ec)) found.push_back(candidate);
-            }
+        std::string searched;
+        for (Tree* tree : {overlay ? &*overlay : nullptr, &assets}) {
+            if (!tree) continue;
+            std::vector<std::filesystem::path> found;
+            for (const auto& folder : Folders(*tree))
+                for (std::string_view extension : extensions) {
+                    std::filesystem::path candidate = folder / (std::string(path) + std::string(extension));
+                    std::error_code ec;
+                    if (std::filesystem::is_regular_file(candidate, ec)) found.push_back(candidate);
+                }
+            if (found.size() > 1)
+                throw AssetError("resource '" + std::string(path) + "' is ambiguous: " + tree->files.Display(found[0]) +
+                                 " and " + tree->files.Display(found[1]));
+            if (!found.empty()) return {found.front(), tree->files};
+            searched += (searched.empty() ? "" : " and ") + tree->files.Display(tree->files.Root());
+        }
         std::string looked;
         for (std::string_view extension : extensions) looked += (looked.empty() ? "" : ", ") + std::string(extension);
-        if (found.empty())
-            throw AssetError("no resource '" + std::string(path) + "' (" + looked + ") in the Resources folders of " +
-                             files.Display(files.Root()));
-        if (found.size() > 1)
-            throw AssetError("resource '" + std::string(path) + "' is ambiguous: " + files.Display(found[0]) + " and " +
-                             files.Display(found[1]));
-        return found.front();
+        throw AssetError("no resource '" + std::string(path) + "' (" + looked + ") in the Resources folders of " + searched);
     }
 
-    AssetFiles files;
-    std::optional<std::vector<std::filesystem::path>> folders;
+    Tree assets;
+    std::optional<Tree> overlay;
     std::unordered_map<std::string, std::shared_ptr<Prefab>> prefabs;
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures;
 };
+
+namespace {
+std::optional<ResourcesSettings>& DefaultSettings() {
+    static std::optional<ResourcesSettings> settings;
+    return settings;
+}
+bool& DefaultMade() {
+    static bool made = false;
+    return made;
+}
+}  // namespace
 
 Resources::Resources(ResourcesSettings settings) : state_(std::make_shared<State>(settings)) {}
 
 Resources::~Resources() = default;
 
 Resources& Resources::Default() {
-    static Resources resources;
+    static Resources resources = [] {
+        DefaultMade() = true;
+        return Resources(DefaultSettings().value_or(ResourcesSettings{}));
+    }();
     return resources;
 }
 
-const std::filesystem::path& Resources::AssetRoot() const { return state_->files.Root(); }
+void Resources::SetDefaultSettings(ResourcesSettings settings) {
+    if (DefaultMade()) throw std::logic_error("Resources::SetDefaultSettings: the default resources are already in use");
+    DefaultSettings() = std::move(settings);
+}
+
+const std::filesystem::path& Resources::AssetRoot() const { return state_->assets.files.Root(); }
 
 std::filesystem::path Resources::Resolve(std::string_view path, std::initializer_list<std::string_view> extensions) const {
-    return state_->Resolve(path, extensions);
+    return state_->Resolve(path, extensions).file;
 }
 
 std::shared_ptr<Prefab> Resources::LoadPrefab(std::string_view path) { return state_->LoadPrefab(state_, path); }
@@ -141,26 +182,28 @@ std::shared_ptr<Prefab> Resources::LoadPrefab(std::string_view path) { return st
 std::shared_ptr<Texture2D> Resources::LoadTexture(std::string_view path) { return state_->LoadTexture(path); }
 
 std::string Resources::LoadText(std::string_view path) const {
-    return state_->files.Read(state_->Resolve(path, {".json", ".txt", ".bytes"}));
+    const State::Found found = state_->Resolve(path, {".json", ".txt", ".bytes"});
+    return found.files.Read(found.file);
 }
 
 std::shared_ptr<Prefab> Resources::LoadScene(std::string_view name) {
     CheckResourcePath(name);
-    const std::filesystem::path base = state_->files.Root() / "Scenes" / std::string(name);
+    const AssetFiles& files = state_->assets.files;
+    const std::filesystem::path base = files.Root() / "Scenes" / std::string(name);
     std::filesystem::path file = base.string() + ".gltf";
     const std::filesystem::path binary = base.string() + ".glb";
     std::error_code ec;
     if (std::filesystem::is_regular_file(binary, ec)) {
         if (std::filesystem::is_regular_file(file, ec))
-            throw AssetError("scene '" + std::string(name) + "' is ambiguous: " + state_->files.Display(file) + " and " +
-                             state_->files.Display(binary));
+            throw AssetError("scene '" + std::string(name) + "' is ambiguous: " + files.Display(file) + " and " +
+                             files.Display(binary));
         file = binary;
     }
-    return state_->Parse(state_, state_->files.Read(file), file);
+    return state_->Parse(state_, files, files.Read(file), file);
 }
 
 std::shared_ptr<Prefab> Resources::ParsePrefab(std::string_view text, const std::filesystem::path& file) {
-    return state_->Parse(state_, text, std::filesystem::absolute(file));
+    return state_->Parse(state_, state_->assets.files, text, std::filesystem::absolute(file));
 }
 
 }  // namespace engine

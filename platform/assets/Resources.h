@@ -15,12 +15,17 @@ class Texture2D;
 struct ResourcesSettings {
     /// The asset folder; empty: Application::ProjectRoot() / "Assets".
     std::filesystem::path assetRoot;
+    /// A second asset folder searched first: a resource path found in its Resources folders wins over
+    /// the asset root's (test content, a level being made). Its files stay inside it under the same
+    /// rules and size limit. Empty: none.
+    std::filesystem::path overlayRoot;
     /// Asset files (a .gltf, its buffers and images, texts) larger than this are refused.
     std::uintmax_t maxFileBytes = std::uintmax_t{64} << 20;
 };
 
 /// Prefabs, scenes and texts from the asset folder. A resource path ("Levels/Level0") names a file
-/// below any folder called Resources inside the asset folder; scenes live in its Scenes/ folder.
+/// below any folder called Resources inside the asset folder (or the overlay folder, which is asked
+/// first); scenes live in the asset folder's Scenes/ folder.
 /// Every failure is an AssetError whose message names the path or file and the problem.
 /// Main thread only.
 class Resources {
@@ -32,12 +37,15 @@ public:
 
     /// The resources of the project's asset folder, made on first use.
     static Resources& Default();
+    /// The settings Default() is made with. Throws std::logic_error once Default() has been made.
+    static void SetDefaultSettings(ResourcesSettings settings);
 
     /// Absolute and canonical.
     const std::filesystem::path& AssetRoot() const;
     /// The one file that the resource path names with one of the extensions (".gltf"), searched in
-    /// every Resources folder. Fails when the path is not plain names separated by '/', when no file
-    /// matches, or when two do (naming both).
+    /// every Resources folder of the overlay, then, when none matched there, of the asset folder.
+    /// Fails when the path is not plain names separated by '/', when no file matches, or when two
+    /// of one folder tree do (naming both).
     std::filesystem::path Resolve(std::string_view path, std::initializer_list<std::string_view> extensions) const;
     /// The prefab (.gltf or .glb, told apart by their content) at a resource path, parsed once and
     /// then shared.

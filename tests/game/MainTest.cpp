@@ -288,7 +288,9 @@ TEST_P(MainContentErrorTest, ABrokenOrMissingTemplateStopsTheSequenceWithOneErro
     WriteLevel("Level1", "this is not glTF");
     WriteLevel("Level2", OneNode("Level2", R"({"type": "Level"})"));
     WriteLevel("Level3", OneNode("Level3", ""));
-    engine::Resources levels(engine::ResourcesSettings{dataDir.path / "assets"});
+    engine::ResourcesSettings settings;
+    settings.assetRoot = dataDir.path / "assets";
+    engine::Resources levels(settings);
     StoreLevelIndex(c.stored);
     engine::LogCapture log;
 

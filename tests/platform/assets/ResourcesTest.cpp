@@ -35,13 +35,15 @@ protected:
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    void Write(const std::string& relative, const std::string& text) {
-        fs::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative, std::ios::binary) << text;
+    void Write(const std::string& relative, const std::string& text, const fs::path& base = {}) {
+        const fs::path file = (base.empty() ? root : base) / relative;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
     }
-    engine::Resources Make(std::uintmax_t maxFileBytes = std::uintmax_t{64} << 20) {
+    engine::Resources Make(std::uintmax_t maxFileBytes = std::uintmax_t{64} << 20, const fs::path& overlay = {}) {
         engine::ResourcesSettings settings;
         settings.assetRoot = root;
+        settings.overlayRoot = overlay;
         settings.maxFileBytes = maxFileBytes;
         return engine::Resources(settings);
     }
@@ -166,6 +168,48 @@ TEST_F(ResourcesTest, BinaryGltfResolvesLikeTextAndNeverBesideItsTextTwin) {
     EXPECT_NE(Failure([&] { both.LoadScene("Binary"); })
                   .find("scene 'Binary' is ambiguous: Assets/Scenes/Binary.gltf and Assets/Scenes/Binary.glb"),
               std::string::npos);
+}
+
+TEST_F(ResourcesTest, AnOverlayWinsForItsPathsAndKeepsEveryRuleOfItsOwn) {
+    const fs::path overlay = dir / "Mods";
+    Write("Resources/Texts/hello.txt", "overlaid", overlay);
+    Write("Resources/Levels/Level0.gltf", Read(assets_test::TestAssetRoot() / "Resources/Tests/Tree.gltf"), overlay);
+    Write("Resources/Twice.txt", "only here", overlay);
+    Write("A/Resources/Double.txt", "1", overlay);
+    Write("B/Resources/Double.json", "2", overlay);
+    Write("Resources/Big.txt", std::string(20000, 'y'), overlay);
+    fs::create_symlink(root / "Game/Resources/Texts/hello.txt", overlay / "Resources/Texts/escape.txt");
+    assets_test::GltfBuilder gltf;
+    gltf.doc["nodes"].push_back({{"name", "Far"}});
+    gltf.Pad(4);
+    Write("Resources/Far.gltf", gltf.Text("../../Assets/Game/Resources/Big.bytes"), overlay);
+    engine::Resources resources = Make(10000, overlay);
+
+    EXPECT_EQ(resources.LoadText("Texts/hello"), "overlaid");
+    EXPECT_EQ(resources.LoadPrefab("Levels/Level0")->File(), "Mods/Resources/Levels/Level0.gltf");
+    // The overlay's one match settles the path, though the asset folder alone would be ambiguous.
+    EXPECT_EQ(resources.LoadText("Twice"), "only here");
+    EXPECT_EQ(resources.LoadText("Brisko/JsonTest/test0"), "{\"a\": 1}");
+    EXPECT_EQ(resources.AssetRoot(), fs::canonical(root));
+    const std::pair<std::string, const char*> cases[] = {
+        {"Double", "resource 'Double' is ambiguous: Mods/A/Resources/Double.txt and Mods/B/Resources/Double.json"},
+        {"Big", "Mods/Resources/Big.txt: 20000 bytes, over the limit of 10000"},
+        {"Texts/escape", "Mods/Resources/Texts/escape.txt: outside the asset folder"},
+        {"Nope", "no resource 'Nope' (.json, .txt, .bytes) in the Resources folders of Mods and Assets"},
+        {"../Texts/hello", "is not names separated by '/'"},
+    };
+    for (const auto& [path, message] : cases) {
+        std::string got = Failure([&] { resources.LoadText(path); });
+        EXPECT_NE(got.find(message), std::string::npos) << path << ": " << got;
+    }
+    const std::string far = Failure([&] { resources.LoadPrefab("Far"); });
+    EXPECT_NE(far.find("leaves the asset folder"), std::string::npos) << far;
+
+    // An overlay inside the asset folder is one tree, not a second match of its own files.
+    Write("Game/Resources/Texts/inner.txt", "asset", root);
+    Write("Tests/Resources/Texts/inner.txt", "overlay", root);
+    EXPECT_EQ(Make(1000, root / "Tests").LoadText("Texts/inner"), "overlay");
+    EXPECT_THROW(Make().LoadText("Texts/inner"), engine::AssetError);
 }
 
 }  // namespace

@@ -1,0 +1,224 @@
+#include "app/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "drawing/FillingGame.h"
+#include "drawing/MaskRenderer.h"
+#include "drawing/PathRenderer.h"
+#include "game/CrayonItem.h"
+#include "game/CrayonModel.h"
+#include "game/Level.h"
+#include "game/Main.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "road/DynamicRoad.h"
+
+namespace {
+constexpr int kFinger = 0;
+}  // namespace
+
+AutoplayBot::AutoplayBot(Main& main, AutoplayBotSettings settings) : main_(&main), settings_(settings) {}
+
+void AutoplayBot::Frame(std::int64_t, Events& out) {
+    const Main* main = main_.Get();
+    Level* level = main ? main->CurrentLevel() : nullptr;
+    if (!level) {
+        Lift(out);
+        return;
+    }
+    if (level != plannedFor_.Get()) {
+        plannedFor_ = level;
+        strokes_.clear();
+        pass_ = 0;
+        warnedNothingToColour_ = false;
+    }
+    if (main->CurrentState() == Main::State::WholeView) {
+        const FillingGame* game = main->fillingGame.Get();
+        if (game && game->FillReady() && game->crayonModel && game->crayonModel->Length() > 0.0f) {
+            Colour(*game, out);
+            return;
+        }
+    } else if (!level->Me().Dead() && !level->Me().BeyondGoalLine()) {
+        Steer(*level, out);
+        return;
+    }
+    Lift(out);
+}
+
+engine::Vec3 AutoplayBot::AimPoint(const Level& level) const {
+    const DynamicRoad& road = level.Road();
+    const DynamicRoad::PointInfo& here = level.CurrentRoadPointInfo();
+    DynamicRoad::PointInfo ahead;
+    road.GetRoadPointOffseted(here, ahead, settings_.lookAhead);
+    engine::Vec3 aim = ahead.center;
+
+    const engine::Vec3 me = level.Me().Position();
+    const engine::Vec3 forward = here.rotation * engine::Vec3{0, 0, 1};
+    float nearest = settings_.itemReach;
+    DynamicRoad::PointInfo at;
+    for (const CrayonItem* item : level.GetComponentsInChildren<CrayonItem>()) {
+        // Collected items switch their collider off as they fly.
+        if (!item->myCollider || !item->myCollider->Enabled()) continue;
+        const engine::Vec3 p = item->Position();
+        const float along = engine::Vec3::Dot(p - me, forward);
+        if (along < 1.0f || along >= nearest || !road.GetRoadPointInfo(p, at)) continue;
+        const engine::Vec3 right = at.rotation * engine::Vec3{1, 0, 0};
+        const float room = std::max(0.0f, at.width * 0.5f - settings_.edgeMargin);
+        const float offset = engine::Mathf::Clamp(engine::Vec3::Dot(p - at.center, right), -room, room);
+        nearest = along;
+        aim = at.center + right * offset;
+    }
+    return aim;
+}
+
+void AutoplayBot::Steer(const Level& level, Events& out) {
+    const Main& main = *main_;
+    const float width = static_cast<float>(engine::Screen::Width());
+    const float height = static_cast<float>(engine::Screen::Height());
+    if (!down_) {
+        // The press frame gives no delta; steering starts on the next.
+        MoveTo({width * 0.5f, height * 0.25f}, out);
+        return;
+    }
+    const DynamicRoad::PointInfo& here = level.CurrentRoadPointInfo();
+    const engine::Vec3 right = here.rotation * engine::Vec3{1, 0, 0};
+    const engine::Vec3 forward = here.rotation * engine::Vec3{0, 0, 1};
+    const engine::Vec3 toAim = AimPoint(level) - level.Me().Position();
+    const float along = std::max(engine::Vec3::Dot(toAim, forward), 1.0f);
+    const float zSpeed = std::max(main.meSettings.zSpeed, 1.0f);
+    // Pursuit: the sideways speed that closes the offset in the time it takes to get there.
+    const float wanted = engine::Mathf::Clamp(settings_.gain * engine::Vec3::Dot(toAim, right) * zSpeed / along,
+                                              -settings_.maxSideSpeed, settings_.maxSideSpeed);
+    // The driver turns the pointer's per-frame move over the shorter screen side into a target
+    // sideways speed of move times xSensitivity.
+    const float sensitivity = main.meSettings.xSensitivity;
+    const float dx = sensitivity > 0.0f ? wanted / sensitivity * std::min(width, height) : 0.0f;
+    const float x = pointer_.x + dx;
+    if (x < width * settings_.screenMargin || x > width * (1.0f - settings_.screenMargin)) {
+        Lift(out);
+        return;
+    }
+    MoveTo({x, pointer_.y}, out);
+}
+
+void AutoplayBot::PlanStrokes(const FillingGame& game, int pass) {
+    strokes_.clear();
+    strokeIndex_ = 0;
+    strokeDistance_ = 0.0f;
+    const MaskRenderer* mask = game.maskRenderer.Get();
+    if (!mask || !mask->GetMask() || !game.line) return;
+    const MaskRenderer::Mask& masked = *mask->GetMask();
+    const int w = mask->MaskWidth();
+    const int h = mask->MaskHeight();
+    if (w < 2 || h < 2) return;
+    const float pixel = std::abs(mask->PixelCenter(0, 1).z - mask->PixelCenter(0, 0).z);
+    const float strokeWidth = game.line->width;
+    const int step = std::max(1, static_cast<int>(std::lround(settings_.rowSpacing * strokeWidth / std::max(pixel, 1e-6f))));
+    // The paper under the road is enclosed too, but a player sees only what the road leaves free.
+    const auto open = [&](int ix, int iz) {
+        if (masked[static_cast<std::size_t>(ix + iz * w)] != 0) return false;
+        const engine::Vec3 p = mask->PixelCenter(ix, iz);
+        for (const engine::RaycastHit& hit : engine::Physics::RaycastAll({p.x, 1000.0f, p.z}, {0, -1, 0}, 2000.0f))
+            if (hit.collider && !hit.collider->IsTrigger()) return false;
+        return true;
+    };
+    bool reverse = false;
+    for (int iz = pass % 2 == 0 ? step / 2 : 0; iz < h; iz += step) {
+        std::vector<Stroke> row;
+        for (int ix = 0; ix < w;) {
+            while (ix < w && !open(ix, iz)) ++ix;
+            const int begin = ix;
+            while (ix < w && open(ix, iz)) ++ix;
+            // Too short a stroke ends before the drag begins.
+            if (static_cast<float>(ix - begin) * pixel >= strokeWidth * 0.5f)
+                row.push_back({mask->PixelCenter(begin, iz), mask->PixelCenter(ix - 1, iz)});
+        }
+        if (row.empty()) continue;
+        if (reverse) {
+            std::reverse(row.begin(), row.end());
+            for (Stroke& stroke : row) std::swap(stroke.from, stroke.to);
+        }
+        reverse = !reverse;
+        strokes_.insert(strokes_.end(), row.begin(), row.end());
+    }
+}
+
+void AutoplayBot::NextStroke(const FillingGame& game) {
+    strokeDistance_ = 0.0f;
+    if (++strokeIndex_ >= strokes_.size()) PlanStrokes(game, ++pass_);
+}
+
+void AutoplayBot::Colour(const FillingGame& game, Events& out) {
+    if (strokes_.empty()) {
+        PlanStrokes(game, pass_);
+        if (strokes_.empty()) {
+            if (!warnedNothingToColour_)
+                engine::Log::Warning("autoplay: the finish shows no enclosed area to colour; the crayon cannot be used up");
+            warnedNothingToColour_ = true;
+            Lift(out);
+            return;
+        }
+    }
+    const engine::Camera* camera = main_->mainCamera.Get();
+    if (!camera) {
+        Lift(out);
+        return;
+    }
+    const float height = game.canvasTransform ? game.canvasTransform->GetTransform().Position().y : 0.0f;
+    const float w = static_cast<float>(engine::Screen::Width());
+    const float h = static_cast<float>(engine::Screen::Height());
+    const auto onScreen = [&](engine::Vec3 world, engine::Vec2& screenOut) {
+        world.y = height;
+        const engine::Vec3 s = camera->WorldToScreenPoint(world);
+        screenOut = {s.x, s.y};
+        return s.z > 0.0f && s.x >= 0.0f && s.y >= 0.0f && s.x < w && s.y < h;
+    };
+    engine::Vec2 screen;
+    if (!down_) {
+        // A player reaches only what the screen shows: strokes that start off it are passed over.
+        for (std::size_t tries = 0; tries <= strokes_.size() && !strokes_.empty(); ++tries) {
+            if (onScreen(strokes_[strokeIndex_].from, screen)) {
+                MoveTo(screen, out);
+                return;
+            }
+            NextStroke(game);
+        }
+        return;
+    }
+    const Stroke& stroke = strokes_[strokeIndex_];
+    const float length = (stroke.to - stroke.from).Length();
+    strokeDistance_ += settings_.dragSpeed * game.line->width * engine::Engine::Current().GetTime().deltaTime;
+    const bool done = strokeDistance_ >= length;
+    const engine::Vec3 at = done ? stroke.to : stroke.from + (stroke.to - stroke.from) * (strokeDistance_ / length);
+    if (!onScreen(at, screen)) {
+        Lift(out);
+        NextStroke(game);
+        return;
+    }
+    MoveTo(screen, out);
+    if (done) {
+        // Lifted where the stroke ends; the release frame still drags there.
+        Lift(out);
+        NextStroke(game);
+    }
+}
+
+void AutoplayBot::MoveTo(engine::Vec2 position, Events& out) {
+    pointer_ = position;
+    out.push_back({down_ ? PointerFeed::Event::Kind::Move : PointerFeed::Event::Kind::Press, kFinger, position});
+    down_ = true;
+}
+
+void AutoplayBot::Lift(Events& out) {
+    if (!down_) return;
+    out.push_back({PointerFeed::Event::Kind::Release, kFinger, pointer_});
+    down_ = false;
+}

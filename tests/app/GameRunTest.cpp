@@ -1,0 +1,95 @@
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "platform/assets/ImageDecoder.h"
+#include "platform/core/Rgba8.h"
+#include "platform/render/Texture2D.h"
+#include "tests/app/GameRunFixture.h"
+
+namespace {
+
+int StoredLevelIndex(const std::string& prefs) { return nlohmann::json::parse(prefs).at("Quillo_LevelIndex").get<int>(); }
+
+TEST_F(GameRunTest, TheBotClearsALevelAndTheNextIndexIsStored) {
+    const Run run = Start(Headless({"--autoplay", "--levels", "1"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Lines().size(), 1u) << run.out;
+    std::smatch m;
+    const std::string line = run.Lines()[0];
+    ASSERT_TRUE(std::regex_match(line, m, std::regex(R"(level 1 Level0: cleared in \d+\.\d s, crayon left (\d+\.\d), coloured (\d+) %)")))
+        << line;
+    EXPECT_GT(std::stof(m[1]), 0.0f);
+    EXPECT_GT(std::stoi(m[2]), 10) << "the bot coloured almost nothing";
+    EXPECT_EQ(StoredLevelIndex(ReadData("prefs.json")), 1);
+}
+
+TEST_F(GameRunTest, AFallThroughAGapLosesAndTheSameLevelRestarts) {
+    std::ofstream(dir / "data" / "prefs.json") << R"({"Quillo_LevelIndex": 1})";
+    const Run run = Start(Headless({"--autoplay", "--levels", "2"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = run.Lines();
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    const std::regex lost(R"(level [12] Level1: lost \(fell off\) after \d+\.\d s)");
+    EXPECT_TRUE(std::regex_match(lines[0], lost)) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], lost)) << lines[1];
+    EXPECT_EQ(lines[1].rfind("level 2 ", 0), 0u);
+    EXPECT_EQ(StoredLevelIndex(ReadData("prefs.json")), 1);
+}
+
+TEST_F(GameRunTest, RunsOfOneSeedPrintTheSameLinesAndARecordingReplaysThem) {
+    const std::string recording = (dir / "run.input").string();
+    const Run first = Start(Headless({"--autoplay", "--levels", "2", "--seed", "9", "--record", recording}));
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(first.Lines().size(), 2u) << first.out;
+    EXPECT_NE(first.Lines()[0].find("cleared"), std::string::npos) << first.out;
+
+    std::filesystem::remove(dir / "data" / "prefs.json");
+    const Run again = Start(Headless({"--autoplay", "--levels", "2", "--seed", "9"}));
+    EXPECT_EQ(again.out, first.out);
+
+    // The recording brings its own seed, frame time and screen; without the bot the finish would never end.
+    std::filesystem::remove(dir / "data" / "prefs.json");
+    const Run replay = Start({"--headless", "--levels", "2", "--assets-overlay", Source("tests/app/content").string(), "--data-dir",
+                              (dir / "data").string(), "--replay", recording});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.out, first.out);
+}
+
+TEST_F(GameRunTest, ABrokenTemplateIsOneErrorLineAndAFailedHeadlessRun) {
+    const Run run = Start(Headless({"--autoplay", "--levels", "1", "--frames", "300"}, "tests/app/broken"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    const std::string message = "[error] Main: cannot play level 'Levels/Level0': ";
+    const std::size_t at = run.err.find(message);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(message, at + 1), std::string::npos) << "logged more than once";
+    EXPECT_NE(run.err.find("Level0", at + message.size()), std::string::npos) << "the reason names the level";
+    EXPECT_NE(run.err.find("ran 1 frames headless"), std::string::npos) << "a headless run stops at the error";
+}
+
+TEST_F(GameRunTest, TheWindowPlaysOffscreenAndAContentErrorLeavesItOpenOnAnEmptyScene) {
+    const std::string sdl = "SDL_VIDEODRIVER=offscreen";
+    const Run played = Start({"--frames", "5", "--width", "180", "--height", "320", "--assets-overlay",
+                              Source("tests/app/content").string(), "--data-dir", (dir / "data").string()},
+                             sdl);
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_NE(played.err.find("ran 5 frames in a window"), std::string::npos) << played.err;
+
+    const std::string shot = (dir / "broken.png").string();
+    const Run broken = Start({"--frames", "5", "--width", "180", "--height", "320", "--assets-overlay",
+                              Source("tests/app/broken").string(), "--data-dir", (dir / "data").string(), "--screenshot", shot},
+                             sdl);
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("ran 5 frames in a window"), std::string::npos) << broken.err;
+    std::ifstream in(shot, std::ios::binary);
+    const std::string png{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(png.empty());
+    const auto screen = engine::ImageDecoder::Decode(reinterpret_cast<const unsigned char*>(png.data()), png.size());
+    // The camera's sky and nothing else: no figure, no finish, no panel.
+    const engine::Rgba8 sky{143, 204, 250, 255};
+    std::size_t others = 0;
+    for (const engine::Rgba8& pixel : screen->GetPixels()) others += pixel == sky ? 0 : 1;
+    EXPECT_EQ(others, 0u);
+}
+
+}  // namespace
