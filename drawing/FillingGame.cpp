@@ -1,5 +1,8 @@
 #include "drawing/FillingGame.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <cmath>
 
 #include "drawing/MaskRenderer.h"
@@ -19,6 +22,7 @@ void FillingGame::Describe(engine::Describer<FillingGame>& d) {
         .Field("crayonModel", &FillingGame::crayonModel)
         .Field("visibleRoot", &FillingGame::visibleRoot)
         .Field("canvasTransform", &FillingGame::canvasTransform)
+        .Field("canvasBelowRoute", &FillingGame::canvasBelowRoute)
         .Field("line", &FillingGame::line)
         .Field("maskRenderer", &FillingGame::maskRenderer);
 }
@@ -42,6 +46,7 @@ engine::Co FillingGame::CoShow(std::span<const std::shared_ptr<Brisko::Quadratic
     line->Clear();
     fillReady = false;
     visibleRoot->SetActive(true);
+    PlaceCanvasUnder(routeCurves);
     maskRenderer->Render(routeCurves);
     while (!maskRenderer->RenderingComplete()) co_await engine::NextFrame();
     if (!rider) co_return;
@@ -73,6 +78,18 @@ engine::Co FillingGame::CoShow(std::span<const std::shared_ptr<Brisko::Quadratic
 }
 
 void FillingGame::Hide() { visibleRoot->SetActive(false); }
+
+void FillingGame::PlaceCanvasUnder(std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves) {
+    if (canvasBelowRoute <= 0.0f || routeCurves.empty()) return;
+    // Quarter steps find a segment's low point closely enough; the margin covers the rest.
+    float lowest = std::numeric_limits<float>::max();
+    for (const auto& curve : routeCurves) {
+        for (float t = -0.5f; t <= 0.5f; t += 0.25f) lowest = std::min(lowest, curve->Evaluate(t).y);
+    }
+    engine::Transform& root = visibleRoot->GetTransform();
+    const float shift = lowest - canvasBelowRoute - canvasTransform->GetTransform().Position().y;
+    root.SetPosition(root.Position() + engine::Vec3{0, shift, 0});
+}
 
 std::optional<engine::Vec3> FillingGame::GetWorldPointOnCanvas(const engine::Vec2& screenPosition) const {
     const engine::Ray ray = mainCamera->ScreenPointToRay({screenPosition.x, screenPosition.y, 0});

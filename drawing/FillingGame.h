@@ -61,6 +61,10 @@ public:
     engine::Ref<engine::GameObject> visibleRoot;
     /// Its world height is the drawing plane's.
     engine::Ref<engine::GameObject> canvasTransform;
+    /// When above 0, each show first moves what the finish shows up or down so that the canvas lies
+    /// this far below the route's lowest point: every stretch of the road then stands on the paper,
+    /// none hidden under it, whatever heights the level spans.
+    float canvasBelowRoute = 0.0f;
     engine::Ref<PathRenderer> line;
     engine::Ref<MaskRenderer> maskRenderer;
 
@@ -71,6 +75,7 @@ private:
     /// While strokes are accepted (ready, crayon left): the pointer's point on the canvas, with the
     /// crayon moved there; none otherwise, or when the pointer is not over the canvas.
     std::optional<engine::Vec3> MoveCrayonToPointer(const engine::PointerEventData& eventData);
+    void PlaceCanvasUnder(std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves);
 
     CrayonColorDefinition colorDefinition;
     bool fillReady = false;

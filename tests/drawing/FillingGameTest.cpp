@@ -260,6 +260,20 @@ TEST_F(FillingGameTest, ATouchPutsTheCrayonOnTheCanvasUnderThePointer) {
     }
 }
 
+TEST_F(FillingGameTest, TheShowPutsTheCanvasUnderTheRoutesLowestPointWithTheStrokeAboveIt) {
+    // The route lies at y = 0; its curves' low points are found to within the sampling.
+    game->canvasBelowRoute = 2.5f;
+    const float strokeAboveCanvas = line->GetTransform().Position().y - CanvasHeight();
+    SetRiddenLength(2, 2.0f);
+    ShowUntilReady();
+    EXPECT_NEAR(CanvasHeight(), -2.5f, 1e-4f);
+    EXPECT_NEAR(line->GetTransform().Position().y - CanvasHeight(), strokeAboveCanvas, 1e-5f);
+    // A second show on the same route leaves it where it is.
+    game->Hide();
+    ShowUntilReady();
+    EXPECT_NEAR(CanvasHeight(), -2.5f, 1e-4f);
+}
+
 TEST_F(FillingGameTest, APointerWhoseRayMissesTheCanvasIsIgnored) {
     SetRiddenLength(2, 2.0f);
     ShowUntilReady();
