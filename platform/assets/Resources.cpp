@@ -37,7 +37,8 @@ void CheckResourcePath(std::string_view path) {
 }  // namespace
 
 struct Resources::State {
-    explicit State(const ResourcesSettings& settings) : files(RootOf(settings), settings.maxFileBytes) {}
+    explicit State(const ResourcesSettings& settings)
+        : files(RootOf(settings), settings.maxFileBytes), maxDecodedBytes(settings.maxDecodedBytes) {}
 
     const std::vector<std::filesystem::path>& Folders() {
         if (!folders) {
@@ -54,7 +55,7 @@ struct Resources::State {
     }
 
     std::shared_ptr<Prefab> Parse(const std::shared_ptr<State>& self, std::string_view text, const std::filesystem::path& file) {
-        Prefab::Contents contents = GltfReader::Read(files, file, text);
+        Prefab::Contents contents = GltfReader::Read(files, file, text, maxDecodedBytes);
         std::weak_ptr<State> owner = self;
         contents.loadReferenced = [owner](std::string_view path) -> std::shared_ptr<Prefab> {
             auto state = owner.lock();
@@ -116,6 +117,7 @@ struct Resources::State {
     }
 
     AssetFiles files;
+    std::uintmax_t maxDecodedBytes;
     std::optional<std::vector<std::filesystem::path>> folders;
     std::unordered_map<std::string, std::shared_ptr<Prefab>> prefabs;
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures;
