@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/assets/AssetError.h"
@@ -76,24 +77,61 @@ std::string PercentDecoded(std::string_view uri) {
     return out;
 }
 
-/// The bytes a buffer's or image's URI names: a data URI, or a file beside the one being read,
-/// through the asset folder's gate.
-std::string UriBytes(const AssetFiles& files, const std::filesystem::path& baseDir, const std::string& uri) {
-    if (tinygltf::IsDataURI(uri)) {
-        std::vector<unsigned char> bytes;
-        std::string mimeType;
-        if (!tinygltf::DecodeDataURI(&bytes, mimeType, uri, 0, false)) throw BadFile("its data URI does not decode");
-        return {bytes.begin(), bytes.end()};
+/// What the loader reads and decodes on one file's behalf, besides the file itself: the bytes of
+/// each URI (a data URI or a file beside the one being read, through the asset folder's gate), read
+/// once and shared by every buffer and image that names it, the buffers' copies and the textures'
+/// pixels. Their total is held to the file's limit, so a file cannot make the loader decode one
+/// source many times over or unpack a small file into more memory than it allows.
+class Decoded {
+public:
+    Decoded(const AssetFiles& files, const std::filesystem::path& baseDir, std::uintmax_t limit)
+        : files_(files), baseDir_(baseDir), limit_(limit) {}
+
+    /// A key that is the same for every URI naming the same bytes.
+    std::string SourceKey(const std::string& uri) const {
+        if (tinygltf::IsDataURI(uri)) return uri;
+        std::string whyNot;
+        auto file = files_.Locate(baseDir_, PercentDecoded(uri), whyNot);
+        if (!file) throw BadFile(whyNot);
+        return "file:" + file->string();
     }
-    std::string whyNot;
-    auto file = files.Locate(baseDir, PercentDecoded(uri), whyNot);
-    if (!file) throw BadFile(whyNot);
-    try {
-        return files.Read(*file);
-    } catch (const AssetError& e) {
-        throw BadFile(e.what());
+
+    const std::string& UriBytes(const std::string& uri) {
+        std::string key = SourceKey(uri);
+        if (auto it = sources_.find(key); it != sources_.end()) return it->second;
+        std::string bytes;
+        if (tinygltf::IsDataURI(uri)) {
+            std::vector<unsigned char> decoded;
+            std::string mimeType;
+            if (!tinygltf::DecodeDataURI(&decoded, mimeType, uri, 0, false)) throw BadFile("its data URI does not decode");
+            Add(decoded.size());
+            bytes.assign(decoded.begin(), decoded.end());
+        } else {
+            try {
+                bytes = files_.Read(key.substr(5));
+            } catch (const AssetError& e) {
+                throw BadFile(e.what());
+            }
+            Add(bytes.size());
+        }
+        return sources_.emplace(std::move(key), std::move(bytes)).first->second;
     }
-}
+
+    /// Counts bytes about to be held; throws when the file's total would pass the limit.
+    void Add(std::uintmax_t bytes) {
+        if (bytes > limit_ - total_)
+            throw BadFile("its buffers and images come to more than " + std::to_string(limit_) +
+                          " bytes once read and decoded, the limit per file (maxDecodedBytes)");
+        total_ += bytes;
+    }
+
+private:
+    const AssetFiles& files_;
+    const std::filesystem::path& baseDir_;
+    std::uintmax_t limit_;
+    std::uintmax_t total_ = 0;
+    std::unordered_map<std::string, std::string> sources_;
+};
 
 std::string TidyTinyGltfMessage(std::string message) {
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
@@ -409,10 +447,9 @@ void WarnUnknownExtrasKey(const std::string& where, const std::string& key) {
 /// buffer views, data URIs or files through the gate.
 class MaterialReader {
 public:
-    MaterialReader(const AssetFiles& files, const std::filesystem::path& baseDir, const tinygltf::Model& model,
-                   const nlohmann::json& doc, const nlohmann::json& images, const std::string& file)
-        : files_(files), baseDir_(baseDir), model_(model), doc_(doc), images_(images), file_(file),
-          textures_(model.textures.size()) {}
+    MaterialReader(Decoded& decoded, const tinygltf::Model& model, const nlohmann::json& doc,
+                   const nlohmann::json& images, const std::string& file)
+        : decoded_(decoded), model_(model), doc_(doc), images_(images), file_(file), textures_(model.textures.size()) {}
 
     std::shared_ptr<Material> Read(std::size_t index) {
         const tinygltf::Material& source = model_.materials[index];
@@ -471,6 +508,11 @@ private:
         }
     }
 
+    struct Sampling {
+        FilterMode filter;
+        TextureWrapMode wrap;
+    };
+
     std::shared_ptr<Texture2D> Texture(int index) {
         const std::string where = "texture " + std::to_string(index);
         if (index < 0 || static_cast<std::size_t>(index) >= model_.textures.size())
@@ -480,20 +522,21 @@ private:
         const tinygltf::Texture& source = model_.textures[static_cast<std::size_t>(index)];
         // A texture without an image is no texture: the material's colour alone.
         if (source.source == -1) return nullptr;
-        auto texture = Image(source.source, where);
+        Sampling sampling{FilterMode::Bilinear, TextureWrapMode::Repeat};
         if (source.sampler >= 0 || source.sampler < -1) {
             if (static_cast<std::size_t>(source.sampler) >= model_.samplers.size())
                 throw BadFile(where + ": sampler " + std::to_string(source.sampler) + " is not in the file");
             const tinygltf::Sampler& sampler = model_.samplers[static_cast<std::size_t>(source.sampler)];
-            texture->SetFilter(sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? FilterMode::Point : FilterMode::Bilinear);
-            texture->SetWrap(sampler.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE ? TextureWrapMode::Clamp
-                                                                                 : TextureWrapMode::Repeat);
+            sampling.filter = sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? FilterMode::Point : FilterMode::Bilinear;
+            sampling.wrap = sampler.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE ? TextureWrapMode::Clamp : TextureWrapMode::Repeat;
         }
-        cached = texture;
-        return texture;
+        cached = Image(source.source, where, sampling);
+        return cached;
     }
 
-    std::shared_ptr<Texture2D> Image(int index, const std::string& textureWhere) {
+    /// One texture per image source and sampling: textures of one image share it, and each image
+    /// is decoded once (another sampling copies its pixels).
+    std::shared_ptr<Texture2D> Image(int index, const std::string& textureWhere, Sampling sampling) {
         const std::string where = textureWhere + ": image " + std::to_string(index);
         if (index < 0 || static_cast<std::size_t>(index) >= images_.size())
             throw BadFile(where + " is not in the file (it has " + Str(images_.size()) + ")");
@@ -501,29 +544,53 @@ private:
         const nlohmann::json* uri = Member(image, "uri");
         const nlohmann::json* view = Member(image, "bufferView");
         try {
-            if (uri && !view && uri->is_string()) {
-                const std::string bytes = UriBytes(files_, baseDir_, uri->get<std::string>());
-                return ImageDecoder::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+            std::string key;
+            if (uri && !view && uri->is_string())
+                key = decoded_.SourceKey(uri->get<std::string>());
+            else if (view && !uri && view->is_number_integer())
+                key = "view:" + std::to_string(view->get<long long>());
+            else
+                throw BadFile("needs either a \"uri\" string or a \"bufferView\" index, got " + Shown(image));
+            std::vector<std::shared_ptr<Texture2D>>& variants = imagesBySource_[key];
+            for (const auto& texture : variants)
+                if (texture->Filter() == sampling.filter && texture->Wrap() == sampling.wrap) return texture;
+            std::shared_ptr<Texture2D> texture;
+            if (!variants.empty()) {
+                const Texture2D& first = *variants.front();
+                decoded_.Add(first.GetPixels().size() * sizeof(Rgba8));
+                texture = std::make_shared<Texture2D>(first.Width(), first.Height(), first.GetPixels());
+            } else {
+                texture = Decode(uri, view);
+                decoded_.Add(texture->GetPixels().size() * sizeof(Rgba8));
             }
-            if (view && !uri && view->is_number_integer()) {
-                const long long viewIndex = view->get<long long>();
-                const int viewAt = viewIndex >= 0 && viewIndex <= INT_MAX ? static_cast<int>(viewIndex) : -1;
-                const unsigned char* bytes = ViewBytes(model_, viewAt, "");
-                return ImageDecoder::Decode(bytes, model_.bufferViews[static_cast<std::size_t>(viewAt)].byteLength);
-            }
-            throw BadFile("needs either a \"uri\" string or a \"bufferView\" index, got " + Shown(image));
+            texture->SetFilter(sampling.filter);
+            texture->SetWrap(sampling.wrap);
+            variants.push_back(texture);
+            return texture;
         } catch (const std::exception& e) {
             throw BadFile(where + ": " + e.what());
         }
     }
 
-    const AssetFiles& files_;
-    const std::filesystem::path& baseDir_;
+    std::shared_ptr<Texture2D> Decode(const nlohmann::json* uri, const nlohmann::json* view) {
+        if (uri) {
+            const std::string& bytes = decoded_.UriBytes(uri->get<std::string>());
+            return ImageDecoder::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        }
+        const long long viewIndex = view->get<long long>();
+        const int viewAt = viewIndex >= 0 && viewIndex <= INT_MAX ? static_cast<int>(viewIndex) : -1;
+        const unsigned char* bytes = ViewBytes(model_, viewAt, "");
+        return ImageDecoder::Decode(bytes, model_.bufferViews[static_cast<std::size_t>(viewAt)].byteLength);
+    }
+
+    Decoded& decoded_;
     const tinygltf::Model& model_;
     const nlohmann::json& doc_;
     const nlohmann::json& images_;
     const std::string& file_;
     std::vector<std::shared_ptr<Texture2D>> textures_;
+    /// By image source, one per sampling (see Image).
+    std::unordered_map<std::string, std::vector<std::shared_ptr<Texture2D>>> imagesBySource_;
 };
 
 void ReadNodeExtras(const nlohmann::json* extras, Prefab::Node& node, const std::string& where) {
@@ -807,8 +874,8 @@ Prefab::Animation ReadAnimation(const tinygltf::Model& model, const nlohmann::js
 /// The file's buffers, read here rather than by tinygltf (which refuses a buffer without a URI).
 /// Such a buffer is the binary chunk when it comes first in binary glTF; otherwise it has no data,
 /// which is an error only once something reads it (ViewBytes).
-void ReadBuffers(const AssetFiles& files, const std::filesystem::path& baseDir, const nlohmann::json& buffers,
-                 const std::optional<std::string_view>& binaryChunk, tinygltf::Model& model) {
+void ReadBuffers(Decoded& decoded, const nlohmann::json& buffers, const std::optional<std::string_view>& binaryChunk,
+                 tinygltf::Model& model) {
     model.buffers.resize(buffers.size());
     for (std::size_t i = 0; i < buffers.size(); ++i) {
         try {
@@ -821,10 +888,8 @@ void ReadBuffers(const AssetFiles& files, const std::filesystem::path& baseDir, 
             const nlohmann::json* uri = Member(buffer, "uri");
             if (uri && !uri->is_string()) throw BadFile("\"uri\" must be a string, got " + Shown(*uri));
             std::string_view bytes;
-            std::string read;
             if (uri) {
-                read = UriBytes(files, baseDir, uri->get<std::string>());
-                bytes = read;
+                bytes = decoded.UriBytes(uri->get<std::string>());
             } else if (i == 0 && binaryChunk) {
                 bytes = *binaryChunk;
             } else {
@@ -833,6 +898,7 @@ void ReadBuffers(const AssetFiles& files, const std::filesystem::path& baseDir, 
             if (bytes.size() < byteLength)
                 throw BadFile("byteLength " + Str(byteLength) + " is more than the " + Str(bytes.size()) + " bytes " +
                               (uri ? "its URI holds" : "of the binary glTF's BIN chunk"));
+            decoded.Add(byteLength);
             model.buffers[i].data.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(byteLength));
         } catch (const BadFile& e) {
             throw BadFile("buffer " + Str(i) + ": " + e.what());
@@ -901,7 +967,7 @@ nlohmann::json TakeArray(nlohmann::json& doc, const char* key) {
 
 /// text: the file's glTF JSON; binaryChunk: the BIN chunk of binary glTF.
 Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path& file, std::string_view text,
-                           const std::optional<std::string_view>& binaryChunk) {
+                           const std::optional<std::string_view>& binaryChunk, std::uintmax_t maxDecodedBytes) {
     nlohmann::json doc = ParseScreened(text);
     if (!doc.is_object()) throw BadFile("the top level must be a JSON object");
     // tinygltf reads images from buffer views without checking their bounds, drops animation
@@ -927,11 +993,12 @@ Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path&
         throw BadFile("glTF version '" + model.asset.version + "'; the loader reads 2.0");
     if (!model.extensionsRequired.empty())
         throw BadFile("needs the extension '" + model.extensionsRequired.front() + "', which the loader lacks");
-    ReadBuffers(files, baseDir, buffers, binaryChunk, model);
+    Decoded decoded(files, baseDir, maxDecodedBytes);
+    ReadBuffers(decoded, buffers, binaryChunk, model);
 
     Prefab::Contents contents;
     contents.file = files.Display(file);
-    MaterialReader materials(files, baseDir, model, doc, images, contents.file);
+    MaterialReader materials(decoded, model, doc, images, contents.file);
     for (std::size_t i = 0; i < model.materials.size(); ++i) contents.materials.push_back(materials.Read(i));
     std::vector<std::vector<MeshPart>> meshParts;
     for (std::size_t i = 0; i < model.meshes.size(); ++i) meshParts.push_back(ReadMesh(model, model.meshes[i], i, contents.meshes));
@@ -948,11 +1015,12 @@ Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path&
 
 }  // namespace
 
-Prefab::Contents GltfReader::Read(const AssetFiles& files, const std::filesystem::path& file, std::string_view text) {
+Prefab::Contents GltfReader::Read(const AssetFiles& files, const std::filesystem::path& file, std::string_view text,
+                                  std::uintmax_t maxDecodedBytes) {
     try {
-        if (!IsBinaryGltf(text)) return ReadModel(files, file, text, std::nullopt);
+        if (!IsBinaryGltf(text)) return ReadModel(files, file, text, std::nullopt, maxDecodedBytes);
         const BinaryGltf parts = SplitBinaryGltf(text);
-        return ReadModel(files, file, parts.json, parts.binary.value_or(std::string_view{}));
+        return ReadModel(files, file, parts.json, parts.binary.value_or(std::string_view{}), maxDecodedBytes);
     } catch (const BadFile& e) {
         throw AssetError(files.Display(file) + ": " + e.what());
     }

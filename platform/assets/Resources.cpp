@@ -50,7 +50,8 @@ struct Resources::State {
         const AssetFiles& files;
     };
 
-    explicit State(const ResourcesSettings& settings) : assets(RootOf(settings), settings.maxFileBytes) {
+    explicit State(const ResourcesSettings& settings)
+        : assets(RootOf(settings), settings.maxFileBytes), maxDecodedBytes(settings.maxDecodedBytes) {
         if (!settings.overlayRoot.empty()) overlay.emplace(settings.overlayRoot, settings.maxFileBytes);
     }
 
@@ -73,7 +74,7 @@ struct Resources::State {
 
     std::shared_ptr<Prefab> Parse(const std::shared_ptr<State>& self, const AssetFiles& from, std::string_view text,
                                   const std::filesystem::path& file) {
-        Prefab::Contents contents = GltfReader::Read(from, file, text);
+        Prefab::Contents contents = GltfReader::Read(from, file, text, maxDecodedBytes);
         std::weak_ptr<State> owner = self;
         contents.loadReferenced = [owner](std::string_view path) -> std::shared_ptr<Prefab> {
             auto state = owner.lock();
@@ -139,6 +140,7 @@ struct Resources::State {
 
     Tree assets;
     std::optional<Tree> overlay;
+    std::uintmax_t maxDecodedBytes;
     std::unordered_map<std::string, std::shared_ptr<Prefab>> prefabs;
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures;
 };

@@ -21,6 +21,9 @@ struct ResourcesSettings {
     std::filesystem::path overlayRoot;
     /// Asset files (a .gltf, its buffers and images, texts) larger than this are refused.
     std::uintmax_t maxFileBytes = std::uintmax_t{64} << 20;
+    /// What one glTF file's buffers and images may come to once read and decoded (each source
+    /// once, each buffer's copy, each texture's pixels); a file past it is refused.
+    std::uintmax_t maxDecodedBytes = std::uintmax_t{256} << 20;
 };
 
 /// Prefabs, scenes and texts from the asset folder. A resource path ("Levels/Level0") names a file

@@ -1,12 +1,11 @@
 #include "platform/physics/MeshCollider.h"
 
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
-
 #include <cstdint>
 #include <string>
 
 #include "platform/core/Describer.h"
 #include "platform/core/Log.h"
+#include "platform/physics/InternalEdges.h"
 #include "platform/physics/PhysicMaterialFieldReader.h"
 #include "platform/physics/PhysicsState.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -36,10 +35,11 @@ std::shared_ptr<TriangleMeshShape> TriangleMeshShape::Build(const std::vector<Ve
     part.m_vertexType = PHY_FLOAT;
     s->array_ = std::make_unique<btTriangleIndexVertexArray>();
     s->array_->addIndexedMesh(part, PHY_INTEGER);
-    s->shape_ = std::make_unique<btBvhTriangleMeshShape>(s->array_.get(), true, true);
+    s->shape_ = std::make_unique<btBvhTriangleMeshShape>(s->array_.get(), false, true);
     // Contacts near shared edges get the face normal instead of the edge's (see OnContactAdded).
     s->edges_ = std::make_unique<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(s->shape_.get(), s->edges_.get());
+    BuildInternalEdgeInfo(vertices, triangles, *s->edges_);
+    s->shape_->setTriangleInfoMap(s->edges_.get());
     return s;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "road/DynamicRoad.h"
+#include "tests/platform/physics/EdgeInfoReference.h"
 #include "tests/road/RoadFixture.h"
 
 namespace {
@@ -138,6 +139,21 @@ TEST_F(DynamicRoadMeshTest, ABoxRestsOnTheGeneratedCurvedFloor) {
     bool floorHit = false;
     for (const auto& h : hits) floorHit |= h.collider->Name() == "GeneratedFloor";
     EXPECT_TRUE(floorHit);
+}
+
+// The colliders' internal-edge map, built from the meshes' shared edges, against Bullet's own routine:
+// the rings split every corner into two vertices, which must still count as one.
+TEST_F(DynamicRoadMeshTest, CollisionEdgesOfTheGeneratedMeshesMatchBullet) {
+    DynamicRoad& r = MakeRoad({{{0, 0, 0}}, {{12, -1, 10}, 11.0f}, {{-5, -2, 20}, 13.0f, true}, {{0, -3, 30}},
+                               {{9, -2, 40}, 15.0f}, {{0, -4, 50}}, {{4, -5, 60}}});
+    r.Generate(false);
+    for (const auto* renderer : {&r.floorRenderer, &r.leftSideRenderer, &r.rightSideRenderer}) {
+        const engine::Mesh& mesh = MeshOf(*renderer);
+        SCOPED_TRACE(mesh.Name());
+        engine::test::EdgeInfoComparison c = engine::test::ExpectSameEdgeInfoAsBullet(mesh.Vertices(), mesh.Triangles());
+        EXPECT_EQ(c.withInfo, c.triangles) << "two closed tubes";
+        EXPECT_EQ(c.sharedEdges, 3 * c.triangles);
+    }
 }
 
 }  // namespace
