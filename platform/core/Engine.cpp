@@ -27,6 +27,11 @@ bool Within(const GameObject* object, const GameObject* root) {
         if (o == root) return true;
     return false;
 }
+
+/// A walk for messages: "destroying 'Root'", "drawing the scene".
+std::string Doing(const char* doing, const GameObject* root) {
+    return root ? std::string(doing) + " '" + root->Name() + "'" : std::string(doing);
+}
 }  // namespace
 
 Engine::Engine(EngineSettings settings) : settings_(std::move(settings)), random_(settings_.randomSeed) {
@@ -104,25 +109,18 @@ void Engine::DestroyImmediate(GameObject* object) {
     DestroyNow(*object);
 }
 
-const Engine::Walk* Engine::WalkHolding(const GameObject& object) const {
+const Engine::Walk* Engine::WalkHolding(const GameObject& object, unsigned refusing) const {
     for (auto it = walks_.rbegin(); it != walks_.rend(); ++it)
-        if (object.serial_ < it->firstNew && (!it->root || Within(&object, it->root))) return &*it;
+        if ((it->refused & refusing) == refusing && object.serial_ < it->firstNew &&
+            (!it->root || Within(&object, it->root)))
+            return &*it;
     return nullptr;
 }
 
-namespace {
-std::string Doing(const char* doing, const GameObject* root) {
-    return root ? std::string(doing) + " '" + root->Name() + "'" : std::string(doing);
-}
-}  // namespace
-
 void Engine::CheckMove(const GameObject& object, const char* what) const {
-    for (auto it = walks_.rbegin(); it != walks_.rend(); ++it) {
-        if (!(it->refused & TreeWalk::kMove)) continue;
-        if (object.serial_ >= it->firstNew || (it->root && !Within(&object, it->root))) continue;
+    if (const Walk* walk = WalkHolding(object, TreeWalk::kMove))
         throw std::logic_error(std::string(what) + ": '" + object.Name() + "' cannot move while the engine is " +
-                               Doing(it->doing, it->root) + "; " + it->instead);
-    }
+                               Doing(walk->doing, walk->root) + "; " + walk->instead);
 }
 
 void Engine::CheckGrow(const GameObject* parent, const char* what) const {
@@ -142,7 +140,7 @@ void Engine::CheckDestroy(const GameObject& object) const {
     while (!stack.empty()) {
         const GameObject* o = stack.back();
         stack.pop_back();
-        if (const Walk* walk = WalkHolding(*o))
+        if (const Walk* walk = WalkHolding(*o, 0))
             throw std::logic_error("Engine::DestroyImmediate: '" + o->Name() + "' cannot go while the engine is " +
                                    Doing(walk->doing, walk->root) +
                                    "; use Engine::Destroy, which takes effect at the end of the frame");

@@ -47,7 +47,8 @@ public:
     static Engine& Current();
     static Engine* CurrentOrNull();
 
-    /// Creates an active object under parent (nullptr: a scene root).
+    /// Creates an active object under parent (nullptr: a scene root). Refused (std::logic_error)
+    /// while a TreeWalk refuses growth there (drawing, destroying that tree).
     GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
     /// Takes effect at the end of the frame: OnDisable / OnDestroy, then every Ref is empty.
     void Destroy(Object* object);
@@ -127,8 +128,8 @@ private:
         const char* instead;
         std::uint64_t firstNew;  // objects from this serial on were made during the walk
     };
-    /// The innermost walk that holds object, or nullptr.
-    const Walk* WalkHolding(const GameObject& object) const;
+    /// The innermost walk that holds object and refuses every change in refusing, or nullptr.
+    const Walk* WalkHolding(const GameObject& object, unsigned refusing) const;
     /// Throws when a walk refuses the change; parent nullptr stands for the scene's roots.
     void CheckMove(const GameObject& object, const char* what) const;
     void CheckGrow(const GameObject* parent, const char* what) const;
