@@ -388,7 +388,10 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\n%-16s %10s %10s %10s %12s %14s  (peer MB/s / ours)\n", "text", "ours MB/s", "nlohmann",
                     "RapidJSON", "simdjson-OD", "simdjson-typed");
-        for (const auto& [text, peers] : bytesPerSecond_) {
+        for (const auto& entry : bytesPerSecond_) {
+            // Not a structured binding: the lambda below captures peers, which clang 14 refuses for one.
+            const std::string& text = entry.first;
+            const auto& peers = entry.second;
             const double ours = peers.count("Deserializer") ? peers.at("Deserializer") : 0.0;
             const auto ratio = [&](const char* peer) { return peers.count(peer) && ours > 0 ? peers.at(peer) / ours : 0.0; };
             std::printf("%-16s %10.1f %10.3f %10.3f %12.3f %14.3f\n", text.c_str(), ours / 1e6, ratio("Nlohmann"),

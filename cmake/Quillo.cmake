@@ -1,5 +1,12 @@
 # Helpers shared by every module folder.
 
+# The sanitizers of the fuzz build (fuzz/) and of QUILLO_SANITIZE. float-cast-overflow is named
+# although clang's undefined group holds it: a float too large for the integer it is cast to is the
+# fault hostile numbers provoke, and GCC's group lacks it. No recovery: the first finding ends the
+# program, so a test or fuzz run cannot pass over it.
+set(QUILLO_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow
+  -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
+
 # Adds FOLDER (relative to the current source dir) when it has a CMakeLists.txt, then each of its
 # immediate subfolders that has one, in name order.
 function(quillo_add_module_dirs folder)

@@ -38,6 +38,7 @@ public:
 
     /// Once, at scene start: keeps the colour table and the game camera, starts the filling crayon
     /// and the stroke, then hides.
+    using ManualUpdatableBehaviour::ManualStart;
     void ManualStart(const CrayonColorDefinition& colorDefinition, engine::Camera& mainCamera);
     void ManualUpdate(float deltaTime) override;
     /// The show: mask, the 0.5 s take-over from the ridden crayon, then drawing until the crayon is

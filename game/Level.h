@@ -31,6 +31,8 @@ public:
     /// Starts items, rider and road, in that order, and hides the goal. Throws std::runtime_error
     /// naming the level when the template does not hold exactly one active rider, exactly one
     /// active road, and an active goal.
+    using ManualUpdatableBehaviour::ManualStart;
+    using ManualUpdatableBehaviour::ManualUpdate;
     void ManualStart(const Me::Settings& meSettings, const CrayonColorDefinition& crayonColorDefinition, Surfer& surfer);
     /// Every frame: items, the rider (with last tick's road place), the dead rider's items, the road
     /// place, the goal.

@@ -60,6 +60,8 @@ public:
     static void Describe(engine::Describer<Me>& d);
 
     /// Once, by the level: gives the crayon its first segment (firstSegmentColor, Length 1).
+    using ManualUpdatableBehaviour::ManualStart;
+    using ManualUpdatableBehaviour::ManualUpdate;
     void ManualStart(const Settings& settings, const CrayonColorDefinition& crayonColorDefinition, Surfer& surfer);
     /// Every tick, by the level, with the road place found at the end of the previous tick.
     void ManualUpdate(float deltaTime, const engine::Vec2& inputDelta, const DynamicRoad::PointInfo& pointInfo);

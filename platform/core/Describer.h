@@ -1,10 +1,12 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "platform/core/FieldReader.h"
 #include "platform/core/FieldTable.h"
+#include "platform/core/ValueRefusal.h"
 
 namespace engine {
 
@@ -26,13 +28,22 @@ public:
     }
 
     /// A value passed to a setter (for fields whose change has effects, e.g. a collider's size).
+    /// A value the setter refuses (ValueRefusal) or throws std::logic_error for fails the field
+    /// with FieldError, like a value of the wrong type.
     template <class V>
     Describer& Setter(std::string_view name, void (C::*setter)(V)) {
         using Value = std::remove_cvref_t<V>;
         table_.Add({std::string(name), [setter](void* owner, const nlohmann::json& j, FieldContext& ctx) {
                         Value value{};
                         FieldReader<Value>::Read(j, value, ctx);
-                        (static_cast<C*>(owner)->*setter)(std::move(value));
+                        ValueRefusal::FieldScope refusalsThrow;
+                        try {
+                            (static_cast<C*>(owner)->*setter)(std::move(value));
+                        } catch (const FieldError& e) {
+                            detail::ThrowSetterError(e.what(), &j);
+                        } catch (const std::logic_error& e) {
+                            detail::ThrowSetterError(e.what(), nullptr);
+                        }
                     }});
         return *this;
     }

@@ -1,15 +1,16 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <exception>
 #include <string>
 
 #include "platform/core/Application.h"
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/Script.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TreeWalk.h"
 
 namespace engine {
 
@@ -18,6 +19,19 @@ thread_local Engine* gCurrent = nullptr;
 
 // Float frame deltas summed in double fall a hair short of round figures (50 x 0.02f < 1 s).
 constexpr double kTimeTolerance = 1e-5;
+
+constexpr const char* kDestroyInstead = "make the change before the destroy, or outside the tree being destroyed";
+
+bool Within(const GameObject* object, const GameObject* root) {
+    for (const GameObject* o = object; o; o = o->Parent())
+        if (o == root) return true;
+    return false;
+}
+
+/// A walk for messages: "destroying 'Root'", "drawing the scene".
+std::string Doing(const char* doing, const GameObject* root) {
+    return root ? std::string(doing) + " '" + root->Name() + "'" : std::string(doing);
+}
 }  // namespace
 
 Engine::Engine(EngineSettings settings) : settings_(std::move(settings)), random_(settings_.randomSeed) {
@@ -37,10 +51,15 @@ Engine::~Engine() {
         }
     }
     coroutines_.clear();
-    while (!roots_.empty()) {
-        GameObject& root = *roots_.back();
-        DestroyTree(root);
-        roots_.pop_back();
+    {
+        // A hook that made a root now would be the one popped next, without its hooks.
+        TreeWalk walk(*this, nullptr, "shutting down", TreeWalk::kMove | TreeWalk::kGrow,
+                      "make scene changes before the engine goes");
+        while (!roots_.empty()) {
+            GameObject& root = *roots_.back();
+            DestroyTree(root);
+            roots_.pop_back();
+        }
     }
     if (worker_) worker_->WaitIdle();
     worker_.reset();
@@ -50,7 +69,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    assert(gCurrent && "no engine on this thread: construct an engine::Engine first");
+    QUILLO_ASSERT(gCurrent, "no engine on this thread: construct an engine::Engine first");
     return *gCurrent;
 }
 
@@ -59,6 +78,7 @@ Engine* Engine::CurrentOrNull() { return gCurrent; }
 GameObject* Engine::CreateGameObject(std::string name, GameObject* parent) {
     if (parent && &parent->GetEngine() != this)
         throw std::invalid_argument("Engine::CreateGameObject: the parent belongs to another engine");
+    CheckGrow(parent, "Engine::CreateGameObject");
     std::unique_ptr<GameObject> object(new GameObject(*this, std::move(name)));
     GameObject* raw = object.get();
     raw->parent_ = parent;
@@ -84,7 +104,48 @@ void Engine::Destroy(Object* object) {
 }
 
 void Engine::DestroyImmediate(GameObject* object) {
-    if (object && object->IsAlive()) DestroyNow(*object);
+    if (!object || !object->IsAlive()) return;
+    CheckDestroy(*object);
+    DestroyNow(*object);
+}
+
+const Engine::Walk* Engine::WalkHolding(const GameObject& object, unsigned refusing) const {
+    for (auto it = walks_.rbegin(); it != walks_.rend(); ++it)
+        if ((it->refused & refusing) == refusing && object.serial_ < it->firstNew &&
+            (!it->root || Within(&object, it->root)))
+            return &*it;
+    return nullptr;
+}
+
+void Engine::CheckMove(const GameObject& object, const char* what) const {
+    if (const Walk* walk = WalkHolding(object, TreeWalk::kMove))
+        throw std::logic_error(std::string(what) + ": '" + object.Name() + "' cannot move while the engine is " +
+                               Doing(walk->doing, walk->root) + "; " + walk->instead);
+}
+
+void Engine::CheckGrow(const GameObject* parent, const char* what) const {
+    for (auto it = walks_.rbegin(); it != walks_.rend(); ++it) {
+        if (!(it->refused & TreeWalk::kGrow)) continue;
+        if (it->root && !Within(parent, it->root)) continue;
+        const std::string where = parent ? "'" + parent->Name() + "'" : std::string("the scene");
+        throw std::logic_error(std::string(what) + ": " + where + " cannot gain children or components while the engine is " +
+                               Doing(it->doing, it->root) + "; " + it->instead);
+    }
+}
+
+void Engine::CheckDestroy(const GameObject& object) const {
+    if (walks_.empty()) return;
+    // Every object of the tree: one of them may be held even when object is new.
+    std::vector<const GameObject*> stack{&object};
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        if (const Walk* walk = WalkHolding(*o, 0))
+            throw std::logic_error("Engine::DestroyImmediate: '" + o->Name() + "' cannot go while the engine is " +
+                                   Doing(walk->doing, walk->root) +
+                                   "; use Engine::Destroy, which takes effect at the end of the frame");
+        for (const auto& child : o->children_) stack.push_back(child.get());
+    }
 }
 
 void Destroy(GameObject* object) {
@@ -140,7 +201,8 @@ void Engine::Step(float realDeltaSeconds) {
     int steps = 0;
     const double fixed = time_.fixedDeltaTime;
     while (fixedAccumulator_ >= fixed - kTimeTolerance && steps < settings_.maxFixedStepsPerFrame) {
-        ForEachModule("FixedStep", [&](EngineModule& m) { m.FixedStep(time_.fixedDeltaTime); });
+        ForEachModule("FixedStep", [&](EngineModule& m) { m.FixedStep(time_.fixedDeltaTime); },
+                      "running the fixed step");
         fixedAccumulator_ -= fixed;
         ++steps;
     }
@@ -150,18 +212,22 @@ void Engine::Step(float realDeltaSeconds) {
     // 3. Completions from other threads.
     dispatcher_.Drain();
     // 4. Input and UI events.
-    ForEachModule("ProcessEvents", [](EngineModule& m) { m.ProcessEvents(); });
+    ForEachModule("ProcessEvents", [](EngineModule& m) { m.ProcessEvents(); }, "processing events");
     // 5. Scripts.
     RunScripts();
     // 6. Sequences.
     StepCoroutines();
     // 7. Drawing.
-    ForEachModule("Render", [](EngineModule& m) { m.Render(); });
+    ForEachModule("Render", [](EngineModule& m) { m.Render(); }, "drawing the scene",
+                  TreeWalk::kMove | TreeWalk::kGrow, "change it in Update or a coroutine");
     // 8. Deferred destroys.
     FlushDestroys();
 }
 
-void Engine::ForEachModule(std::string_view phase, const std::function<void(EngineModule&)>& hook) {
+void Engine::ForEachModule(std::string_view phase, const std::function<void(EngineModule&)>& hook, const char* doing,
+                           unsigned refused, const char* instead) {
+    // Modules hold objects of the scene while they call out (trigger and pointer handlers, drawers).
+    TreeWalk walk(*this, nullptr, doing, refused, instead);
     // By index: a hook may create a module (first use of Module<M>()), which joins from the next phase on.
     const std::size_t count = modules_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -269,18 +335,24 @@ void Engine::DestroyTree(GameObject& object) {
 
 void Engine::DestroyNow(Object& object) {
     if (auto* go = dynamic_cast<GameObject*>(&object)) {
-        DestroyTree(*go);
+        {
+            TreeWalk walk(*this, go, "destroying", TreeWalk::kMove | TreeWalk::kGrow, kDestroyInstead);
+            DestroyTree(*go);
+        }
         std::unique_ptr<GameObject> owned = go->DetachFromParent();
         owned.reset();
         return;
     }
     auto& c = static_cast<Component&>(object);
     GameObject& owner = c.GetGameObject();
-    if (c.enabledNotified_) {
-        c.enabledNotified_ = false;
-        Guarded("OnDisable", &owner, [&] { c.OnDisable(); });
+    {
+        TreeWalk walk(*this, &owner, "destroying a component of");
+        if (c.enabledNotified_) {
+            c.enabledNotified_ = false;
+            Guarded("OnDisable", &owner, [&] { c.OnDisable(); });
+        }
+        if (c.awoken_) Guarded("OnDestroy", &owner, [&] { c.OnDestroy(); });
     }
-    if (c.awoken_) Guarded("OnDestroy", &owner, [&] { c.OnDestroy(); });
     auto& list = owner.components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);

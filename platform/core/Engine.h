@@ -47,12 +47,14 @@ public:
     static Engine& Current();
     static Engine* CurrentOrNull();
 
-    /// Creates an active object under parent (nullptr: a scene root).
+    /// Creates an active object under parent (nullptr: a scene root). Refused (std::logic_error)
+    /// while a TreeWalk refuses growth there (drawing, destroying that tree).
     GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
     /// Takes effect at the end of the frame: OnDisable / OnDestroy, then every Ref is empty.
     void Destroy(Object* object);
     /// Destroys object and its tree at once, with the hooks Destroy would send. For a tree its
-    /// builder has to take back (the asset loader's staging tree); not while the engine walks it.
+    /// builder has to take back (the asset loader's staging tree). Refused (std::logic_error) while
+    /// a TreeWalk holds an object of that tree.
     void DestroyImmediate(GameObject* object);
     const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
     /// Root object by name, or nullptr.
@@ -102,13 +104,15 @@ public:
 
 private:
     friend class GameObject;
+    friend class TreeWalk;
     struct Coroutine {
         Ref<Object> owner;
         Co co;
     };
 
     void AddModule(std::type_index type, std::unique_ptr<EngineModule> module);
-    void ForEachModule(std::string_view phase, const std::function<void(EngineModule&)>& hook);
+    void ForEachModule(std::string_view phase, const std::function<void(EngineModule&)>& hook, const char* doing,
+                       unsigned refused = 0, const char* instead = nullptr);
     void RegisterScript(Script& script);
     void RunScripts();
     void StepCoroutines();
@@ -117,6 +121,20 @@ private:
     void DestroyNow(Object& object);
     void DestroyTree(GameObject& object);
 
+    struct Walk {
+        const GameObject* root;
+        const char* doing;
+        unsigned refused;
+        const char* instead;
+        std::uint64_t firstNew;  // objects from this serial on were made during the walk
+    };
+    /// The innermost walk that holds object and refuses every change in refusing, or nullptr.
+    const Walk* WalkHolding(const GameObject& object, unsigned refusing) const;
+    /// Throws when a walk refuses the change; parent nullptr stands for the scene's roots.
+    void CheckMove(const GameObject& object, const char* what) const;
+    void CheckGrow(const GameObject* parent, const char* what) const;
+    void CheckDestroy(const GameObject& object) const;
+
     EngineSettings settings_;
     Time time_;
     double fixedAccumulator_ = 0.0;
@@ -124,6 +142,8 @@ private:
     std::vector<Ref<Script>> scripts_;
     std::vector<Coroutine> coroutines_;
     std::vector<Ref<Object>> pendingDestroys_;
+    std::vector<Walk> walks_;
+    std::uint64_t nextSerial_ = 0;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unordered_map<std::type_index, EngineModule*> moduleIndex_;
     MainThreadDispatcher dispatcher_;

@@ -1,12 +1,13 @@
 #include "platform/core/FieldTable.h"
 
 #include <algorithm>
-#include <cassert>
+
+#include "platform/core/Assert.h"
 
 namespace engine {
 
 void FieldTable::Add(Field field) {
-    assert(!Find(field.name) && "field described twice");
+    QUILLO_ASSERT(!Find(field.name), "field described twice");
     fields_.push_back(std::move(field));
 }
 

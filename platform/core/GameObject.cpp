@@ -1,16 +1,18 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
-#include <cassert>
 #include <stdexcept>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Script.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TreeWalk.h"
 
 namespace engine {
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), serial_(engine.nextSerial_++), name_(std::move(name)) {
     transform_ = AddComponent<Transform>();
 }
 
@@ -58,8 +60,7 @@ std::size_t GameObject::SiblingIndex() const {
     const auto& siblings = parent_ ? parent_->children_ : engine_->roots_;
     for (std::size_t i = 0; i < siblings.size(); ++i)
         if (siblings[i].get() == this) return i;
-    assert(false && "object missing from its parent's children");
-    return 0;
+    QUILLO_ASSERT(false, "object missing from its parent's children");
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
@@ -68,6 +69,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         if (p == this) throw std::invalid_argument("GameObject::SetParent: '" + name_ + "' cannot go below itself");
     if (newParent && &newParent->GetEngine() != engine_)
         throw std::invalid_argument("GameObject::SetParent: the parent belongs to another engine");
+    engine_->CheckMove(*this, "GameObject::SetParent");
+    engine_->CheckGrow(newParent, "GameObject::SetParent");
 
     Vec3 worldPos = transform_->Position();
     Quat worldRot = transform_->Rotation();
@@ -90,7 +93,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     auto& siblings = parent_ ? parent_->children_ : engine_->roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
-    assert(it != siblings.end() && "object missing from its parent's children");
+    QUILLO_ASSERT(it != siblings.end(), "object missing from its parent's children");
     std::unique_ptr<GameObject> self = std::move(*it);
     siblings.erase(it);
     return self;
@@ -103,10 +106,13 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    engine_->CheckGrow(this, "GameObject::AddComponent");
     Component& c = *component;
     c.gameObject_ = this;
     components_.push_back(std::move(component));
     if (auto* script = dynamic_cast<Script*>(&c)) engine_->RegisterScript(*script);
+    // The caller gets the component back: its hooks must not take its object away.
+    TreeWalk walk(*engine_, this, "adding a component to");
     NotifyComponent(c);
 }
 
@@ -126,13 +132,20 @@ void GameObject::NotifyComponent(Component& c) {
 }
 
 void GameObject::RefreshActive() {
-    bool active = activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : true);
+    if (ShouldBeActive() == activeInHierarchy_) return;
+    TreeWalk walk(*engine_, this, "changing the active state of", TreeWalk::kMove,
+                  "move it from Update or a coroutine, after the hooks");
+    UpdateActive();
+}
+
+void GameObject::UpdateActive() {
+    bool active = ShouldBeActive();
     bool changed = active != activeInHierarchy_;
     activeInHierarchy_ = active;
     if (!changed) return;
     // Hooks may add components or children; walk by index and re-read the size.
     for (std::size_t i = 0; i < components_.size(); ++i) NotifyComponent(*components_[i]);
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive();
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActive();
 }
 
 }  // namespace engine

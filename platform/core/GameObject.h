@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,7 +43,8 @@ public:
     /// Child by a '/'-separated path of names, or nullptr.
     GameObject* Find(std::string_view path) const;
     /// Moves this object under newParent (nullptr: a scene root), keeping its world placement
-    /// when worldPositionStays, else its local placement.
+    /// when worldPositionStays, else its local placement. Refused (std::logic_error) while a
+    /// TreeWalk that refuses moves holds the object.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
     /// Index among its siblings.
     std::size_t SiblingIndex() const;
@@ -107,12 +109,16 @@ private:
     }
 
     void AttachComponent(std::unique_ptr<Component> component);
-    /// Recomputes activeInHierarchy below this object and sends the lifecycle hooks.
+    /// Recomputes activeInHierarchy below this object and sends the lifecycle hooks; the hooks
+    /// may add children and components, not move or destroy what the walk holds.
     void RefreshActive();
+    void UpdateActive();
+    bool ShouldBeActive() const { return activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : true); }
     void NotifyComponent(Component& c);
     std::unique_ptr<GameObject> DetachFromParent();
 
     Engine* engine_;
+    std::uint64_t serial_;  // creation order within the engine (TreeWalk)
     std::string name_;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;

@@ -9,6 +9,7 @@
 #include "platform/core/FieldReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/core/ValueRefusal.h"
 #include "platform/physics/PhysicsState.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -41,7 +42,7 @@ btScalar Damping(float drag, float dt) {
 }
 
 bool CheckFinite(const Component& c, std::string_view what, bool finite) {
-    if (!finite) Log::Error("Rigidbody::" + std::string(what) + " on '" + c.Name() + "': the value is not finite; ignored");
+    if (!finite) ValueRefusal::Refuse("Rigidbody::" + std::string(what), c, "the value is not finite");
     return finite;
 }
 
@@ -114,7 +115,7 @@ void Rigidbody::ApplySettings() {
 
 void Rigidbody::SetMass(float mass) {
     if (!(mass > 0.0f) || !std::isfinite(mass)) {
-        Log::Error("Rigidbody::SetMass on '" + Name() + "': the mass must be positive and finite; ignored");
+        ValueRefusal::Refuse("Rigidbody::SetMass", *this, "the mass must be positive and finite");
         return;
     }
     settings_.mass = mass;

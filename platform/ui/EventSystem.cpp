@@ -1,10 +1,10 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/IBeginDragHandler.h"
 #include "platform/ui/IDragHandler.h"
@@ -93,7 +93,7 @@ void EventSystem::RemoveRaycaster(BaseRaycaster& raycaster) {
 void EventSystem::ProcessPointer(const PointerInput::Sample& sample) {
     const bool released = !sample.down;
     auto [entry, isPress] = pointers_.try_emplace(sample.pointerId);
-    assert(!(isPress && released) && "PointerInput reported the release of a pointer it never reported down");
+    QUILLO_ASSERT(!(isPress && released), "PointerInput reported the release of a pointer it never reported down");
     PointerEventData& data = entry->second;
     if (isPress) {
         data.pointerId = sample.pointerId;

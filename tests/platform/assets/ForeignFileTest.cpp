@@ -117,7 +117,7 @@ TEST_F(ForeignFileTest, OptionalPartsAToolMayLeaveOutOrAddLoad) {
     const int position = Triangle(gltf);
     gltf.doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", position}}}, {"material", 0}}}}}};
     gltf.doc["nodes"] = {{{"name", "Leaf"}, {"mesh", 0}}};
-    gltf.doc["textures"] = {json::object()};  // no image
+    gltf.doc["textures"] = json::array({json::object()});  // no image
     gltf.doc["materials"] = {
         {{"name", "Cut"}, {"alphaMode", "MASK"}, {"alphaCutoff", 0.25},
          {"pbrMetallicRoughness", {{"baseColorFactor", {0, 1, 0, 1}}, {"baseColorTexture", {{"index", 0}}}}}},

@@ -86,7 +86,7 @@ TEST_F(ResourcesTest, BadPathsMissingAmbiguousAndOversizedFilesFailWithTheirName
         {"", "is not names separated by '/'"},
     };
     for (const auto& [path, message] : cases) {
-        std::string got = Failure([&] { resources.LoadText(path); });
+        std::string got = Failure([&, &path = path] { resources.LoadText(path); });
         EXPECT_NE(got.find(message), std::string::npos) << path << ": " << got;
     }
     EXPECT_NE(Failure([&] { resources.LoadScene("Nope"); }).find("Assets/Scenes/Nope.gltf: no such file"), std::string::npos);
@@ -126,7 +126,7 @@ TEST_F(ResourcesTest, TexturesLoadFromPngsOnceAndFieldsNameThem) {
         {"../UI/Dot", "resource path '../UI/Dot' is not names separated by '/'"},
     };
     for (const auto& [path, message] : cases) {
-        std::string got = Failure([&] { resources.LoadTexture(path); });
+        std::string got = Failure([&, &path = path] { resources.LoadTexture(path); });
         EXPECT_NE(got.find(message), std::string::npos) << path << ": " << got;
     }
 

@@ -5,12 +5,15 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldReader.h"
+#include "platform/core/LogCapture.h"
 #include "platform/core/Script.h"
+#include "platform/core/ValueRefusal.h"
 
 namespace {
 
 using engine::FieldContext;
 using engine::GameObject;
+using engine::LogCapture;
 
 enum class Mode { Slow, Fast };
 
@@ -38,9 +41,19 @@ public:
             .Field("tuning", &Target::tuning)
             .Field("other", &Target::other)
             .Field("peer", &Target::peer)
-            .Setter("scale", &Target::SetScale);
+            .Setter("scale", &Target::SetScale)
+            .Setter("size", &Target::SetSize)
+            .Setter("label", &Target::SetLabel);
     }
     void SetScale(float s) { scale = s * 2.0f; }
+    void SetSize(float s) {
+        if (!(s > 0.0f)) return engine::ValueRefusal::Refuse("Target::SetSize", *this, "the size must be positive");
+        size = s;
+    }
+    void SetLabel(std::string text) {
+        if (text.empty()) throw std::invalid_argument("Target::SetLabel: the label is empty");
+        label = std::move(text);
+    }
 
     int count = 0;
     Mode mode = Mode::Slow;
@@ -49,6 +62,8 @@ public:
     engine::Ref<GameObject> other;
     engine::Ref<Target> peer;
     float scale = 0.0f;
+    float size = 1.0f;
+    std::string label = "none";
 };
 
 // Resolves node paths by name among the children of a root, like the loader does inside a tree.
@@ -136,6 +151,42 @@ TEST_F(FieldTableTest, BadValuesFailWithAMessageNamingTheField) {
             EXPECT_EQ(std::string(e.what()), c.message) << c.json;
         }
     }
+}
+
+TEST_F(FieldTableTest, ValuesASetterRefusesFailTheFieldLikeValuesOfTheWrongType) {
+    GameObject* root = engine.CreateGameObject("Root");
+    auto* target = root->AddComponent<Target>();
+    const auto* type = engine::ComponentRegistry::Global().Find("Target");
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"size": -1})", "field 'size': the size must be positive, got -1"},
+        {R"({"tuning": {"speed": 3}, "size": 0})", "field 'size': the size must be positive, got 0"},
+        {R"({"label": ""})", "field 'label': Target::SetLabel: the label is empty"},
+    };
+    for (const auto& [json, message] : cases) {
+        TestContext ctx(*root);
+        LogCapture log;
+        try {
+            type->Configure(*target, nlohmann::json::parse(json), ctx);
+            ADD_FAILURE() << "no error for " << json;
+        } catch (const engine::FieldError& e) {
+            EXPECT_EQ(std::string(e.what()), message) << json;
+        }
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << "a refusal read from an asset is not also logged";
+    }
+    EXPECT_EQ(target->size, 1.0f);
+    EXPECT_EQ(target->label, "none");
+
+    // Called from code, the same refusal is an error line and the value stays.
+    LogCapture log;
+    target->SetSize(-2.0f);
+    EXPECT_EQ(log.Messages(engine::LogLevel::Error),
+              std::vector<std::string>{"Target::SetSize on 'Root': the size must be positive; ignored"});
+    EXPECT_EQ(target->size, 1.0f);
+    TestContext ctx(*root);
+    type->Configure(*target, nlohmann::json::parse(R"({"size": 2.5})"), ctx);
+    target->SetSize(-2.0f);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u) << "the asset's scope ended with its field";
+    EXPECT_EQ(target->size, 2.5f);
 }
 
 TEST_F(FieldTableTest, DanglingReferencesFailWhenResolved) {
