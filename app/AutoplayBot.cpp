@@ -20,6 +20,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "road/DynamicRoad.h"
+#include "road/RoadPoint.h"
 
 namespace {
 constexpr int kFinger = 0;
@@ -36,6 +37,7 @@ void AutoplayBot::Frame(std::int64_t, Events& out) {
     }
     if (level != plannedFor_.Get()) {
         plannedFor_ = level;
+        Survey(*level);
         strokes_.clear();
         pass_ = 0;
         warnedNothingToColour_ = false;
@@ -53,23 +55,60 @@ void AutoplayBot::Frame(std::int64_t, Events& out) {
     Lift(out);
 }
 
-engine::Vec3 AutoplayBot::AimPoint(const Level& level) const {
+void AutoplayBot::Survey(const Level& level) {
+    const DynamicRoad& road = level.Road();
+    curveStart_.clear();
+    curveLength_.clear();
+    gaps_.clear();
+    float length = 0.0f;
+    for (const auto& curve : road.GetCurves()) {
+        curveStart_.push_back(length);
+        curveLength_.push_back(curve->Length());
+        length += curve->Length();
+    }
+    // The floor stops in the middle of an end point's curve and starts again in the next one's.
+    const std::vector<RoadPoint*> points = road.pointsRoot->GetComponentsInChildren<RoadPoint>(true);
+    for (std::size_t i = 0; i + 1 < points.size() && i + 1 < curveStart_.size(); ++i) {
+        if (!points[i]->IsEnd()) continue;
+        gaps_.emplace_back(curveStart_[i] + 0.5f * curveLength_[i], curveStart_[i + 1] + 0.5f * curveLength_[i + 1]);
+    }
+}
+
+float AutoplayBot::Along(const DynamicRoad::PointInfo& place) const {
+    const auto i = static_cast<std::size_t>(place.intervalIndex);
+    if (i >= curveStart_.size()) return 0.0f;
+    return curveStart_[i] + (place.intervalT + 0.5f) * curveLength_[i];
+}
+
+int AutoplayBot::GapState(const Level& level) const {
+    const float here = Along(level.CurrentRoadPointInfo());
+    for (const auto& [start, end] : gaps_) {
+        if (here >= start && here <= end) return 2;
+        if (here < start && start - here <= settings_.gapApproach) return 1;
+    }
+    return 0;
+}
+
+engine::Vec3 AutoplayBot::AimPoint(const Level& level, bool nearGap) const {
     const DynamicRoad& road = level.Road();
     const DynamicRoad::PointInfo& here = level.CurrentRoadPointInfo();
     DynamicRoad::PointInfo ahead;
     road.GetRoadPointOffseted(here, ahead, settings_.lookAhead);
     engine::Vec3 aim = ahead.center;
+    if (nearGap) return aim;
 
-    const engine::Vec3 me = level.Me().Position();
-    const engine::Vec3 forward = here.rotation * engine::Vec3{0, 0, 1};
+    // Distances along the road, not straight ahead: an item on another stretch that passes near
+    // (over, under or beside this one) is not this stretch's.
+    const float me = Along(here);
     float nearest = settings_.itemReach;
     DynamicRoad::PointInfo at;
     for (const CrayonItem* item : level.GetComponentsInChildren<CrayonItem>()) {
         // Collected items switch their collider off as they fly.
         if (!item->myCollider || !item->myCollider->Enabled()) continue;
         const engine::Vec3 p = item->Position();
-        const float along = engine::Vec3::Dot(p - me, forward);
-        if (along < 1.0f || along >= nearest || !road.GetRoadPointInfo(p, at)) continue;
+        if (!road.GetRoadPointInfo(p, at)) continue;
+        const float along = Along(at) - me;
+        if (along < 1.0f || along >= nearest) continue;
         const engine::Vec3 right = at.rotation * engine::Vec3{1, 0, 0};
         const float room = std::max(0.0f, at.width * 0.5f - settings_.edgeMargin);
         const float offset = engine::Mathf::Clamp(engine::Vec3::Dot(p - at.center, right), -room, room);
@@ -88,10 +127,16 @@ void AutoplayBot::Steer(const Level& level, Events& out) {
         MoveTo({width * 0.5f, height * 0.25f}, out);
         return;
     }
+    const int gap = GapState(level);
+    if (gap == 2) {
+        // Over a gap: no sideways input, so the rider keeps its line.
+        MoveTo(pointer_, out);
+        return;
+    }
     const DynamicRoad::PointInfo& here = level.CurrentRoadPointInfo();
     const engine::Vec3 right = here.rotation * engine::Vec3{1, 0, 0};
     const engine::Vec3 forward = here.rotation * engine::Vec3{0, 0, 1};
-    const engine::Vec3 toAim = AimPoint(level) - level.Me().Position();
+    const engine::Vec3 toAim = AimPoint(level, gap == 1) - level.Me().Position();
     const float along = std::max(engine::Vec3::Dot(toAim, forward), 1.0f);
     const float zSpeed = std::max(main.meSettings.zSpeed, 1.0f);
     // Pursuit: the sideways speed that closes the offset in the time it takes to get there.

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "app/PointerFeed.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
+#include "road/DynamicRoad.h"
 
 class FillingGame;
 class Level;
@@ -25,6 +27,9 @@ struct AutoplayBotSettings {
     float itemReach = 20.0f;
     /// An item's line is kept this far (world units) inside the road's edge.
     float edgeMargin = 1.2f;
+    /// From this far (world units along the road) before a gap the bot steers for the road's centre
+    /// and leaves items alone; over the gap it holds the finger still, so the rider flies straight.
+    float gapApproach = 15.0f;
     /// Share of the screen width kept free at each side: the finger is lifted there and pressed
     /// again in the middle.
     float screenMargin = 0.12f;
@@ -37,7 +42,8 @@ struct AutoplayBotSettings {
 /// Plays the game through the pointer alone, as a player would, with one finger (pointer 0). On the
 /// road it moves the finger sideways by the amount that gives the sideways speed it wants: toward
 /// the road's centre a look-ahead distance ahead (the road's own queries), or toward the next crayon
-/// item within reach so that there is crayon for the finish. In the finish it drags a serpentine
+/// item within reach along the road so that there is crayon for the finish; before a gap (a road
+/// point's isEnd) it centres and then flies straight over it. In the finish it drags a serpentine
 /// over the enclosed areas of the mask until the crayon is used up. It reads the scene and never
 /// changes it.
 class AutoplayBot final : public PointerFeed::Source {
@@ -51,7 +57,13 @@ private:
 
     void Steer(const Level& level, Events& out);
     /// The point on the road the bot steers for.
-    engine::Vec3 AimPoint(const Level& level) const;
+    engine::Vec3 AimPoint(const Level& level, bool nearGap) const;
+    /// Learns the road's curve lengths and gaps, once per level.
+    void Survey(const Level& level);
+    /// World units along the route from its start to a place on it.
+    float Along(const DynamicRoad::PointInfo& place) const;
+    /// How the rider stands to the next gap: 0 far from any, 1 approaching one, 2 over it.
+    int GapState(const Level& level) const;
     void Colour(const FillingGame& game, Events& out);
     /// Strokes along rows over the enclosed pixels that the paper shows (not under the road), every
     /// other row reversed; pass shifts the rows by half a spacing, so that a second pass fills
@@ -71,6 +83,10 @@ private:
         engine::Vec3 to;
     };
     engine::Ref<Level> plannedFor_;
+    /// Route length before each curve, and the route lengths where each gap starts and ends.
+    std::vector<float> curveStart_;
+    std::vector<float> curveLength_;
+    std::vector<std::pair<float, float>> gaps_;
     std::vector<Stroke> strokes_;
     int pass_ = 0;
     std::size_t strokeIndex_ = 0;

@@ -36,7 +36,9 @@ colliders; keep it off the road.
 
 A level must pass the level checker (tests/levels/, run by ctest): the route crosses itself and
 encloses areas, passes under itself with room for the tallest crayon and the figure, stays below the
-mask camera, and can be finished at the tuned speed. Write, then test:
+mask camera and within 30 units of height, has its gaps on straights (the end point and the next one on
+the line from the point before to the point after), and can be finished at the tuned speed. Write, then
+test:
 
     python3 tools/level_gltf.py && cmake --build build/test && ctest --test-dir build/test -R levels
 

@@ -40,10 +40,12 @@ protected:
         return quoted + "'";
     }
 
-    /// The headless autoplay arguments on the test levels, then extra.
-    std::vector<std::string> Headless(std::vector<std::string> extra, const char* content = "tests/app/content") const {
+    /// The headless autoplay arguments on the test levels (the shipped ones when content is empty),
+    /// then extra.
+    std::vector<std::string> Headless(std::vector<std::string> extra, const std::string& content = "tests/app/content") const {
         std::vector<std::string> args{"--headless", "--dt", "0.033333335", "--width", "180", "--height", "320",
-                                      "--assets-overlay", Source(content).string(), "--data-dir", (dir / "data").string()};
+                                      "--data-dir", (dir / "data").string()};
+        if (!content.empty()) args.insert(args.end(), {"--assets-overlay", Source(content).string()});
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }

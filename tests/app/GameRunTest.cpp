@@ -1,5 +1,8 @@
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/assets/ImageDecoder.h"
 #include "platform/core/Rgba8.h"
@@ -21,6 +24,39 @@ TEST_F(GameRunTest, TheBotClearsALevelAndTheNextIndexIsStored) {
     EXPECT_GT(std::stof(m[1]), 0.0f);
     EXPECT_GT(std::stoi(m[2]), 10) << "the bot coloured almost nothing";
     EXPECT_EQ(StoredLevelIndex(ReadData("prefs.json")), 1);
+}
+
+/// Error lines other than the ad wrapper's known one about its empty key.
+std::vector<std::string> ErrorLines(const std::string& err) {
+    std::vector<std::string> errors;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("[error]", 0) == 0 && line != "[error] MaxSdkWrapper: key is empty.") errors.push_back(line);
+    }
+    return errors;
+}
+
+TEST_F(GameRunTest, TheBotClearsTheShippedLevelsInOrderAndARestartContinuesAtTheStoredLevel) {
+    const Run all = Start(Headless({"--autoplay", "--levels", "5"}, ""));
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(ErrorLines(all.err), std::vector<std::string>{});
+    const std::vector<std::string> lines = all.Lines();
+    ASSERT_EQ(lines.size(), 5u) << all.out;
+    for (int i = 0; i < 5; ++i) {
+        const std::string cleared = "level " + std::to_string(i + 1) + " Level" + std::to_string(i) + R"(: cleared in \d+\.\d s, .*)";
+        EXPECT_TRUE(std::regex_match(lines[static_cast<std::size_t>(i)], std::regex(cleared))) << lines[static_cast<std::size_t>(i)];
+    }
+    EXPECT_EQ(StoredLevelIndex(ReadData("prefs.json")), 5);
+
+    // Past the last level the game starts at the first again, and a restart goes on where it stopped.
+    const Run again = Start(Headless({"--autoplay", "--levels", "1"}, ""));
+    ASSERT_EQ(again.Lines().size(), 1u) << again.out << again.err;
+    EXPECT_EQ(again.Lines()[0].rfind("level 1 Level0: cleared", 0), 0u) << again.out;
+    EXPECT_EQ(StoredLevelIndex(ReadData("prefs.json")), 1);
+    const Run next = Start(Headless({"--autoplay", "--levels", "1"}, ""));
+    ASSERT_EQ(next.Lines().size(), 1u) << next.out << next.err;
+    EXPECT_EQ(next.Lines()[0].rfind("level 1 Level1: cleared", 0), 0u) << next.out;
+    EXPECT_EQ(StoredLevelIndex(ReadData("prefs.json")), 2);
 }
 
 TEST_F(GameRunTest, AFallThroughAGapLosesAndTheSameLevelRestarts) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace {
@@ -31,7 +32,76 @@ float NeighbourArc(const LevelSurvey& survey, int a, int b) {
     return 2.0f * std::max(survey.samples[a].width, survey.samples[b].width);
 }
 
+/// Unit plan direction of the route over `arc` units from sample k (backwards when negative).
+engine::Vec3 PlanHeading(const std::vector<LevelSurvey::Sample>& s, int k, float arc) {
+    int other = k;
+    const int n = static_cast<int>(s.size());
+    while (arc < 0.0f ? other > 0 && s[k].arc - s[other].arc < -arc : other + 1 < n && s[other].arc - s[k].arc < arc) {
+        other += arc < 0.0f ? -1 : 1;
+    }
+    const engine::Vec3 from = s[std::min(k, other)].position;
+    const engine::Vec3 to = s[std::max(k, other)].position;
+    return engine::Vec3{to.x - from.x, 0.0f, to.z - from.z}.Normalized();
+}
+
+float PlanTurnDegrees(const engine::Vec3& a, const engine::Vec3& b) {
+    return std::abs(std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z)) * kDegrees;
+}
+
+/// Road this long after a gap is where a rider flying over it touches down.
+constexpr float kLandingStretch = 20.0f;
+
 }  // namespace
+
+std::string LevelRules::CheckLanding(const LevelSurvey& survey, int edge, int landing, float planSpeed,
+                                     float riseSpeed) {
+    const auto& s = survey.samples;
+    const int n = static_cast<int>(s.size());
+    int last = landing;
+    while (last + 1 < n && s[last + 1].onFloor && s[last + 1].arc - s[landing].arc < kLandingStretch) ++last;
+    const engine::Vec3 heading = PlanHeading(s, edge, -2.0f);
+    const engine::Vec3 right{heading.z, 0.0f, -heading.x};
+    const float reach = s[edge].width * 0.5f - kGapEdgeMargin;
+    const float allowed = [&] {
+        float least = s[landing].width;
+        for (int k = landing; k <= last; ++k) least = std::min(least, s[k].width);
+        return least * 0.5f - kGapEdgeMargin;
+    }();
+    constexpr float kStep = 0.005f;
+    for (const float side : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) {
+        const engine::Vec3 start = s[edge].position + right * (side * reach);
+        for (float time = kStep; time < 3.0f; time += kStep) {
+            const engine::Vec3 at = start + heading * (planSpeed * time);
+            const float height = s[edge].position.y + riseSpeed * time - 0.5f * kGravity * time * time;
+            // The nearest place on the landing stretch's centre line, in plan.
+            float best = std::numeric_limits<float>::max();
+            float surface = 0.0f;
+            bool beyondEdge = false;
+            for (int k = landing; k < last; ++k) {
+                const engine::Vec3 a = s[k].position;
+                const engine::Vec3 b = s[k + 1].position;
+                const float dx = b.x - a.x;
+                const float dz = b.z - a.z;
+                const float along = ((at.x - a.x) * dx + (at.z - a.z) * dz) / std::max(dx * dx + dz * dz, 1e-12f);
+                const float u = std::clamp(along, 0.0f, 1.0f);
+                const float d = std::hypot(a.x + dx * u - at.x, a.z + dz * u - at.z);
+                if (d < best) {
+                    best = d;
+                    surface = a.y + (b.y - a.y) * u;
+                    beyondEdge = k > landing || along >= 0.0f;
+                }
+            }
+            if (!beyondEdge || height > surface) continue;
+            if (best > allowed + 0.01f) {
+                return "a rider leaving " + Number(std::abs(side * reach)) + (side < 0.0f ? " left" : " right") +
+                       " of the centre touches down " + Number(best) + " from the landing road's centre (at most " +
+                       Number(allowed) + ")";
+            }
+            break;
+        }
+    }
+    return {};
+}
 
 std::vector<LevelRules::Crossing> LevelRules::FindCrossings(const LevelSurvey& survey) {
     std::vector<Crossing> crossings;
@@ -158,6 +228,11 @@ std::vector<std::string> LevelRules::CheckHeights(const LevelSurvey& survey) con
                          Number(lowest->position.y - survey.thickness) + ", beyond the mask camera's far plane at " +
                          Number(bottom));
     }
+    const float range = highest->position.y - lowest->position.y;
+    if (range > kMaxHeightRange) {
+        faults.push_back(survey.name + ": the route falls " + Number(range) + " from " + Where(highest->position) +
+                         " to " + Where(lowest->position) + " (at most " + Number(kMaxHeightRange) + ")");
+    }
     return faults;
 }
 
@@ -194,6 +269,13 @@ std::vector<std::string> LevelRules::CheckGaps(const LevelSurvey& survey) const 
                 break;
             }
         }
+        const float turn = PlanTurnDegrees(PlanHeading(s, edge, -2.0f), PlanHeading(s, landing, 2.0f));
+        if (turn > kMaxGapTurnDegrees) {
+            faults.push_back(where + "the road turns " + Number(turn) + " degrees across it (at most " +
+                             Number(kMaxGapTurnDegrees) + ")");
+        }
+        const std::string landingFault = CheckLanding(survey, edge, landing, planSpeed, riseSpeed);
+        if (!landingFault.empty()) faults.push_back(where + landingFault);
         const float fall = s[edge].position.y - riderHeight(landing);
         const float drop = s[edge].position.y - s[landing].position.y;
         if (fall + kLandingMargin > drop) {

@@ -38,6 +38,14 @@ public:
     /// Longest flight over a gap, and the height the rider must keep over the far side's surface.
     static constexpr float kMaxGapSeconds = 0.8f;
     static constexpr float kLandingMargin = 0.3f;
+    /// A gap lies on a straight: the road turns at most this much across it (degrees), and a rider
+    /// leaving anywhere up to kGapEdgeMargin inside either edge, flying straight on, touches down at
+    /// least kGapEdgeMargin inside the landing road's edge.
+    static constexpr float kMaxGapTurnDegrees = 8.0f;
+    static constexpr float kGapEdgeMargin = 1.0f;
+    /// Largest difference in height along the whole route: the finish shows it from above on a
+    /// flat paper, and stretches at very different heights no longer line up with the outline.
+    static constexpr float kMaxHeightRange = 30.0f;
     /// The rider dies this far below the road's centre line.
     static constexpr float kDeathDepth = 1.0f;
     /// Crayon left at every point of the ideal line, and at the goal for the finish.
@@ -60,10 +68,12 @@ public:
     /// not hidden long; wherever two stretches overlap in plan, the lower passes under the upper
     /// with room for the tallest crayon the items before it allow, the figure and the slab.
     std::vector<std::string> CheckCrossings(const LevelSurvey& survey) const;
-    /// The whole route, slab included, inside the mask camera's clip range and below it.
+    /// The whole route, slab included, inside the mask camera's clip range and below it, and no
+    /// more than kMaxHeightRange from its highest to its lowest point.
     std::vector<std::string> CheckHeights(const LevelSurvey& survey) const;
-    /// Every gap is short and a rider at the tuned speed, falling from its edge, lands on the far
-    /// side and never drops a unit below the centre line on the way.
+    /// Every gap is short and on a straight; a rider at the tuned speed, falling from anywhere
+    /// across its edge, lands on the far side inside its edges and never drops a unit below the
+    /// centre line on the way.
     std::vector<std::string> CheckGaps(const LevelSurvey& survey) const;
     /// Items and the goal on the floor; the crayon, collecting every item, lasts to the goal with
     /// some left; road after the goal; the run lasts 20 to 60 s at the tuned speed.
@@ -76,5 +86,9 @@ public:
     static float TallestCrayon(const LevelSurvey& survey, int sample);
 
 private:
+    /// A fault when a rider leaving the gap's edge anywhere across it, flying straight on at these
+    /// speeds, touches down too near the landing road's edge or beside it; else empty.
+    static std::string CheckLanding(const LevelSurvey& survey, int edge, int landing, float planSpeed, float riseSpeed);
+
     Tuning tuning_;
 };

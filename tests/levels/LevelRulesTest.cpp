@@ -68,6 +68,17 @@ Route Loop(float drop) {
     return r;
 }
 
+/// A road north 100 units, a 5-unit gap with a 3-unit step down, then 100 units turned by
+/// turnDegrees to the right at the landing edge.
+Route GapBeforeTurn(float turnDegrees) {
+    Route r;
+    const float turn = turnDegrees / 57.29578f;
+    r.points = {{0, 9, 0}, {0, 8, 100}, {0, 5, 105}, {100.0f * std::sin(turn), 4, 105.0f + 100.0f * std::cos(turn)}};
+    r.gaps = {{100.0f, 105.8f}};
+    r.goalArc = 150.0f;
+    return r;
+}
+
 struct BrokenCase {
     const char* what;
     Route route;
@@ -83,12 +94,16 @@ std::vector<std::string> RunRule(const LevelRules& r, const LevelSurvey& s) { re
 
 TEST(LevelRules, TheLoopFixturePassesEveryRule) {
     const LevelRules rules({});
-    const LevelSurvey survey = Loop(0.13f).Survey();
+    const LevelSurvey survey = Loop(0.09f).Survey();
     ASSERT_EQ(LevelRules::FindCrossings(survey).size(), 1u);
     EXPECT_NEAR(LevelRules::FindCrossings(survey)[0].x, 0.0f, 0.01f);
     EXPECT_NEAR(LevelRules::FindCrossings(survey)[0].z, 20.0f, 0.01f);
     EXPECT_NEAR(LevelRules::FindCrossings(survey)[0].angle, 90.0f, 0.01f);
     for (auto* check : {&Crossings, &Heights, &Gaps, &RunRule}) EXPECT_EQ(check(rules, survey), std::vector<std::string>{});
+}
+
+TEST(LevelRules, AGapOnAStraightIsClearedFromEitherEdge) {
+    EXPECT_EQ(LevelRules({}).CheckGaps(GapBeforeTurn(0.0f).Survey()), std::vector<std::string>{});
 }
 
 TEST(LevelRules, EachRuleNamesTheLevelAndWhatFails) {
@@ -98,22 +113,23 @@ TEST(LevelRules, EachRuleNamesTheLevelAndWhatFails) {
     straight.points = {{0, 9, 0}, {0, -9, 250}};
     straight.goalArc = 200.0f;
     for (float a = 30.0f; a < 250.0f; a += 30.0f) straight.itemArcs.push_back(a);
-    Route high = Loop(0.13f);
+    Route high = Loop(0.09f);
     for (auto& p : high.points) p.y += 3.0f;
-    Route deep = Loop(0.13f);
-    for (auto& p : deep.points) p.y -= 30.0f;
-    Route longGap = Loop(0.13f);
+    Route deep = Loop(0.09f);
+    for (auto& p : deep.points) p.y -= 35.0f;
+    const Route steep = Loop(0.13f);
+    Route longGap = Loop(0.09f);
     longGap.gaps = {{200.0f, 212.0f}};
     Route flatGap = Loop(0.0f);
     flatGap.gaps = {{205.0f, 210.0f}};
-    Route sparse = Loop(0.13f);
+    Route sparse = Loop(0.09f);
     sparse.itemArcs = {150.0f};
-    Route short_ = Loop(0.13f);
+    Route short_ = Loop(0.09f);
     short_.goalArc = 120.0f;
-    Route noRunOut = Loop(0.13f);
+    Route noRunOut = Loop(0.09f);
     noRunOut.goalArc = 245.0f;
     noRunOut.gaps = {{255.0f, 258.0f}};
-    Route tooSteep = Loop(0.13f);
+    Route tooSteep = Loop(0.09f);
     tooSteep.width = 30.0f;
 
     const BrokenCase cases[] = {
@@ -121,7 +137,11 @@ TEST(LevelRules, EachRuleNamesTheLevelAndWhatFails) {
         {"a straight road", straight, Crossings, "Test: the route never crosses itself"},
         {"a road over the camera", high, Heights, "not below the mask camera's near plane at 9.9"},
         {"a road under the far plane", deep, Heights, "beyond the mask camera's far plane at -50.0"},
+        {"a steep loop", steep, Heights, "Test: the route falls 36.4 from (0.0, 0.0) to (-120.0, 20.0) (at most 30.0)"},
         {"a long gap", longGap, Gaps, "more than 0.8 s of flight"},
+        {"a gap on a bend", GapBeforeTurn(20.0f), Gaps, "Test: gap at (0.0, 99.5): the road turns 20.0 degrees across it"},
+        {"a gap before a gentle bend", GapBeforeTurn(5.0f), Gaps,
+         "a rider leaving 3.0 left of the centre touches down 3.1 from the landing road's centre (at most 3.0)"},
         {"a level gap", flatGap, Gaps, "Test: gap at (-45.0, 20.0): 5.0 long: the rider falls 1.5"},
         {"too few items", sparse, RunRule, "Test: the crayon runs out at"},
         {"a short run", short_, RunRule, "a run lasts 13.3 s at the tuned speed, not 20.0 to 60.0 s"},
