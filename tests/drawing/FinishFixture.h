@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "tests/game/TestColorTable.h"
 #include "drawing/FillingGame.h"
 #include "drawing/MaskRenderer.h"
 #include "drawing/PathRenderer.h"
@@ -120,14 +121,7 @@ protected:
         game->ManualStart(Table(), *mainCamera);
     }
 
-    static CrayonColorDefinition Table() {
-        CrayonColorDefinition table;
-        table.redColor = {0.9f, 0.1f, 0.1f, 1};
-        table.blueColor = {0.1f, 0.2f, 0.9f, 1};
-        table.yellowColor = {1, 0.85f, 0.1f, 1};
-        table.greenColor = {0.2f, 0.8f, 0.3f, 1};
-        return table;
-    }
+    static CrayonColorDefinition Table() { return TestColorTable(); }
 
     /// x = 30 sin s, z = 24 sin s cos s: a figure eight whose two loops enclose areas around
     /// (+-18, 0); the route starts and ends at the crossing.

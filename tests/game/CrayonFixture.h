@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/game/TestColorTable.h"
 #include "game/CrayonColorDefinition.h"
 #include "game/CrayonModel.h"
 #include "game/RegisterAllTypes.h"
@@ -19,14 +20,7 @@ class CrayonFixture : public ::testing::Test {
 protected:
     CrayonFixture() { RegisterAllTypes(); }
 
-    static CrayonColorDefinition Table() {
-        CrayonColorDefinition table;
-        table.redColor = {0.9f, 0.1f, 0.1f, 1};
-        table.blueColor = {0.1f, 0.2f, 0.9f, 1};
-        table.yellowColor = {1, 0.85f, 0.1f, 1};
-        table.greenColor = {0.2f, 0.8f, 0.3f, 1};
-        return table;
-    }
+    static CrayonColorDefinition Table() { return TestColorTable(); }
 
     /// A crayon object from a glTF text that names the segment template, started with Table() and
     /// given segments of the colours Red, Blue, Yellow, Green, Red, ... from the tip up.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/game/TestColorTable.h"
 #include "game/CrayonColorDefinition.h"
 #include "game/CrayonItem.h"
 #include "game/Level.h"
@@ -44,14 +45,7 @@ public:
         return s;
     }
 
-    static CrayonColorDefinition Colors() {
-        CrayonColorDefinition table;
-        table.redColor = {0.9f, 0.1f, 0.1f, 1};
-        table.blueColor = {0.1f, 0.2f, 0.9f, 1};
-        table.yellowColor = {1, 0.85f, 0.1f, 1};
-        table.greenColor = {0.2f, 0.8f, 0.3f, 1};
-        return table;
-    }
+    static CrayonColorDefinition Colors() { return TestColorTable(); }
 
     explicit RiderLevel(const std::string& name = "RiderLevel")
         : root(Load(name)),
