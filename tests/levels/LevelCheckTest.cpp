@@ -9,6 +9,7 @@
 
 #include "game/Level.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -28,6 +29,16 @@ protected:
 
 TEST_P(CommittedLevel, OutlineEnclosesLargeAreas) {
     const auto areas = fixture.EnclosedAreas(fixture.level->GetRouteCurves());
+    // One line per level for whoever tunes the content: what the checker measured.
+    const LevelSurvey& survey = fixture.survey;
+    int gaps = 0;
+    for (std::size_t i = 1; i < survey.samples.size(); ++i)
+        if (!survey.samples[i].onFloor && survey.samples[i - 1].onFloor) ++gaps;
+    std::string pieces;
+    for (float area : areas) pieces += (pieces.empty() ? "" : " + ") + std::to_string(static_cast<int>(area));
+    engine::Log::Info(survey.name + ": route " + std::to_string(static_cast<int>(survey.PlanArc(0, static_cast<int>(survey.samples.size()) - 1))) +
+                      " units, " + std::to_string(LevelRules::FindCrossings(survey).size()) + " crossings, enclosed " +
+                      pieces + " units², " + std::to_string(survey.items.size()) + " items, " + std::to_string(gaps) + " gaps");
     EXPECT_EQ(LevelRules::CheckEnclosedAreas(fixture.survey.name, areas), std::vector<std::string>{}) << Lines(
         LevelRules::CheckEnclosedAreas(fixture.survey.name, areas));
 }
