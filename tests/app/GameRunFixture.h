@@ -52,7 +52,8 @@ protected:
 
     Run Start(const std::vector<std::string>& args, const std::string& environment = "") const {
         const std::filesystem::path errFile = dir / "stderr.txt";
-        std::string command = environment + " " + Quoted(QUILLO_EXECUTABLE);
+        // The run's log lines are what these tests read, whatever the suite's own logging is set to.
+        std::string command = "QUILLO_LOG_QUIET= " + environment + " " + Quoted(QUILLO_EXECUTABLE);
         for (const std::string& arg : args) command += " " + Quoted(arg);
         command += " 2>" + Quoted(errFile.string());
         Run run;
