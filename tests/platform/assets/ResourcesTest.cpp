@@ -199,7 +199,7 @@ TEST_F(ResourcesTest, AnOverlayWinsForItsPathsAndKeepsEveryRuleOfItsOwn) {
         {"../Texts/hello", "is not names separated by '/'"},
     };
     for (const auto& [path, message] : cases) {
-        std::string got = Failure([&] { resources.LoadText(path); });
+        std::string got = Failure([&, &path = path] { resources.LoadText(path); });
         EXPECT_NE(got.find(message), std::string::npos) << path << ": " << got;
     }
     const std::string far = Failure([&] { resources.LoadPrefab("Far"); });
