@@ -192,24 +192,22 @@ void Main::UpdateRunningCamera() {
     const engine::Vec3 right = info.rotation * engine::Vec3{1, 0, 0};
     const engine::Vec3 forward = info.rotation * engine::Vec3{0, 0, 1};
     const engine::Vec3 s = surfer->GetMainPosition();
-    std::array<engine::Vec3, 12> points;
-    std::size_t count = 0;
-    if (me.Dead()) {
-        for (const engine::Vec3& p : {c, s + engine::Vec3{2, 0, 0}, s + engine::Vec3{-2, 0, 0}, s + engine::Vec3{0, 2, 0},
-                                      s + engine::Vec3{0, -2, 0}, s + engine::Vec3{0, 0, -2}, s + engine::Vec3{0, 0, 2}})
-            points[count++] = p;
-    } else {
-        for (const engine::Vec3& p :
-             {x, x - right * cameraSettings.meWidth, x + right * cameraSettings.meWidth, c - right * cameraSettings.roadWidth,
-              c + right * cameraSettings.roadWidth, c + forward * cameraSettings.backDistance,
-              c - forward * cameraSettings.frontDistance, s + engine::Vec3{1, 0, 0}, s + engine::Vec3{-1, 0, 0},
-              s + engine::Vec3{0, 1.5f, 0}, s + engine::Vec3{0, -0.5f, 0}, s + engine::Vec3{0, 0, 1}})
-            points[count++] = p;
-    }
     const engine::Quat view = info.rotation * engine::Quat::AngleAxis(cameraSettings.defaultXAngle, {1, 0, 0}) *
                               engine::Quat::AngleAxis(cameraSettings.defaultYAngle, {0, 1, 0});
-    cameraController->FitByMove(view * engine::Vec3{0, 0, 1}, cameraSettings.topMargin, cameraSettings.bottomMargin, 0, 0,
-                                std::span<const engine::Vec3>(points.data(), count));
+    const auto fit = [&](std::span<const engine::Vec3> points) {
+        cameraController->FitByMove(view * engine::Vec3{0, 0, 1}, cameraSettings.topMargin, cameraSettings.bottomMargin,
+                                    0, 0, points);
+    };
+    if (me.Dead()) {
+        fit(std::array{c, s + engine::Vec3{2, 0, 0}, s + engine::Vec3{-2, 0, 0}, s + engine::Vec3{0, 2, 0},
+                       s + engine::Vec3{0, -2, 0}, s + engine::Vec3{0, 0, -2}, s + engine::Vec3{0, 0, 2}});
+    } else {
+        fit(std::array{x, x - right * cameraSettings.meWidth, x + right * cameraSettings.meWidth,
+                       c - right * cameraSettings.roadWidth, c + right * cameraSettings.roadWidth,
+                       c + forward * cameraSettings.backDistance, c - forward * cameraSettings.frontDistance,
+                       s + engine::Vec3{1, 0, 0}, s + engine::Vec3{-1, 0, 0}, s + engine::Vec3{0, 1.5f, 0},
+                       s + engine::Vec3{0, -0.5f, 0}, s + engine::Vec3{0, 0, 1}});
+    }
 }
 
 void Main::UpdateWholeViewCamera() {
