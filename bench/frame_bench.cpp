@@ -1,16 +1,25 @@
-// One frame of the game with the autoplay bot driving, on the Main scene and the first level: the
-// simulation alone (an engine without a renderer or GL context: input, physics, the driver's tick,
-// coroutines) against the same frame rendered at 1080 x 1920 on the headless Mesa context. Both
-// play the first 15 s of the level's run (the rider is on the road throughout) from a fresh scene,
-// rebuilt outside the timing. Rendered iterations end with glFinish, so the GPU work is inside.
+// Frames of whole scenes, measuring what grows with the scene: the tree walks, Transform reads and
+// the physics sync as much as the drawing.
+// - The game with the autoplay bot driving, on the Main scene: the first level and the hardest
+//   (Level4). The simulation alone (an engine without a renderer or GL context: input, physics, the
+//   driver's tick, coroutines) against the same frame rendered at 1080 x 1920 on the headless Mesa
+//   context. Both play the first 15 s of the level's run (the rider is on the road throughout) from
+//   a fresh scene, rebuilt outside the timing.
+// - A synthetic scene of 2,000 lit cubes with box colliders in 40 groups of 50, one group in ten
+//   turning every frame (its 50 colliders move, the rest stand still), simulated alone and rendered
+//   at 540 x 960.
+// Rendered iterations end with glFinish, so the GPU work is inside; the CPU column is the main
+// thread's share.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/AutoplayBot.h"
 #include "app/PointerFeed.h"
+#include "bench/CubeMesh.h"
 #include "game/Main.h"
 #include "game/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
@@ -18,21 +27,32 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlayerPrefs.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Script.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/HeadlessDriver.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFramesPerScene = 900;
 
-/// A fresh Main scene with the bot on the pointer; rendered through a headless driver or not at all.
+/// A fresh Main scene on one level with the bot on the pointer; rendered through a headless driver
+/// or not at all.
 class Game {
 public:
-    explicit Game(bool rendered) {
+    Game(bool rendered, int levelIndex) {
         engine::EngineSettings settings;
         settings.randomSeed = 1;
         engine_.emplace(settings);
+        engine_->Prefs().SetInt(Main::kLevelIndexKey, levelIndex);
         PointerFeed& feed = PointerFeed::Attach(*engine_);
         if (rendered) {
             driver_.emplace(*engine_, engine::HeadlessDriverSettings{1080, 1920, kFrame});
@@ -56,24 +76,77 @@ private:
 };
 
 void Play(benchmark::State& state, bool rendered) {
-    auto game = std::make_unique<Game>(rendered);
+    const int level = static_cast<int>(state.range(0));
+    auto game = std::make_unique<Game>(rendered, level);
     for (auto _ : state) {
         game->Step();
         if (rendered) glFinish();
         if (game->Frames() >= kFramesPerScene) {
             state.PauseTiming();
             game.reset();
-            game = std::make_unique<Game>(rendered);
+            game = std::make_unique<Game>(rendered, level);
             state.ResumeTiming();
         }
+    }
+    state.SetLabel("Level" + std::to_string(level));
+}
+
+/// Turns its object a little every frame, carrying the children with it.
+class Turner final : public engine::Script {
+public:
+    void Update() override {
+        engine::Transform& t = GetTransform();
+        t.SetLocalRotation(engine::Quat::Euler(0, 1.5f, 0) * t.LocalRotation());
+    }
+};
+
+void BuildCubes(engine::Engine& engine) {
+    using engine::GameObject;
+    GameObject* camera = engine.CreateGameObject("Camera");
+    camera->GetTransform().SetPosition({0, 60, -70});
+    camera->GetTransform().LookAt({0, 0, 0});
+    camera->AddComponent<engine::Camera>();
+    engine.CreateGameObject("Light")->AddComponent<engine::Light>();
+    auto mesh = CubeMesh();
+    auto material = std::make_shared<engine::Material>(engine::MaterialSettings{});
+    for (int g = 0; g < 40; ++g) {
+        GameObject* group = engine.CreateGameObject("Group" + std::to_string(g));
+        group->GetTransform().SetPosition({static_cast<float>(g % 8) * 12.0f - 42.0f, 0, static_cast<float>(g / 8) * 12.0f - 24.0f});
+        if (g % 10 == 0) group->AddComponent<Turner>();
+        for (int i = 0; i < 50; ++i) {
+            GameObject* cube = engine.CreateGameObject("Cube" + std::to_string(i));
+            cube->SetParent(group, false);
+            cube->GetTransform().SetLocalPosition({static_cast<float>(i % 7) * 1.4f - 4.2f, static_cast<float>(i / 7) * 0.2f,
+                                                   static_cast<float>(i / 7) * 1.4f - 4.2f});
+            cube->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
+            cube->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+            cube->AddComponent<engine::BoxCollider>();
+        }
+    }
+}
+
+void Cubes(benchmark::State& state, bool rendered) {
+    engine::Engine engine;
+    std::optional<engine::HeadlessDriver> driver;
+    if (rendered) driver.emplace(engine, engine::HeadlessDriverSettings{540, 960, kFrame});
+    BuildCubes(engine);
+    engine.Step(kFrame);
+    if (rendered) glFinish();
+    for (auto _ : state) {
+        engine.Step(kFrame);
+        if (rendered) glFinish();
     }
 }
 
 void BM_SimulationFrame(benchmark::State& state) { Play(state, false); }
 void BM_RenderedFrame1080x1920(benchmark::State& state) { Play(state, true); }
+void BM_Cubes2000SimulationFrame(benchmark::State& state) { Cubes(state, false); }
+void BM_Cubes2000RenderedFrame540x960(benchmark::State& state) { Cubes(state, true); }
 
-BENCHMARK(BM_SimulationFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RenderedFrame1080x1920)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulationFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderedFrame1080x1920)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cubes2000SimulationFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cubes2000RenderedFrame540x960)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

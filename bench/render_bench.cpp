@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/CubeMesh.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Mesh.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -22,29 +22,6 @@ namespace {
 
 using namespace engine;
 
-/// A unit cube with per-face normals, clockwise front faces.
-std::shared_ptr<Mesh> Cube() {
-    std::vector<Vec3> vertices, normals;
-    std::vector<std::uint32_t> triangles;
-    const Vec3 faces[6][2] = {{{0, 1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}},
-                              {{-1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}}};
-    for (const auto& face : faces) {
-        const Vec3 n = face[0], v = face[1] * 0.5f, u = Vec3::Cross(n, face[1]) * 0.5f, c = n * 0.5f;
-        const auto base = static_cast<std::uint32_t>(vertices.size());
-        for (const Vec3& p : {c - u - v, c - u + v, c + u + v, c + u - v}) {
-            vertices.push_back(p);
-            normals.push_back(n);
-        }
-        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) triangles.push_back(base + i);
-    }
-    auto mesh = std::make_shared<Mesh>();
-    mesh->SetVertices(std::move(vertices));
-    mesh->SetNormals(std::move(normals));
-    mesh->SetTriangles(std::move(triangles));
-    mesh->RecalculateBounds();
-    return mesh;
-}
-
 void AddCamera(Engine& engine) {
     GameObject* go = engine.CreateGameObject("Camera");
     go->GetTransform().SetPosition({0, 12, -14});
@@ -53,7 +30,7 @@ void AddCamera(Engine& engine) {
 }
 
 void BuildScene(Engine& engine) {
-    auto mesh = Cube();
+    auto mesh = CubeMesh();
     for (int i = 0; i < 200; ++i) {
         MaterialSettings s;
         s.baseColor = ColorF{(i % 7) / 7.0f, (i % 5) / 5.0f, (i % 3) / 3.0f, 1};
