@@ -83,6 +83,7 @@ GameObject* Engine::CreateGameObject(std::string name, GameObject* parent) {
     GameObject* raw = object.get();
     raw->parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(std::move(object));
+    NoteTreeChange();
     raw->RefreshActive();
     return raw;
 }
@@ -321,16 +322,25 @@ void Engine::FlushDestroys() {
 void Engine::DestroyTree(GameObject& object) {
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
-        if (c.enabledNotified_) {
-            c.enabledNotified_ = false;
-            Guarded("OnDisable", &object, [&] { c.OnDisable(); });
-        }
+        if (c.enabledNotified_) SendEnabled(c, false);
     }
     for (std::size_t i = 0; i < object.children_.size(); ++i) DestroyTree(*object.children_[i]);
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         if (c.awoken_) Guarded("OnDestroy", &object, [&] { c.OnDestroy(); });
     }
+}
+
+void Engine::SendEnabled(Component& c, bool enabled) {
+    c.enabledNotified_ = enabled;
+    GameObject& owner = c.GetGameObject();
+    for (const auto& m : modules_)
+        Guarded(enabled ? "ComponentEnabled" : "ComponentDisabled", &owner,
+                [&] { enabled ? m->ComponentEnabled(c) : m->ComponentDisabled(c); });
+    if (enabled)
+        Guarded("OnEnable", &owner, [&] { c.OnEnable(); });
+    else
+        Guarded("OnDisable", &owner, [&] { c.OnDisable(); });
 }
 
 void Engine::DestroyNow(Object& object) {
@@ -341,16 +351,14 @@ void Engine::DestroyNow(Object& object) {
         }
         std::unique_ptr<GameObject> owned = go->DetachFromParent();
         owned.reset();
+        NoteTreeChange();
         return;
     }
     auto& c = static_cast<Component&>(object);
     GameObject& owner = c.GetGameObject();
     {
         TreeWalk walk(*this, &owner, "destroying a component of");
-        if (c.enabledNotified_) {
-            c.enabledNotified_ = false;
-            Guarded("OnDisable", &owner, [&] { c.OnDisable(); });
-        }
+        if (c.enabledNotified_) SendEnabled(c, false);
         if (c.awoken_) Guarded("OnDestroy", &owner, [&] { c.OnDestroy(); });
     }
     auto& list = owner.components_;

@@ -59,6 +59,13 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
     /// Root object by name, or nullptr.
     GameObject* FindRoot(std::string_view name) const;
+    /// Changes whenever the tree's shape changes: an object created, moved or destroyed.
+    std::uint64_t TreeVersion() const { return treeVersion_; }
+    /// Changes with the tree's shape and whenever a Transform read since its last change changes
+    /// again: the same value twice means no world placement read before the first has changed.
+    std::uint64_t SceneVersion() const { return sceneVersion_; }
+    /// Whether some Destroy waits for the end of the frame.
+    bool HasPendingDestroys() const { return !pendingDestroys_.empty(); }
 
     /// One frame that took realDeltaSeconds of real time.
     void Step(float realDeltaSeconds);
@@ -104,6 +111,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Transform;
     friend class TreeWalk;
     struct Coroutine {
         Ref<Object> owner;
@@ -120,6 +128,13 @@ private:
     void FlushDestroys();
     void DestroyNow(Object& object);
     void DestroyTree(GameObject& object);
+    /// Records the change, tells the modules, then sends OnEnable or OnDisable.
+    void SendEnabled(Component& component, bool enabled);
+    void NoteTreeChange() {
+        ++treeVersion_;
+        ++sceneVersion_;
+    }
+    void NoteTransformChange() { ++sceneVersion_; }
 
     struct Walk {
         const GameObject* root;
@@ -144,6 +159,8 @@ private:
     std::vector<Ref<Object>> pendingDestroys_;
     std::vector<Walk> walks_;
     std::uint64_t nextSerial_ = 0;
+    std::uint64_t treeVersion_ = 0;
+    std::uint64_t sceneVersion_ = 0;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unordered_map<std::type_index, EngineModule*> moduleIndex_;
     MainThreadDispatcher dispatcher_;

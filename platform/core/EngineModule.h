@@ -2,6 +2,7 @@
 
 namespace engine {
 
+class Component;
 class Engine;
 
 /// A subsystem plugged into the frame loop (physics, UI events, rendering). Each phase hook is
@@ -15,6 +16,11 @@ public:
     virtual void ProcessEvents() {}
     /// Step 7: drawing.
     virtual void Render() {}
+    /// A component became active and enabled (sent before its OnEnable), so a module can keep
+    /// a list of what it serves instead of searching the tree.
+    virtual void ComponentEnabled(Component& component) { (void)component; }
+    /// It stopped being active and enabled, or goes away (sent before its OnDisable).
+    virtual void ComponentDisabled(Component& component) { (void)component; }
 };
 
 }  // namespace engine

@@ -79,6 +79,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     std::unique_ptr<GameObject> self = DetachFromParent();
     parent_ = newParent;
     (newParent ? newParent->children_ : engine_->roots_).push_back(std::move(self));
+    engine_->NoteTreeChange();
+    transform_->MarkWorldStale();
 
     if (worldPositionStays) {
         transform_->SetPosition(worldPos);
@@ -123,12 +125,7 @@ void GameObject::NotifyComponent(Component& c) {
         engine_->Guarded("Awake", this, [&] { c.Awake(); });
     }
     bool enabled = c.awoken_ && activeInHierarchy_ && c.EnabledFlag();
-    if (enabled == c.enabledNotified_) return;
-    c.enabledNotified_ = enabled;
-    if (enabled)
-        engine_->Guarded("OnEnable", this, [&] { c.OnEnable(); });
-    else
-        engine_->Guarded("OnDisable", this, [&] { c.OnDisable(); });
+    if (enabled != c.enabledNotified_) engine_->SendEnabled(c, enabled);
 }
 
 void GameObject::RefreshActive() {

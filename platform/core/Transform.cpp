@@ -1,5 +1,6 @@
 #include "platform/core/Transform.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 namespace engine {
@@ -13,29 +14,57 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GetGameObject().SetParent(parent ? &parent->GetGameObject() : nullptr, worldPositionStays);
 }
 
+void Transform::MarkWorldStale() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    ++worldVersion_;
+    GameObject& object = GetGameObject();
+    object.GetEngine().NoteTransformChange();
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) object.Child(i).GetTransform().MarkWorldStale();
+}
+
+void Transform::UpdateWorld() const {
+    // The same products as a walk to the root, so cached and uncached values agree to the bit.
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (const Transform* p = Parent()) {
+        position_ = p->LocalToWorldMatrix().MultiplyPoint3x4(localPosition_);
+        localToWorld_ = p->LocalToWorldMatrix() * local;
+        rotation_ = p->Rotation() * localRotation_;
+        lossyScale_ = Vec3::Scale(p->LossyScale(), localScale_);
+    } else {
+        position_ = localPosition_;
+        localToWorld_ = local;
+        rotation_ = localRotation_;
+        lossyScale_ = localScale_;
+    }
+    worldStale_ = false;
+}
+
 Vec3 Transform::Position() const {
-    const Transform* p = Parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+    if (worldStale_) UpdateWorld();
+    return position_;
 }
 
 Quat Transform::Rotation() const {
-    const Transform* p = Parent();
-    return p ? p->Rotation() * localRotation_ : localRotation_;
+    if (worldStale_) UpdateWorld();
+    return rotation_;
 }
 
 Vec3 Transform::LossyScale() const {
-    const Transform* p = Parent();
-    return p ? Vec3::Scale(p->LossyScale(), localScale_) : localScale_;
+    if (worldStale_) UpdateWorld();
+    return lossyScale_;
 }
 
 void Transform::SetPosition(const Vec3& world) {
     const Transform* p = Parent();
     localPosition_ = p ? p->InverseTransformPoint(world) : world;
+    MarkWorldStale();
 }
 
 void Transform::SetRotation(const Quat& world) {
     const Transform* p = Parent();
     localRotation_ = p ? (p->Rotation().Inverse() * world).Normalized() : world;
+    MarkWorldStale();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& world, const Quat& rotation) {
@@ -43,10 +72,9 @@ void Transform::SetPositionAndRotation(const Vec3& world, const Quat& rotation) 
     SetRotation(rotation);
 }
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    const Transform* p = Parent();
-    return p ? p->LocalToWorldMatrix() * local : local;
+const Matrix4x4& Transform::LocalToWorldMatrix() const {
+    if (worldStale_) UpdateWorld();
+    return localToWorld_;
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {

@@ -66,6 +66,8 @@ private:
     virtual Vec3 ShapeCenter() const { return {}; }
     /// Changes whenever data the shape was built from changes outside the collider (mesh edits).
     virtual std::uint64_t SourceVersion() const { return 0; }
+    /// Whether SourceVersion can change, so the world watches it.
+    virtual bool HasSource() const { return false; }
 
     bool isTrigger_;
     std::shared_ptr<PhysicMaterial> material_;

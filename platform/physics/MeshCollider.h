@@ -38,6 +38,7 @@ private:
     std::unique_ptr<btCollisionShape> BuildShape(PhysicsWorld& world, const Vec3& scale) override;
     bool IsConvex() const override { return false; }
     std::uint64_t SourceVersion() const override { return mesh_ ? mesh_->Version() : 0; }
+    bool HasSource() const override { return true; }
 
     std::shared_ptr<Mesh> mesh_;
     /// Keeps the shared collision structure alive while this collider's shape uses it.

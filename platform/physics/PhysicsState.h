@@ -88,8 +88,10 @@ struct BodyState {
     btVector3 unitInertia{0, 0, 0};
     /// Half the smallest edge of its boxes: the continuous-collision scale.
     btScalar minHalfExtent = 0;
-    /// The Transform's world placement as last read or written by the world.
+    /// The Transform's world placement as last read or written by the world, and its
+    /// Transform::WorldVersion then.
     Pose syncedPose{};
+    std::uint64_t syncedVersion = 0;
     bool inWorld = false;
     /// Children were added or removed: the compound is rebuilt.
     bool membershipDirty = false;
@@ -119,6 +121,8 @@ struct ColliderState {
     bool builtTrigger = false;
     /// Child: shape centre and rotation in the body's unscaled frame. Standalone: world.
     Pose pose{};
+    /// Transform::WorldVersion when pose was last brought up to date.
+    std::uint64_t syncedVersion = 0;
     bool poseRejected = false;
 };
 

@@ -249,6 +249,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     body.ApplySettings();
     const Transform& t = body.GetTransform();
     st.syncedPose = {t.Position(), t.Rotation()};
+    st.syncedVersion = t.WorldVersion();
     btRigidBody& rb = *st.body;
     btTransform placed = btTransform::getIdentity();
     if (AcceptPose(st.syncedPose, st.poseRejected, body)) {
@@ -262,7 +263,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     bodies_.emplace_back(&body);
     // Colliders below that were static, or belonged to a body above, now move with this one.
     for (Collider* c : body.GetGameObject().GetComponentsInChildren<Collider>())
-        if (c->state_->registered) SyncCollider(*c);
+        if (c->state_->registered) SyncCollider(*c, true);
     SyncBody(body);
     for (auto& j : joints_)
         if (Joint* joint = j.Get()) SyncJoint(*joint);
@@ -288,7 +289,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     bullet_->world.removeRigidBody(st.body.get());
     st.inWorld = false;
     std::erase_if(bodies_, [&](const Ref<Rigidbody>& r) { return !r || r.Get() == &body; });
-    for (Collider* c : released) SyncCollider(*c);
+    for (Collider* c : released) SyncCollider(*c, true);
     for (auto& ref : bodies_)
         if (Rigidbody* b = ref.Get(); b && (b->state_->membershipDirty || b->state_->geometryDirty))
             RebuildBodyShape(*b);
@@ -312,7 +313,9 @@ void PhysicsWorld::SyncBody(Rigidbody& body) {
     BodyState& st = *body.state_;
     if (st.membershipDirty || st.geometryDirty) RebuildBodyShape(body);
     const Transform& t = body.GetTransform();
+    if (t.WorldVersion() == st.syncedVersion) return;
     Pose p{t.Position(), t.Rotation()};
+    st.syncedVersion = t.WorldVersion();
     if (p == st.syncedPose || !AcceptPose(p, st.poseRejected, body)) return;
     btRigidBody& rb = *st.body;
     btTransform placed(ToBt(p.rotation), ToBt(p.position + p.rotation * st.centerOfMass));
@@ -421,6 +424,7 @@ void PhysicsWorld::WriteDynamicTransforms() {
         Transform& t = b->GetTransform();
         t.SetPositionAndRotation(position, rotation);
         st.syncedPose = {t.Position(), t.Rotation()};
+        st.syncedVersion = t.WorldVersion();
     }
 }
 
@@ -432,6 +436,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     if (s.id == 0) s.id = nextColliderId_++;
     s.registered = true;
     colliders_.emplace_back(&collider);
+    if (collider.HasSource()) sourcedColliders_.emplace_back(&collider);
     RefreshCollider(collider);
 }
 
@@ -441,7 +446,9 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     Rigidbody* body = s.body.Get();
     UnplaceCollider(collider);
     s.registered = false;
-    std::erase_if(colliders_, [&](const Ref<Collider>& r) { return !r || r.Get() == &collider; });
+    auto gone = [&](const Ref<Collider>& r) { return !r || r.Get() == &collider; };
+    std::erase_if(colliders_, gone);
+    std::erase_if(sourcedColliders_, gone);
     if (body && body->state_->inWorld) RebuildBodyShape(*body);
 }
 
@@ -449,7 +456,7 @@ void PhysicsWorld::RefreshCollider(Collider& collider) {
     ColliderState& s = *collider.state_;
     if (!s.registered) return;
     Rigidbody* before = s.body.Get();
-    SyncCollider(collider);
+    SyncCollider(collider, true);
     Rigidbody* after = s.body.Get();
     if (before && before != after && before->state_->inWorld) RebuildBodyShape(*before);
     if (after && s.placement == Placement::Child) SyncBody(*after);
@@ -457,17 +464,21 @@ void PhysicsWorld::RefreshCollider(Collider& collider) {
 
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& c) const {
     for (const GameObject* o = &c.GetGameObject(); o; o = o->Parent())
-        for (const auto& ref : bodies_)
-            if (Rigidbody* rb = ref.Get(); rb && &rb->GetGameObject() == o) return rb;
+        for (const auto& component : o->Components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(component.get()); rb && rb->state_->inWorld) return rb;
     return nullptr;
 }
 
-void PhysicsWorld::SyncCollider(Collider& c) {
+void PhysicsWorld::SyncCollider(Collider& c, bool reattach) {
     ColliderState& s = *c.state_;
-    Rigidbody* body = AttachedBody(c);
-    const Vec3 scale = c.GetTransform().LossyScale();
-    const bool trigger = c.IsTrigger();
+    const Transform& t = c.GetTransform();
+    const Vec3 scale = t.LossyScale();
     const bool stale = s.builtVersion != c.shapeVersion_ || s.builtSource != c.SourceVersion() || s.builtScale != scale;
+    if (!reattach && !stale && t.WorldVersion() == s.syncedVersion) return;
+    s.syncedVersion = t.WorldVersion();
+    // Without a place there is no body to keep; a body gone from the world has re-synced its colliders.
+    Rigidbody* body = reattach || s.placement == Placement::None ? AttachedBody(c) : s.body.Get();
+    const bool trigger = c.IsTrigger();
 
     if (stale && s.shape && c.RefitShape(*s.shape, scale)) {
         if (s.placement == Placement::Child) {
@@ -681,12 +692,24 @@ void PhysicsWorld::RemoveConstraint(Joint& joint) {
 // ---- Scene sync ----
 
 void PhysicsWorld::SyncScene() {
+    const bool treeChanged = engine_.TreeVersion() != syncedTreeVersion_;
     for (std::size_t i = 0; i < colliders_.size(); ++i)
-        if (Collider* c = colliders_[i].Get()) SyncCollider(*c);
+        if (Collider* c = colliders_[i].Get()) SyncCollider(*c, treeChanged);
     for (std::size_t i = 0; i < bodies_.size(); ++i)
         if (Rigidbody* b = bodies_[i].Get()) SyncBody(*b);
     for (std::size_t i = 0; i < joints_.size(); ++i)
         if (Joint* j = joints_[i].Get()) SyncJoint(*j);
+    syncedTreeVersion_ = engine_.TreeVersion();
+    syncedSceneVersion_ = engine_.SceneVersion();
+}
+
+void PhysicsWorld::SyncForQuery() {
+    if (engine_.SceneVersion() != syncedSceneVersion_) {
+        SyncScene();
+        return;
+    }
+    for (std::size_t i = 0; i < sourcedColliders_.size(); ++i)
+        if (Collider* c = sourcedColliders_[i].Get()) SyncCollider(*c, false);
 }
 
 // ---- Triggers ----
@@ -761,7 +784,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     const Vec3 dir = direction.Normalized();
     if (dir == Vec3{} || !(maxDistance > 0.0f)) return {};
     const float length = std::min(maxDistance, kMaxRayDistance);
-    SyncScene();
+    SyncForQuery();
 
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * length);

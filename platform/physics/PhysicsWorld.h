@@ -69,11 +69,16 @@ private:
     /// The shared collision structure of mesh at its current version; nullptr without triangles.
     std::shared_ptr<const physics_detail::TriangleMeshShape> MeshShape(const std::shared_ptr<Mesh>& mesh);
 
-    /// Reads every Transform the world depends on (see the class comment).
+    /// Brings the world up to the scene (see the class comment); what did not move since the last
+    /// sync is passed over by its Transform's version.
     void SyncScene();
+    /// The sync a query needs: the whole scene only when some placement or the tree changed since
+    /// the last sync, else only the colliders whose shape follows a mesh.
+    void SyncForQuery();
     /// The nearest body in the world on the collider's object or above it.
     Rigidbody* AttachedBody(const Collider& collider) const;
-    void SyncCollider(Collider& collider);
+    /// reattach: the tree may have changed, so the collider's body is looked up again.
+    void SyncCollider(Collider& collider, bool reattach);
     void PlaceCollider(Collider& collider, Rigidbody* body);
     void UnplaceCollider(Collider& collider);
     void WakeBodiesNear(const btCollisionObject& object);
@@ -92,12 +97,19 @@ private:
     std::unique_ptr<physics_detail::BulletWorld> bullet_;
     std::vector<Ref<Rigidbody>> bodies_;
     std::vector<Ref<Collider>> colliders_;
+    /// The colliders built from data outside them (Collider::SourceVersion), which no Transform
+    /// version covers.
+    std::vector<Ref<Collider>> sourcedColliders_;
     std::vector<Ref<Joint>> joints_;
     /// Trigger overlaps after the last step and during this one, sorted by collider ids.
     std::vector<Overlap> overlaps_;
     std::vector<Overlap> currentOverlaps_;
     std::vector<MeshCacheEntry> meshCache_;
     std::uint64_t nextColliderId_ = 1;
+    /// Engine::TreeVersion and Engine::SceneVersion at the end of the last SyncScene; no version
+    /// before the first.
+    std::uint64_t syncedTreeVersion_ = UINT64_MAX;
+    std::uint64_t syncedSceneVersion_ = UINT64_MAX;
 };
 
 }  // namespace engine

@@ -108,6 +108,27 @@ TEST_F(RaycastTest, EditedMeshRebuildsItsCollider) {
     EXPECT_NEAR(hits[0].point.y, 1.0f, 1e-4f);
 }
 
+TEST_F(RaycastTest, EachQuerySeesTheEditsAndMovesMadeSinceThePreviousOne) {
+    std::shared_ptr<Mesh> mesh = floor->SharedMesh();
+    auto floorHeight = [] {
+        auto hits = Physics::RaycastAll({0, 10, 5}, {0, -1, 0}, 20.0f);
+        return hits.empty() ? NAN : hits[0].point.y;
+    };
+    auto raise = [&] {
+        std::vector<Vec3> raised = mesh->Vertices();
+        for (Vec3& v : raised) v.y += 1.0f;
+        mesh->SetVertices(raised);
+    };
+    EXPECT_NEAR(floorHeight(), 0.0f, 1e-4f);
+    raise();
+    EXPECT_NEAR(floorHeight(), 1.0f, 1e-4f) << "a mesh edit with nothing else changed";
+    raise();
+    EXPECT_NEAR(floorHeight(), 2.0f, 1e-4f);
+    floor->GetTransform().SetPosition({0, 1, 0});
+    EXPECT_NEAR(floorHeight(), 3.0f, 1e-4f) << "a move";
+    EXPECT_NEAR(floorHeight(), 3.0f, 1e-4f) << "nothing changed";
+}
+
 TEST_F(RaycastTest, MeshWithIndicesPastItsShrunkVerticesCollidesWithNothingUntilMended) {
     std::shared_ptr<Mesh> mesh = floor->SharedMesh();
     const std::vector<Vec3> all = mesh->Vertices();
