@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class Component;
 class Engine;
 class RenderTexture;
 class Texture2D;
@@ -22,7 +23,8 @@ struct LightingSettings {
 };
 
 /// Draws the scene at step 7 of every frame: cameras with a target texture first, then screen
-/// cameras by depth, then the overlay drawers. Screen cameras draw into ScreenTarget(), which is
+/// cameras by depth, then the overlay drawers. It keeps lists of the active and enabled cameras,
+/// renderers, particle systems, lights and overlay drawers, told of by the engine as they come and go. Screen cameras draw into ScreenTarget(), which is
 /// copied to the window when there is one. Add it with engine.Module<RenderSystem>(); with no GL
 /// context in the process it draws nothing.
 class RenderSystem final : public EngineModule {
@@ -31,6 +33,8 @@ public:
     ~RenderSystem() override;
 
     void Render() override;
+    void ComponentEnabled(Component& component) override;
+    void ComponentDisabled(Component& component) override;
 
     /// The light of frames whose scene has no active and enabled Light.
     const LightingSettings& Lighting() const { return lighting_; }
@@ -47,7 +51,9 @@ public:
 
 private:
     class Impl;
+    struct Registry;
     Engine& engine_;
+    std::unique_ptr<Registry> registry_;
     LightingSettings lighting_;
     std::unique_ptr<Impl> impl_;
     int drawCalls_ = 0;

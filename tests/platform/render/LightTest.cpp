@@ -90,5 +90,31 @@ TEST_F(LightTest, OfSeveralLightsTheFirstInSceneOrderWins) {
     ExpectNear(Centre(), {0, 1, 0, 1});
 }
 
+TEST_F(LightTest, SceneOrderDecidesHoweverTheLightsCameAndWent) {
+    GameObject* a = engine_.CreateGameObject("A");
+    Light* red = AddLight("Red", {1, 0, 0, 1}, 1, ColorF::Black(), a);
+    Light* green = AddLight("Green", {0, 1, 0, 1}, 1, ColorF::Black());
+    red->SetEnabled(false);
+    ExpectNear(Centre(), {0, 1, 0, 1});
+    {
+        SCOPED_TRACE("enabled last, first in the tree");
+        red->SetEnabled(true);
+        ExpectNear(Centre(), {1, 0, 0, 1});
+    }
+    {
+        SCOPED_TRACE("moved below the other, and switched off and on there");
+        a->SetParent(&green->GetGameObject());
+        ExpectNear(Centre(), {0, 1, 0, 1});
+        a->SetActive(false);
+        a->SetActive(true);
+        ExpectNear(Centre(), {0, 1, 0, 1});
+    }
+    {
+        SCOPED_TRACE("a tree waiting to be destroyed lights nothing in its last frame");
+        engine::Destroy(&green->GetGameObject());
+        ExpectNear(Centre(), {0.1f, 0.1f, 1, 1});
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
