@@ -42,11 +42,12 @@ function(quillo_warnings target)
 endfunction()
 
 # quillo_module(NAME [DEPS ...] [PRIVATE_DEPS ...])
-# A static library of every .cpp in the current folder, aliased quillo::NAME.
+# A static library of every .cpp in the current folder and its detail/ folder (the module's private
+# parts), aliased quillo::NAME.
 function(quillo_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.h)
   if(NOT sources)
     # Header-only so far.
     add_library(quillo_${name} INTERFACE)

@@ -5,7 +5,7 @@
 #include "platform/assets/AssetError.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
-#include "platform/assets/TreeBuilder.h"
+#include "platform/assets/detail/TreeBuilder.h"
 #include "platform/core/Engine.h"
 
 namespace engine {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/assets/AssetError.h"
-#include "platform/assets/AssetFiles.h"
-#include "platform/assets/GltfReader.h"
-#include "platform/assets/ImageDecoder.h"
+#include "platform/assets/detail/AssetFiles.h"
+#include "platform/assets/detail/GltfReader.h"
+#include "platform/assets/detail/ImageDecoder.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/Application.h"
 #include "platform/render/Texture2D.h"

@@ -6,7 +6,7 @@
 #include "platform/core/Describer.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicMaterialFieldReader.h"
-#include "platform/physics/PhysicsState.h"
+#include "platform/physics/detail/PhysicsState.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include "platform/core/Describer.h"
 #include "platform/core/FieldReader.h"
 #include "platform/core/Mathf.h"
-#include "platform/physics/PhysicsState.h"
+#include "platform/physics/detail/PhysicsState.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/core/Engine.h"
-#include "platform/physics/PhysicsState.h"
+#include "platform/physics/detail/PhysicsState.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "platform/physics/Joint.h"
 
 #include "platform/core/Engine.h"
-#include "platform/physics/PhysicsState.h"
+#include "platform/physics/detail/PhysicsState.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 

@@ -5,9 +5,9 @@
 
 #include "platform/core/Describer.h"
 #include "platform/core/Log.h"
-#include "platform/physics/InternalEdges.h"
+#include "platform/physics/detail/InternalEdges.h"
 #include "platform/physics/PhysicMaterialFieldReader.h"
-#include "platform/physics/PhysicsState.h"
+#include "platform/physics/detail/PhysicsState.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/ValueRefusal.h"
-#include "platform/physics/PhysicsState.h"
+#include "platform/physics/detail/PhysicsState.h"
 #include "platform/physics/PhysicsWorld.h"
 
 template <>

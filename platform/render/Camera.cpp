@@ -5,7 +5,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/render/RenderTextureFieldReader.h"
+#include "platform/render/detail/RenderTextureFieldReader.h"
 
 template <>
 struct engine::EnumNames<engine::CameraClearFlags> {

@@ -3,7 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/Log.h"
-#include "platform/sdk/MediationDebuggerScreen.h"
+#include "platform/sdk/detail/MediationDebuggerScreen.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/ImageDecoder.h"
+#include "platform/assets/detail/ImageDecoder.h"
 #include "platform/core/Rgba8.h"
 #include "platform/render/Texture2D.h"
 #include "tests/app/GameRunFixture.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/core/Vec3.h"
-#include "platform/physics/InternalEdges.h"
+#include "platform/physics/detail/InternalEdges.h"
 
 namespace engine::test {
 

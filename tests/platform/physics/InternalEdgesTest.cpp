@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/Vec3.h"
-#include "platform/physics/InternalEdges.h"
+#include "platform/physics/detail/InternalEdges.h"
 #include "tests/platform/physics/EdgeInfoReference.h"
 #include "tests/platform/physics/TestMeshes.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/assets/ImageDecoder.h"
+#include "platform/assets/detail/ImageDecoder.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"

@@ -1,4 +1,4 @@
-#include "platform/assets/GltfReader.h"
+#include "platform/assets/detail/GltfReader.h"
 
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/assets/AssetError.h"
-#include "platform/assets/AssetFiles.h"
-#include "platform/assets/ImageDecoder.h"
+#include "platform/assets/detail/AssetFiles.h"
+#include "platform/assets/detail/ImageDecoder.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/JsonPreview.h"
 #include "platform/core/Log.h"

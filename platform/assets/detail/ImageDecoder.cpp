@@ -1,4 +1,4 @@
-#include "platform/assets/ImageDecoder.h"
+#include "platform/assets/detail/ImageDecoder.h"
 
 #include <climits>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "platform/assets/TreeBuilder.h"
+#include "platform/assets/detail/TreeBuilder.h"
 
 #include <nlohmann/json.hpp>
 

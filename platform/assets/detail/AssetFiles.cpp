@@ -1,4 +1,4 @@
-#include "platform/assets/AssetFiles.h"
+#include "platform/assets/detail/AssetFiles.h"
 
 #include <fstream>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "platform/sdk/MediationDebuggerScreen.h"
+#include "platform/sdk/detail/MediationDebuggerScreen.h"
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"

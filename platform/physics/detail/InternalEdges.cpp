@@ -1,4 +1,4 @@
-#include "platform/physics/InternalEdges.h"
+#include "platform/physics/detail/InternalEdges.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <LinearMath/btVector3.h>

@@ -1,4 +1,4 @@
-#include "platform/render/MeshCache.h"
+#include "platform/render/detail/MeshCache.h"
 
 #include <epoxy/gl.h>
 
