@@ -438,7 +438,7 @@ public:
     GLuint particleVao = 0;
     std::shared_ptr<Texture2D> white;
     std::shared_ptr<Shader> uiShader;
-    std::shared_ptr<RenderTexture> screen;
+    std::shared_ptr<RenderTexture> screenTarget;
     OverlayBatch overlay;
     std::vector<ParticleVertex> particleVertices;
     FrameScene scene;
@@ -467,7 +467,7 @@ RenderSystem::~RenderSystem() = default;
 std::shared_ptr<RenderTexture> RenderSystem::ScreenTarget() {
     if (!GraphicsContext::Exists()) throw std::runtime_error("RenderSystem::ScreenTarget: there is no GL context");
     if (!impl_) impl_ = std::make_unique<Impl>();
-    auto& screen = impl_->screen;
+    auto& screen = impl_->screenTarget;
     if (!screen || screen->Width() != Screen::Width() || screen->Height() != Screen::Height())
         screen = std::make_shared<RenderTexture>(Screen::Width(), Screen::Height());
     return screen;

@@ -193,8 +193,8 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
          "needs the extension 'KHR_draco_mesh_compression', which the loader lacks"},
     };
     // Damaged binary glTF, around a good JSON chunk.
-    const std::string json = R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 8}], "scenes": [{"nodes": []}]})";
-    const std::string glb = assets_test::GltfBuilder::Binary(json, std::string(8, '\0'));
+    const std::string goodJson = R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 8}], "scenes": [{"nodes": []}]})";
+    const std::string glb = assets_test::GltfBuilder::Binary(goodJson, std::string(8, '\0'));
     auto patched = [&glb](std::size_t at, std::uint32_t value) {
         std::string out = glb;
         for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xFF);
@@ -208,8 +208,8 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
         {patched(12, 4000), "binary glTF: chunk 0 claims 4000 bytes, past the end of the file"},
         {patched(16, 0x004E4942), "binary glTF: the first chunk is not JSON"},
         {assets_test::GltfBuilder::Binary("    ", std::nullopt), "binary glTF: the JSON chunk is empty"},
-        {assets_test::GltfBuilder::Binary(json, std::nullopt), "binary glTF: buffer 0 is the BIN chunk, and the file has none"},
-        {assets_test::GltfBuilder::Binary(json, std::string(4, '\0')),
+        {assets_test::GltfBuilder::Binary(goodJson, std::nullopt), "binary glTF: buffer 0 is the BIN chunk, and the file has none"},
+        {assets_test::GltfBuilder::Binary(goodJson, std::string(4, '\0')),
          "buffer 0: byteLength 8 is more than the 4 bytes of the binary glTF's BIN chunk"},
         {glb + std::string(4, '\0'), "binary glTF: the header gives a length of"},
     };
