@@ -1,6 +1,8 @@
 #include "road/DynamicRoad.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +12,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Mesh.h"
+#include "platform/core/Vec2.h"
+#include "platform/core/Vec4.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterialFieldReader.h"
 #include "platform/render/MeshFilter.h"
@@ -24,6 +28,171 @@ using engine::Vec4;
 namespace {
 constexpr float kCurvatureDt = 0.01f;
 constexpr float kNearestEpsilon = 0.001f;
+
+/// What every mesh of one road is swept along: its points, rings per segment, texture scale.
+struct RoadSweep {
+    std::span<RoadPoint* const> points;
+    int division = 0;
+    /// Texture units per world unit: u across a face, v along the road.
+    float uScale = 0.0f;
+    float vScale = 0.0f;
+};
+
+/// Where a tube's box sits across the road.
+enum class TubeAnchor { Centre, LeftEdge, RightEdge };
+
+/// The box one mesh sweeps, in each ring's frame (x to the road's right, y up, z along it).
+struct TubeSection {
+    TubeAnchor anchor = TubeAnchor::Centre;
+    /// Across the road, for a tube on an edge; a centred tube spans the road's width.
+    float edgeWidth = 0.0f;
+    float height = 0.0f;
+    /// From the anchor to the box's centre.
+    Vec3 offset{};
+};
+
+/// The arrays of the mesh being built.
+struct TubeBuffers {
+    std::vector<Vec3> vertices, normals;
+    std::vector<Vec4> tangents;
+    std::vector<Vec2> uv;
+    std::vector<std::uint32_t> indices;
+};
+
+/// How far the texture's v has run along a tube, and from which ring's anchor it runs on.
+struct VRun {
+    Vec3 lastRing{};
+    float vOffset = 0.0f;
+};
+
+/// A run of consecutive rings without a gap: one closed tube.
+struct Block {
+    int vertexBegin = 0;
+    int vertexCount = 0;
+};
+
+enum class CapFacing { Backward, Forward };
+
+/// Appends the ring at t of point's segment: eight vertices, two per face, so the faces stay flat-shaded.
+void AddRing(TubeBuffers& out, VRun& run, const RoadSweep& sweep, const TubeSection& section, const RoadPoint& point,
+             float t) {
+    Vec3 pos, tangent;
+    point.PositionCurve()->Evaluate(pos, tangent, t);
+    const float dist = (pos - run.lastRing).Length();
+    const Vec3 fwd = tangent.Normalized();
+    const Vec3 right = Vec3::Cross(Vec3::Up(), fwd).Normalized();
+    const Vec3 up = Vec3::Cross(fwd, right);
+    const float w = point.WidthCurve()->Evaluate(t);
+
+    float boxWidth = w;
+    if (section.anchor != TubeAnchor::Centre) {
+        pos = section.anchor == TubeAnchor::LeftEdge ? pos - right * (w * 0.5f) : pos + right * (w * 0.5f);
+        boxWidth = section.edgeWidth;
+    }
+    const float v = dist * sweep.vScale + run.vOffset;
+    const Vec3& offset = section.offset;
+    const Vec3 c = pos + right * offset.x + up * offset.y + fwd * offset.z;
+    const Vec3 hu = up * (section.height * 0.5f);
+    const Vec3 hr = right * (boxWidth * 0.5f);
+    const Vec3 tl = (c - hr) + hu, tr = (c + hr) + hu, bl = (c - hr) - hu, br = (c + hr) - hu;
+
+    // u follows the road's width on every tube, walls included.
+    const float uA = w * -0.5f * sweep.uScale;
+    const float uB = -uA;
+    const float uC = section.height * sweep.uScale + uB;
+    const float uD = uA - section.height * sweep.uScale;
+
+    out.vertices.insert(out.vertices.end(), {tl, tr, tr, br, br, bl, bl, tl});
+    out.normals.insert(out.normals.end(), {up, up, right, right, -up, -up, -right, -right});
+    out.uv.insert(out.uv.end(), {Vec2(uA, v), Vec2(uB, v), Vec2(uA, v), Vec2(uD, v), Vec2(uC, v), Vec2(uD, v),
+                                 Vec2(uD, v), Vec2(uA, v)});
+    out.tangents.insert(out.tangents.end(), 8, Vec4(fwd, 1.0f));
+
+    // v runs on by the anchor's own distance, which for a wall is not the dist its ring's v used.
+    run.vOffset += (pos - run.lastRing).Length() * sweep.vScale;
+    run.lastRing = pos;
+}
+
+/// Appends the rings of every point and returns the stretches between gaps. A stretch starts and stops
+/// at its points' t = 0; the last point's single ring after a gap belongs to none.
+std::vector<Block> AddRings(TubeBuffers& out, const RoadSweep& sweep, const TubeSection& section) {
+    std::vector<Block> blocks;
+    const int division = sweep.division;
+    const int half = division / 2;
+    VRun run{sweep.points.front()->Position()};
+    int blockStart = 0;
+    bool prevIsEnd = false;
+    const std::size_t n = sweep.points.size();
+    for (std::size_t j = 0; j < n; ++j) {
+        const RoadPoint& point = *sweep.points[j];
+        int end = j + 1 == n ? half + 1 : division;
+        int start = 0;
+        if (prevIsEnd) {
+            if (point.IsEnd()) continue;  // the gap goes on
+            start = half;
+            blockStart = static_cast<int>(out.vertices.size());
+        } else {
+            if (point.IsEnd()) end = half + 1;
+            start = j == 0 ? half : 0;
+        }
+        for (int i = start; i < end; ++i)
+            AddRing(out, run, sweep, section, point, static_cast<float>(i) / static_cast<float>(division) - 0.5f);
+        if (!prevIsEnd && (point.IsEnd() || j + 1 == n))
+            blocks.push_back({blockStart, static_cast<int>(out.vertices.size()) - blockStart});
+        prevIsEnd = point.IsEnd();
+    }
+    return blocks;
+}
+
+/// Closes a tube's end with a copy of the ring starting at ringBegin, facing along the road or back.
+void AddCap(TubeBuffers& out, int ringBegin, CapFacing facing) {
+    const auto b = static_cast<std::size_t>(ringBegin);
+    const auto s = static_cast<std::uint32_t>(out.vertices.size());
+    const bool backward = facing == CapFacing::Backward;
+    Vec3 normal = out.tangents[b].Xyz();
+    if (backward) normal = -normal;
+    const Vec4 capTangent(out.normals[b], 1.0f);
+    for (std::size_t k = 0; k < 4; ++k) {
+        out.vertices.push_back(out.vertices[b + 2 * k]);
+        out.normals.push_back(normal);
+        out.tangents.push_back(capTangent);
+        out.uv.push_back(out.uv[b + 2 * k]);
+    }
+    if (backward)
+        out.indices.insert(out.indices.end(), {s, s + 1, s + 2, s + 2, s + 3, s});
+    else
+        out.indices.insert(out.indices.end(), {s, s + 2, s + 1, s + 3, s + 2, s});
+}
+
+/// Joins each pair of neighbouring rings of block with four quads and caps both ends.
+void CloseBlock(TubeBuffers& out, const Block& block) {
+    const int rings = block.vertexCount / 8;
+    if (block.vertexCount >= 16) {
+        for (int r = 0; r + 1 < rings; ++r)
+            for (int k = 0; k < 4; ++k) {
+                auto a = static_cast<std::uint32_t>(block.vertexBegin + 8 * r + 2 * k);
+                out.indices.insert(out.indices.end(), {a, a + 8, a + 1, a + 1, a + 8, a + 9});
+            }
+    }
+    AddCap(out, block.vertexBegin, CapFacing::Backward);
+    AddCap(out, block.vertexBegin + block.vertexCount - 8, CapFacing::Forward);
+}
+
+/// The mesh of section swept along the road: one closed tube per stretch between gaps.
+std::shared_ptr<engine::Mesh> BuildTubeMesh(const std::string& name, const RoadSweep& sweep,
+                                            const TubeSection& section) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->SetName(name);
+    TubeBuffers buffers;
+    for (const Block& block : AddRings(buffers, sweep, section)) CloseBlock(buffers, block);
+    mesh->SetVertices(std::move(buffers.vertices));
+    mesh->SetNormals(std::move(buffers.normals));
+    mesh->SetTangents(std::move(buffers.tangents));
+    mesh->SetUv(std::move(buffers.uv));
+    mesh->SetTriangles(std::move(buffers.indices));
+    mesh->RecalculateBounds();
+    return mesh;
+}
 }  // namespace
 
 void DynamicRoad::Describe(engine::Describer<DynamicRoad>& d) {
@@ -57,18 +226,24 @@ void DynamicRoad::Generate(bool deactiveSrcPoints) {
     if (!root) throw std::runtime_error("DynamicRoad.Generate: pointsRoot is not set on '" + Name() + "'");
     std::vector<RoadPoint*> points;
     CollectRoadPoints(points, *root);
-    routeCurves.clear();
-    widthCurves.clear();
-    const std::size_t n = points.size();
-    if (n < 2)
+    routeCurves_.clear();
+    widthCurves_.clear();
+    if (points.size() < 2)
         throw std::out_of_range("DynamicRoad.Generate: '" + Name() + "' needs at least two active road points, found " +
-                                std::to_string(n));
+                                std::to_string(points.size()));
+    BuildCurves(points);
+    BuildMeshes(points);
+    if (deactiveSrcPoints) root->SetActive(false);
+}
 
+void DynamicRoad::BuildCurves(const std::vector<RoadPoint*>& points) {
+    const std::size_t n = points.size();
+    // Mirrored neighbours beyond both ends, so the chain passes through the first and the last point.
     const Vec3 first = points[0]->Position() * 2.0f - points[1]->Position();
     const Vec3 last = points[n - 1]->Position() * 2.0f - points[n - 2]->Position();
     const float widthFirst = 2.0f * points[0]->Width() - points[1]->Width();
     const float widthLast = 2.0f * points[n - 1]->Width() - points[n - 2]->Width();
-    maxWidth = 0.0f;
+    maxWidth_ = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {
         Vec3 p0 = i == 0 ? first : points[i - 1]->Position();
         Vec3 p1 = points[i]->Position();
@@ -76,48 +251,43 @@ void DynamicRoad::Generate(bool deactiveSrcPoints) {
         float w0 = i == 0 ? widthFirst : points[i - 1]->Width();
         float w1 = points[i]->Width();
         float w2 = i == n - 1 ? widthLast : points[i + 1]->Width();
-        maxWidth = std::max(maxWidth, w1);
+        maxWidth_ = std::max(maxWidth_, w1);
         auto position = std::make_shared<Brisko::QuadraticBSpline3>(p0, p1, p2, division);
         auto width = std::make_shared<Brisko::QuadraticBSpline>(w0, w1, w2);
         points[i]->SetCurves(position, width);
-        routeCurves.push_back(std::move(position));
-        widthCurves.push_back(std::move(width));
+        routeCurves_.push_back(std::move(position));
+        widthCurves_.push_back(std::move(width));
     }
-
-    engine::MeshRenderer* floor =
-        GenerateMesh(floorRenderer.Get(), "GeneratedFloor", floorMaterial, points, division, false, false, 0.0f,
-                     thickness, Vec3(0, -thickness * 0.5f, 0), physicMaterial, uScale, vScale);
-    floorRenderer = floor;
-    floor->GetGameObject().SetParent(&GetGameObject(), false);
-    if (generateSide) {
-        engine::MeshRenderer* left =
-            GenerateMesh(leftSideRenderer.Get(), "GeneratedSideLeft", sideMaterial, points, division, true, true,
-                         0.52f, sideHeight, Vec3(0.2795f, sideHeight * 0.5f, 0), physicMaterial, uScale, vScale);
-        leftSideRenderer = left;
-        left->GetGameObject().SetParent(&floor->GetGameObject(), false);
-        engine::MeshRenderer* right =
-            GenerateMesh(rightSideRenderer.Get(), "GeneratedSideRight", sideMaterial, points, division, true, false,
-                         0.52f, sideHeight, Vec3(-0.2795f, sideHeight * 0.5f, 0), physicMaterial, uScale, vScale);
-        rightSideRenderer = right;
-        right->GetGameObject().SetParent(&floor->GetGameObject(), false);
-    }
-
-    if (deactiveSrcPoints) root->SetActive(false);
 }
 
-engine::MeshRenderer* DynamicRoad::GenerateMesh(engine::MeshRenderer* currentRenderer, const std::string& name,
-                                                const std::shared_ptr<engine::Material>& material,
-                                                const std::vector<RoadPoint*>& points, int division, bool isSide,
-                                                bool isLeftSide, float sideWidth, float thickness, const Vec3& offset,
-                                                const std::shared_ptr<engine::PhysicMaterial>& physicMaterial,
-                                                float uScale, float vScale) {
-    std::shared_ptr<engine::Mesh> mesh =
-        GenerateQuadTube(name, points, isSide, isLeftSide, sideWidth, thickness, offset, division, uScale, vScale);
-    engine::MeshRenderer* renderer = currentRenderer;
+void DynamicRoad::BuildMeshes(const std::vector<RoadPoint*>& points) {
+    const RoadSweep sweep{.points = points, .division = division, .uScale = uScale, .vScale = vScale};
+    const TubeSection slab{.anchor = TubeAnchor::Centre, .height = thickness, .offset = Vec3(0, -thickness * 0.5f, 0)};
+    engine::MeshRenderer& floor =
+        AttachMesh(floorRenderer, GetGameObject(), floorMaterial, BuildTubeMesh("GeneratedFloor", sweep, slab));
+    if (!generateSide) return;
+
+    // Each wall stands just inside its edge of the floor.
+    constexpr float kWallWidth = 0.52f;
+    constexpr float kWallCentreInset = 0.2795f;
+    const TubeSection leftWall{.anchor = TubeAnchor::LeftEdge, .edgeWidth = kWallWidth, .height = sideHeight,
+                               .offset = Vec3(kWallCentreInset, sideHeight * 0.5f, 0)};
+    const TubeSection rightWall{.anchor = TubeAnchor::RightEdge, .edgeWidth = kWallWidth, .height = sideHeight,
+                                .offset = Vec3(-kWallCentreInset, sideHeight * 0.5f, 0)};
+    AttachMesh(leftSideRenderer, floor.GetGameObject(), sideMaterial,
+               BuildTubeMesh("GeneratedSideLeft", sweep, leftWall));
+    AttachMesh(rightSideRenderer, floor.GetGameObject(), sideMaterial,
+               BuildTubeMesh("GeneratedSideRight", sweep, rightWall));
+}
+
+engine::MeshRenderer& DynamicRoad::AttachMesh(engine::Ref<engine::MeshRenderer>& slot, engine::GameObject& parent,
+                                              const std::shared_ptr<engine::Material>& material,
+                                              const std::shared_ptr<engine::Mesh>& mesh) {
+    engine::MeshRenderer* renderer = slot.Get();
     engine::MeshFilter* filter = nullptr;
     engine::MeshCollider* collider = nullptr;
     if (!renderer) {
-        engine::GameObject* object = GetEngine().CreateGameObject(name);
+        engine::GameObject* object = GetEngine().CreateGameObject(mesh->Name());
         renderer = object->AddComponent<engine::MeshRenderer>();
         renderer->SetSharedMaterial(material);
         filter = object->AddComponent<engine::MeshFilter>();
@@ -140,25 +310,27 @@ engine::MeshRenderer* DynamicRoad::GenerateMesh(engine::MeshRenderer* currentRen
         collider->SetSharedMesh(mesh);
         collider->SetMaterial(physicMaterial);
     }
-    return renderer;
+    slot = renderer;
+    renderer->GetGameObject().SetParent(&parent, false);
+    return *renderer;
 }
 
 std::vector<Vec3> DynamicRoad::GetRoutePoints() const {
     std::vector<Vec3> out;
-    if (routeCurves.empty()) return out;
-    out.reserve(routeCurves.size() * 2 - 1);
-    for (std::size_t i = 0; i + 1 < routeCurves.size(); ++i) {
-        out.push_back(routeCurves[i]->Evaluate(0.0f));
-        out.push_back(routeCurves[i]->Evaluate(0.5f));
+    if (routeCurves_.empty()) return out;
+    out.reserve(routeCurves_.size() * 2 - 1);
+    for (std::size_t i = 0; i + 1 < routeCurves_.size(); ++i) {
+        out.push_back(routeCurves_[i]->Evaluate(0.0f));
+        out.push_back(routeCurves_[i]->Evaluate(0.5f));
     }
-    out.push_back(routeCurves.back()->Evaluate(0.0f));
+    out.push_back(routeCurves_.back()->Evaluate(0.0f));
     return out;
 }
 
-float DynamicRoad::WidthAt(int index, float t) const { return widthCurves.at(static_cast<std::size_t>(index))->Evaluate(t); }
+float DynamicRoad::WidthAt(int index, float t) const { return widthCurves_.at(static_cast<std::size_t>(index))->Evaluate(t); }
 
 void DynamicRoad::FillPlace(PointInfo& info, int index, float t) const {
-    const auto& curve = *routeCurves.at(static_cast<std::size_t>(index));
+    const auto& curve = *routeCurves_.at(static_cast<std::size_t>(index));
     Vec3 position, tangent;
     curve.Evaluate(position, tangent, t);
     info.center = position;
@@ -172,15 +344,15 @@ void DynamicRoad::FillPlace(PointInfo& info, int index, float t) const {
 bool DynamicRoad::GetRoadPointInfo(const Vec3& position, PointInfo& output) const {
     float best = engine::Mathf::kMax;
     bool found = false;
-    for (std::size_t i = 0; i < routeCurves.size(); ++i) {
-        const auto& curve = *routeCurves[i];
-        float reach = curve.boundingSphereRadius + maxWidth;
+    for (std::size_t i = 0; i < routeCurves_.size(); ++i) {
+        const auto& curve = *routeCurves_[i];
+        float reach = curve.boundingSphereRadius + maxWidth_;
         if ((position - curve.boundingSphereCenter).SqrLength() > reach * reach) continue;
         Vec3 nearest, tangent;
         float t = 0.0f;
         if (!curve.GetNearest(nearest, tangent, t, position, kNearestEpsilon)) continue;
         float dist2 = (nearest - position).SqrLength();
-        float w = widthCurves[i]->Evaluate(t);
+        float w = widthCurves_[i]->Evaluate(t);
         // The full width on purpose: a rider half a road width past the edge still counts as on it.
         if (dist2 < best && dist2 <= w * w) {
             output.intervalT = t;
@@ -193,29 +365,29 @@ bool DynamicRoad::GetRoadPointInfo(const Vec3& position, PointInfo& output) cons
         }
     }
     if (output.intervalIndex >= 0)
-        output.curvature = routeCurves.at(static_cast<std::size_t>(output.intervalIndex))
+        output.curvature = routeCurves_.at(static_cast<std::size_t>(output.intervalIndex))
                                ->EvaluateCurvature(output.intervalT, kCurvatureDt);
     return found;
 }
 
 void DynamicRoad::GetRoadPointOffseted(const PointInfo& currentPointInfo, PointInfo& pointInfoOut, float offset) const {
     int i = currentPointInfo.intervalIndex;
-    float length = routeCurves.at(static_cast<std::size_t>(i))->Length();
+    float length = routeCurves_.at(static_cast<std::size_t>(i))->Length();
     float done = (currentPointInfo.intervalT + 0.5f) * length;
     float left = length - done;
-    const int lastIndex = static_cast<int>(routeCurves.size()) - 1;
+    const int lastIndex = static_cast<int>(routeCurves_.size()) - 1;
     while (left < offset && i < lastIndex) {
         ++i;
         offset -= left;
-        left = routeCurves[static_cast<std::size_t>(i)]->Length();
+        left = routeCurves_[static_cast<std::size_t>(i)]->Length();
         done = 0.0f;
     }
-    float t = (done + offset) / routeCurves[static_cast<std::size_t>(i)]->Length() - 0.5f;
+    float t = (done + offset) / routeCurves_[static_cast<std::size_t>(i)]->Length() - 0.5f;
     FillPlace(pointInfoOut, i, t);
 }
 
 DynamicRoad::PointInfo DynamicRoad::GetPointInfo(int curveIndex, float lengthFromBegin) const {
-    float t = routeCurves.at(static_cast<std::size_t>(curveIndex))->ConvertLengthToT(lengthFromBegin);
+    float t = routeCurves_.at(static_cast<std::size_t>(curveIndex))->ConvertLengthToT(lengthFromBegin);
     PointInfo info;
     FillPlace(info, curveIndex, t);
     engine::Log::Info("GetPointInfo " + std::to_string(curveIndex) + " " + engine::FloatText::Format(lengthFromBegin) +
@@ -229,20 +401,20 @@ std::vector<DynamicRoad::PointInfo> DynamicRoad::GetPointsOnRoad(float interval)
         throw std::invalid_argument("DynamicRoad.GetPointsOnRoad: interval must be positive, got " +
                                     engine::FloatText::Format(interval));
     float total = 0.0f;
-    for (const auto& c : routeCurves) total += c->Length();
+    for (const auto& c : routeCurves_) total += c->Length();
     engine::Log::Info("TotalLength: " + engine::FloatText::Format(total) + " interval=" + engine::FloatText::Format(interval));
 
     std::vector<PointInfo> out;
     float carry = 0.0f;
-    for (std::size_t i = 0; i < routeCurves.size(); ++i) {
-        float length = routeCurves[i]->Length();
+    for (std::size_t i = 0; i < routeCurves_.size(); ++i) {
+        float length = routeCurves_[i]->Length();
         float s, end;
         if (i == 0) {
             s = length * 0.5f;
             end = length;
         } else {
             s = carry;
-            end = i + 1 == routeCurves.size() ? length * 0.5f : length;
+            end = i + 1 == routeCurves_.size() ? length * 0.5f : length;
         }
         while (s + interval <= end) {
             s += interval;
@@ -251,125 +423,4 @@ std::vector<DynamicRoad::PointInfo> DynamicRoad::GetPointsOnRoad(float interval)
         carry = s - end;
     }
     return out;
-}
-
-Vec3 DynamicRoad::AddTubeVertices(std::vector<Vec3>& vertices, std::vector<Vec3>& normals, std::vector<Vec4>& tangents,
-                                  std::vector<Vec2>& uv, const RoadPoint& point, float t, bool isSide, bool isLeftSide,
-                                  float sideWidth, float thickness, const Vec3& offset, const Vec3& prevPoint,
-                                  float vOffset, float uScale, float vScale) {
-    Vec3 pos, tangent;
-    point.PositionCurve()->Evaluate(pos, tangent, t);
-    const float dist = (pos - prevPoint).Length();
-    const Vec3 fwd = tangent.Normalized();
-    const Vec3 right = Vec3::Cross(Vec3::Up(), fwd).Normalized();
-    const Vec3 up = Vec3::Cross(fwd, right);
-    const float w = point.WidthCurve()->Evaluate(t);
-
-    float boxWidth = w;
-    if (isSide) {
-        pos = isLeftSide ? pos - right * (w * 0.5f) : pos + right * (w * 0.5f);
-        boxWidth = sideWidth;
-    }
-    const float v = dist * vScale + vOffset;
-    const Vec3 c = pos + right * offset.x + up * offset.y + fwd * offset.z;
-    const Vec3 hu = up * (thickness * 0.5f);
-    const Vec3 hr = right * (boxWidth * 0.5f);
-    const Vec3 tl = (c - hr) + hu, tr = (c + hr) + hu, bl = (c - hr) - hu, br = (c + hr) - hu;
-
-    const float uA = w * -0.5f * uScale;
-    const float uB = -uA;
-    const float uC = thickness * uScale + uB;
-    const float uD = uA - thickness * uScale;
-
-    vertices.insert(vertices.end(), {tl, tr, tr, br, br, bl, bl, tl});
-    normals.insert(normals.end(), {up, up, right, right, -up, -up, -right, -right});
-    uv.insert(uv.end(), {Vec2(uA, v), Vec2(uB, v), Vec2(uA, v), Vec2(uD, v), Vec2(uC, v), Vec2(uD, v), Vec2(uD, v),
-                         Vec2(uA, v)});
-    tangents.insert(tangents.end(), 8, Vec4(fwd, 1.0f));
-    return pos;
-}
-
-void DynamicRoad::GenerateTubeRid(std::vector<Vec3>& vertices, std::vector<Vec3>& normals, std::vector<Vec4>& tangents,
-                                  std::vector<Vec2>& uv, std::vector<std::uint32_t>& indices, int vertexBegin,
-                                  bool isBackward) {
-    const auto b = static_cast<std::size_t>(vertexBegin);
-    const auto s = static_cast<std::uint32_t>(vertices.size());
-    Vec3 normal = tangents[b].Xyz();
-    if (isBackward) normal = -normal;
-    const Vec4 capTangent(normals[b], 1.0f);
-    for (std::size_t k = 0; k < 4; ++k) {
-        vertices.push_back(vertices[b + 2 * k]);
-        normals.push_back(normal);
-        tangents.push_back(capTangent);
-        uv.push_back(uv[b + 2 * k]);
-    }
-    if (isBackward)
-        indices.insert(indices.end(), {s, s + 1, s + 2, s + 2, s + 3, s});
-    else
-        indices.insert(indices.end(), {s, s + 2, s + 1, s + 3, s + 2, s});
-}
-
-std::shared_ptr<engine::Mesh> DynamicRoad::GenerateQuadTube(const std::string& meshName,
-                                                            const std::vector<RoadPoint*>& points, bool isSide,
-                                                            bool isLeftSide, float sideWidth, float thickness,
-                                                            const Vec3& offset, int division, float uScale,
-                                                            float vScale) {
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->SetName(meshName);
-    std::vector<Vec3> vertices, normals;
-    std::vector<Vec4> tangents;
-    std::vector<Vec2> uv;
-    std::vector<std::uint32_t> indices;
-    std::vector<Block> blocks;
-
-    const int half = division / 2;
-    Vec3 prev = points.front()->Position();
-    float vOffset = 0.0f;
-    int blockStart = 0;
-    bool prevIsEnd = false;
-    const std::size_t n = points.size();
-    for (std::size_t j = 0; j < n; ++j) {
-        const RoadPoint& point = *points[j];
-        int end = j + 1 == n ? half + 1 : division;
-        int start = 0;
-        if (prevIsEnd) {
-            if (point.IsEnd()) continue;  // the gap goes on
-            start = half;
-            blockStart = static_cast<int>(vertices.size());
-        } else {
-            if (point.IsEnd()) end = half + 1;
-            start = j == 0 ? half : 0;
-        }
-        for (int i = start; i < end; ++i) {
-            float t = static_cast<float>(i) / static_cast<float>(division) - 0.5f;
-            Vec3 ring = AddTubeVertices(vertices, normals, tangents, uv, point, t, isSide, isLeftSide, sideWidth,
-                                        thickness, offset, prev, vOffset, uScale, vScale);
-            vOffset += (ring - prev).Length() * vScale;
-            prev = ring;
-        }
-        if (!prevIsEnd && (point.IsEnd() || j + 1 == n))
-            blocks.push_back({blockStart, static_cast<int>(vertices.size()) - blockStart});
-        prevIsEnd = point.IsEnd();
-    }
-
-    for (const Block& block : blocks) {
-        const int rings = block.vertexCount / 8;
-        if (block.vertexCount >= 16) {
-            for (int r = 0; r + 1 < rings; ++r)
-                for (int k = 0; k < 4; ++k) {
-                    auto a = static_cast<std::uint32_t>(block.vertexBegin + 8 * r + 2 * k);
-                    indices.insert(indices.end(), {a, a + 8, a + 1, a + 1, a + 8, a + 9});
-                }
-        }
-        GenerateTubeRid(vertices, normals, tangents, uv, indices, block.vertexBegin, true);
-        GenerateTubeRid(vertices, normals, tangents, uv, indices, block.vertexBegin + block.vertexCount - 8, false);
-    }
-
-    mesh->SetVertices(std::move(vertices));
-    mesh->SetNormals(std::move(normals));
-    mesh->SetTangents(std::move(tangents));
-    mesh->SetUv(std::move(uv));
-    mesh->SetTriangles(std::move(indices));
-    mesh->RecalculateBounds();
-    return mesh;
 }

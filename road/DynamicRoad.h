@@ -1,16 +1,13 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
-#include "platform/core/Vec4.h"
 #include "toolkit/QuadraticBSpline.h"
 #include "toolkit/QuadraticBSpline3.h"
 
@@ -51,11 +48,11 @@ public:
     /// Needs at least two active road points (std::out_of_range otherwise).
     void Generate(bool deactiveSrcPoints);
     /// The centre-line chain, one segment per road point, in road order.
-    const std::vector<std::shared_ptr<Brisko::QuadraticBSpline3>>& GetCurves() const { return routeCurves; }
+    const std::vector<std::shared_ptr<Brisko::QuadraticBSpline3>>& GetCurves() const { return routeCurves_; }
     /// P(0), the midpoint towards P(1), segment 1 at t = 0, ... , P(n-1): 2n - 1 points.
     std::vector<engine::Vec3> GetRoutePoints() const;
     /// The largest road point width.
-    float MaxWidth() const { return maxWidth; }
+    float MaxWidth() const { return maxWidth_; }
 
     /// Locates position on the road into output; false (output keeps its place, only the curvature
     /// is recomputed) when no segment is within a full road width of it. Allocates nothing.
@@ -84,37 +81,20 @@ public:
     engine::Ref<engine::MeshRenderer> rightSideRenderer;
 
 private:
-    /// A run of consecutive rings without a gap: one closed tube.
-    struct Block {
-        int vertexBegin = 0;
-        int vertexCount = 0;
-    };
-
     void CollectRoadPoints(std::vector<RoadPoint*>& pointsOut, engine::GameObject& node) const;
+    /// One centre-line and one width segment per point, each point given its own.
+    void BuildCurves(const std::vector<RoadPoint*>& points);
+    /// The floor and, with generateSide, the side walls under it.
+    void BuildMeshes(const std::vector<RoadPoint*>& points);
+    /// Shows mesh under parent through the renderer in slot, or through a new object named after the mesh
+    /// that slot then holds; adds or drops its collider as physicMaterial says.
+    engine::MeshRenderer& AttachMesh(engine::Ref<engine::MeshRenderer>& slot, engine::GameObject& parent,
+                                     const std::shared_ptr<engine::Material>& material,
+                                     const std::shared_ptr<engine::Mesh>& mesh);
     float WidthAt(int index, float t) const;
     void FillPlace(PointInfo& info, int index, float t) const;
 
-    engine::MeshRenderer* GenerateMesh(engine::MeshRenderer* currentRenderer, const std::string& name,
-                                       const std::shared_ptr<engine::Material>& material,
-                                       const std::vector<RoadPoint*>& points, int division, bool isSide,
-                                       bool isLeftSide, float sideWidth, float thickness, const engine::Vec3& offset,
-                                       const std::shared_ptr<engine::PhysicMaterial>& physicMaterial, float uScale,
-                                       float vScale);
-    static std::shared_ptr<engine::Mesh> GenerateQuadTube(const std::string& meshName,
-                                                          const std::vector<RoadPoint*>& points, bool isSide,
-                                                          bool isLeftSide, float sideWidth, float thickness,
-                                                          const engine::Vec3& offset, int division, float uScale,
-                                                          float vScale);
-    static engine::Vec3 AddTubeVertices(std::vector<engine::Vec3>& vertices, std::vector<engine::Vec3>& normals,
-                                        std::vector<engine::Vec4>& tangents, std::vector<engine::Vec2>& uv,
-                                        const RoadPoint& point, float t, bool isSide, bool isLeftSide, float sideWidth,
-                                        float thickness, const engine::Vec3& offset, const engine::Vec3& prevPoint,
-                                        float vOffset, float uScale, float vScale);
-    static void GenerateTubeRid(std::vector<engine::Vec3>& vertices, std::vector<engine::Vec3>& normals,
-                                std::vector<engine::Vec4>& tangents, std::vector<engine::Vec2>& uv,
-                                std::vector<std::uint32_t>& indices, int vertexBegin, bool isBackward);
-
-    std::vector<std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves;
-    std::vector<std::shared_ptr<Brisko::QuadraticBSpline>> widthCurves;
-    float maxWidth = 0.0f;
+    std::vector<std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves_;
+    std::vector<std::shared_ptr<Brisko::QuadraticBSpline>> widthCurves_;
+    float maxWidth_ = 0.0f;
 };

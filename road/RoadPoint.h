@@ -15,19 +15,19 @@ public:
     static void Describe(engine::Describer<RoadPoint>& d);
 
     /// The road's mesh stops here and starts again at the next point; the curves go on.
-    bool IsEnd() const { return isEnd; }
+    bool IsEnd() const { return isEnd_; }
     /// Full width, edge to edge, in world units.
-    float Width() const { return width; }
+    float Width() const { return width_; }
     /// World position of the point's object, read now.
     engine::Vec3 Position() const;
-    const std::shared_ptr<Brisko::QuadraticBSpline3>& PositionCurve() const { return positionCurve; }
-    const std::shared_ptr<Brisko::QuadraticBSpline>& WidthCurve() const { return widthCurve; }
+    const std::shared_ptr<Brisko::QuadraticBSpline3>& PositionCurve() const { return positionCurve_; }
+    const std::shared_ptr<Brisko::QuadraticBSpline>& WidthCurve() const { return widthCurve_; }
 
     void SetCurves(std::shared_ptr<Brisko::QuadraticBSpline3> position, std::shared_ptr<Brisko::QuadraticBSpline> width);
 
 private:
-    bool isEnd = false;
-    float width = 13.0f;
-    std::shared_ptr<Brisko::QuadraticBSpline3> positionCurve;
-    std::shared_ptr<Brisko::QuadraticBSpline> widthCurve;
+    bool isEnd_ = false;
+    float width_ = 13.0f;
+    std::shared_ptr<Brisko::QuadraticBSpline3> positionCurve_;
+    std::shared_ptr<Brisko::QuadraticBSpline> widthCurve_;
 };

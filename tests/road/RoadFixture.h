@@ -32,7 +32,7 @@ protected:
     }
 
     RoadPoint* AddPoint(engine::GameObject& parent, const Point& p) {
-        engine::GameObject* o = engine.CreateGameObject("P" + std::to_string(++pointCount), &parent);
+        engine::GameObject* o = engine.CreateGameObject("P" + std::to_string(++pointCount_), &parent);
         o->GetTransform().SetPosition(p.position);
         auto* point = o->AddComponent<RoadPoint>();
         Configure(*point, {{"width", p.width}, {"isEnd", p.isEnd}});
@@ -63,7 +63,7 @@ private:
     private:
         engine::GameObject& self_;
     };
-    int pointCount = 0;
+    int pointCount_ = 0;
 };
 
 inline void ExpectNear(const engine::Vec3& a, const engine::Vec3& b, float eps = 1e-4f) {
