@@ -5,6 +5,7 @@
 
 #include "platform/core/Describer.h"
 #include "platform/core/Log.h"
+#include "platform/core/ValueRefusal.h"
 #include "platform/physics/PhysicMaterialFieldReader.h"
 #include "platform/physics/detail/PhysicsState.h"
 
@@ -36,7 +37,7 @@ void BoxCollider::Describe(Describer<BoxCollider>& d) {
 
 void BoxCollider::SetSize(const Vec3& size) {
     if (!IsFinite(size)) {
-        Log::Error("BoxCollider::SetSize on '" + Name() + "': the size is not finite; ignored");
+        ValueRefusal::Refuse("BoxCollider::SetSize", *this, "the size is not finite");
         return;
     }
     size_ = size;
@@ -45,7 +46,7 @@ void BoxCollider::SetSize(const Vec3& size) {
 
 void BoxCollider::SetCenter(const Vec3& center) {
     if (!IsFinite(center)) {
-        Log::Error("BoxCollider::SetCenter on '" + Name() + "': the centre is not finite; ignored");
+        ValueRefusal::Refuse("BoxCollider::SetCenter", *this, "the centre is not finite");
         return;
     }
     center_ = center;
