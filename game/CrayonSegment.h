@@ -33,13 +33,13 @@ public:
     /// Local scale (1, max(length, 0), 1) and local position (0, y, 0).
     void SetLengthAndPositionY(float length, float y);
     void Show() { visible = true; }
-    CrayonColor ColorName() const { return colorName; }
+    CrayonColor ColorName() const { return colorName_; }
 
     static void Describe(engine::Describer<CrayonSegment>& d);
 
 private:
     void UpdateColor(const CrayonColorDefinition& crayonColorDefinition);
 
-    engine::MaterialPropertyBlock materialPropertyBlock;
-    CrayonColor colorName = CrayonColor::Red;
+    engine::MaterialPropertyBlock materialPropertyBlock_;
+    CrayonColor colorName_ = CrayonColor::Red;
 };
