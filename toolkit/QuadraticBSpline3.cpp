@@ -6,7 +6,7 @@
 
 #include "platform/core/Mathf.h"
 #include "toolkit/Equations.h"
-#include "toolkit/FixedText.h"
+#include "toolkit/detail/FixedText.h"
 
 namespace Brisko {
 
