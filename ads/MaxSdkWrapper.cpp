@@ -17,9 +17,9 @@ MaxSdkWrapper::MaxSdkWrapper(Callbacks callbacks, const std::string& sdkKey, std
         sdkInitialized_ = true;
         return;
     }
-    this->interstitialUnitId_ = std::move(interstitialUnitId);
-    this->rewardedUnitId_ = std::move(rewardedUnitId);
-    this->bannerUnitId_ = std::move(bannerUnitId);
+    interstitialUnitId_ = std::move(interstitialUnitId);
+    rewardedUnitId_ = std::move(rewardedUnitId);
+    bannerUnitId_ = std::move(bannerUnitId);
     Subscribe(sdk_.onSdkInitialized, &MaxSdkWrapper::OnSdkInitialized);
     sdk_.SetSdkKey(sdkKey);
     sdk_.InitializeSdk();

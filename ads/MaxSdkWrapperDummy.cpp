@@ -44,7 +44,7 @@ MaxSdkWrapperDummy::MaxSdkWrapperDummy(Callbacks callbacks, engine::GameObject* 
       currentEngine_(engine::Engine::Current()),
       parentTransform_(parentTransform) {
     if (currentEngine_.Module<engine::NetworkReachability>().Current() != engine::NetworkReachability::Status::None)
-        this->needsGdprConsent_ = needsGdprConsent;
+        needsGdprConsent_ = needsGdprConsent;
 }
 
 MaxSdkWrapperDummy::~MaxSdkWrapperDummy() {

@@ -5,8 +5,8 @@
 namespace Brisko {
 
 void MaxSdkWrapperDummyClickHandler::Init(MaxSdkWrapperDummy* parent, int id) {
-    this->parent_ = parent;
-    this->id_ = id;
+    parent_ = parent;
+    id_ = id;
 }
 
 void MaxSdkWrapperDummyClickHandler::OnPointerClick(const engine::PointerEventData&) {

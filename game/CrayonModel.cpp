@@ -14,7 +14,7 @@
 void CrayonModel::Describe(engine::Describer<CrayonModel>& d) { d.Field("segmentPrefab", &CrayonModel::segmentPrefab); }
 
 void CrayonModel::ManualStart(const CrayonColorDefinition& colorDefinition) {
-    this->colorDefinition_ = colorDefinition;
+    colorDefinition_ = colorDefinition;
     segments_.clear();
 }
 

@@ -10,11 +10,11 @@
 void CrayonSegment::Describe(engine::Describer<CrayonSegment>& d) { d.Field("myRenderer", &CrayonSegment::myRenderer); }
 
 void CrayonSegment::ManualStart(CrayonColor colorName, const CrayonColorDefinition& crayonColorDefinition,
-                                const engine::Vec3& localPosition, bool visible) {
+                                const engine::Vec3& localPosition, bool startVisible) {
     GetTransform().SetLocalPosition(localPosition);
-    this->colorName_ = colorName;
+    colorName_ = colorName;
     UpdateColor(crayonColorDefinition);
-    this->visible = visible;
+    visible = startVisible;
 }
 
 void CrayonSegment::ManualUpdate(float) {

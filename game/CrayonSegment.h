@@ -27,7 +27,7 @@ public:
 
     using ManualUpdatableBehaviour::ManualStart;
     void ManualStart(CrayonColor colorName, const CrayonColorDefinition& crayonColorDefinition,
-                     const engine::Vec3& localPosition, bool visible);
+                     const engine::Vec3& localPosition, bool startVisible);
     /// Turns the renderer on exactly while visible and the local scale's y is above 0.
     void ManualUpdate(float deltaTime) override;
     /// Local scale (1, max(length, 0), 1) and local position (0, y, 0).

@@ -7,12 +7,12 @@ void Tracking3PointAnimaion::Play(float duration, const engine::Vec3& midPoint, 
                                   engine::Transform& trackingTransform, engine::Transform& targetTransform) {
     time_ = 0.0f;
     started_ = true;
-    this->duration_ = duration;
+    duration_ = duration;
     beginPoint_ = trackingTransform.InverseTransformPoint(targetTransform.Position());
-    this->midPoint_ = midPoint;
-    this->endPoint_ = endPoint;
-    this->trackingTransform_ = &trackingTransform;
-    this->targetTransform_ = &targetTransform;
+    midPoint_ = midPoint;
+    endPoint_ = endPoint;
+    trackingTransform_ = &trackingTransform;
+    targetTransform_ = &targetTransform;
 }
 
 bool Tracking3PointAnimaion::Playing() const {

@@ -179,7 +179,7 @@ TEST_P(MainOffTheFloorTest, TheTrailPointIsTransparentAndTheCrayonKeepsItsLength
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, MainOffTheFloorTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "OnAPlank" : "InTheAir"; });
+                         [](const ::testing::TestParamInfo<bool>& caseInfo) { return caseInfo.param ? "OnAPlank" : "InTheAir"; });
 
 TEST_F(MainTest, ALossReloadsTheSameLevelAfterTwoSecondsAndStoresNothing) {
     StoreLevelIndex(5);
@@ -321,8 +321,8 @@ INSTANTIATE_TEST_SUITE_P(Templates, MainContentErrorTest,
                                            ContentErrorCase{-1, 4, "Levels/Level4"},
                                            ContentErrorCase{-5, 0, "Levels/Level0"},
                                            ContentErrorCase{7, 2, "レベル:Level2"}),
-                         [](const ::testing::TestParamInfo<ContentErrorCase>& info) {
-                             const int stored = info.param.stored;
+                         [](const ::testing::TestParamInfo<ContentErrorCase>& caseInfo) {
+                             const int stored = caseInfo.param.stored;
                              return std::string(stored < 0 ? "StoredMinus" : "Stored") + std::to_string(std::abs(stored));
                          });
 

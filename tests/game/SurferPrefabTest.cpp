@@ -152,9 +152,9 @@ TEST_F(SurferPrefabTest, ThroughTheLoopItBobsAndSwaysWithItsFeetPlantedAndArmsOu
         const float hips = Part("Hips").GetTransform().LocalPosition().y;
         hipsLow = std::min(hipsLow, hips);
         hipsHigh = std::max(hipsHigh, hips);
-        const float arm = Part("Hips/Torso/ArmL").GetTransform().LocalRotation().EulerAngles().z;
-        armLow = std::min(armLow, arm);
-        armHigh = std::max(armHigh, arm);
+        const float armRoll = Part("Hips/Torso/ArmL").GetTransform().LocalRotation().EulerAngles().z;
+        armLow = std::min(armLow, armRoll);
+        armHigh = std::max(armHigh, armRoll);
 
         std::vector<engine::Vec3> feet;
         for (const char* leg : {"Hips/LegL", "Hips/LegR"}) {

@@ -81,7 +81,7 @@ TEST_P(CommittedLevel, SceneryStandsOffTheRoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CommittedLevel, ::testing::Range(0, LevelFixture::kLevelCount),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+                         [](const auto& caseInfo) { return "Level" + std::to_string(caseInfo.param); });
 
 /// What the level sequence must grow or shrink along.
 struct Difficulty {
