@@ -11,18 +11,18 @@ const engine::ColorF kBannerBackground{1.0f, 1.0f, 1.0f, 0.8f};
 
 MaxSdkWrapper::MaxSdkWrapper(Callbacks callbacks, const std::string& sdkKey, std::string interstitialUnitId,
                              std::string rewardedUnitId, std::string bannerUnitId)
-    : MaxSdkWrapperBase(std::move(callbacks)), sdk(engine::Engine::Current().Module<engine::MaxSdk>()) {
+    : MaxSdkWrapperBase(std::move(callbacks)), sdk_(engine::Engine::Current().Module<engine::MaxSdk>()) {
     if (sdkKey.empty()) {
         engine::Log::Error("MaxSdkWrapper: key is empty.");
-        sdkInitialized = true;
+        sdkInitialized_ = true;
         return;
     }
-    this->interstitialUnitId = std::move(interstitialUnitId);
-    this->rewardedUnitId = std::move(rewardedUnitId);
-    this->bannerUnitId = std::move(bannerUnitId);
-    Subscribe(sdk.onSdkInitialized, &MaxSdkWrapper::OnSdkInitialized);
-    sdk.SetSdkKey(sdkKey);
-    sdk.InitializeSdk();
+    interstitialUnitId_ = std::move(interstitialUnitId);
+    rewardedUnitId_ = std::move(rewardedUnitId);
+    bannerUnitId_ = std::move(bannerUnitId);
+    Subscribe(sdk_.onSdkInitialized, &MaxSdkWrapper::OnSdkInitialized);
+    sdk_.SetSdkKey(sdkKey);
+    sdk_.InitializeSdk();
 }
 
 void MaxSdkWrapper::OnSdkInitialized(const engine::MaxSdk::SdkConfiguration& config) {
@@ -30,152 +30,152 @@ void MaxSdkWrapper::OnSdkInitialized(const engine::MaxSdk::SdkConfiguration& con
     engine::Log::Info("MaxSdkBase.ConsentDialogState= " +
                       std::string(engine::MaxSdk::ConsentDialogStateName(config.consentDialogState)));
     switch (config.consentDialogState) {
-        case State::Unknown: needsConsentDialog.reset(); break;
-        case State::Applies: needsConsentDialog = true; break;
-        case State::DoesNotApply: needsConsentDialog = false; break;
+        case State::Unknown: needsConsentDialog_.reset(); break;
+        case State::Applies: needsConsentDialog_ = true; break;
+        case State::DoesNotApply: needsConsentDialog_ = false; break;
     }
-    sdkInitialized = true;
+    sdkInitialized_ = true;
 }
 
 void MaxSdkWrapper::Start() {
     if (NeedsGdprConsent() == true) {
         engine::Log::Info("MaxSdkWrapper.Start() : MaxSdk.SetHasUserConsent(true)");
-        sdk.SetHasUserConsent(true);
+        sdk_.SetHasUserConsent(true);
     }
     InitializeInterstitial();
     InitializeRewarded();
 }
 
 void MaxSdkWrapper::InitializeInterstitial() {
-    if (!sdkInitialized || interstitialUnitId.empty()) return;
-    Subscribe(sdk.onInterstitialAdLoadFailed, &MaxSdkWrapper::OnInterstitialLoadFailedEvent);
-    Subscribe(sdk.onInterstitialAdFailedToDisplay, &MaxSdkWrapper::OnInterstitialAdFailedToDisplayEvent);
-    Subscribe(sdk.onInterstitialAdDisplayed, &MaxSdkWrapper::OnInterstitialDisplayedEvent);
-    Subscribe(sdk.onInterstitialAdClicked, &MaxSdkWrapper::OnInterstitialClickedEvent);
-    Subscribe(sdk.onInterstitialAdHidden, &MaxSdkWrapper::OnInterstitialHiddenEvent);
-    Subscribe(sdk.onInterstitialAdRevenuePaid, &MaxSdkWrapper::OnInterstitialRevenuePaid);
-    interstitialInitialized = true;
+    if (!sdkInitialized_ || interstitialUnitId_.empty()) return;
+    Subscribe(sdk_.onInterstitialAdLoadFailed, &MaxSdkWrapper::OnInterstitialLoadFailedEvent);
+    Subscribe(sdk_.onInterstitialAdFailedToDisplay, &MaxSdkWrapper::OnInterstitialAdFailedToDisplayEvent);
+    Subscribe(sdk_.onInterstitialAdDisplayed, &MaxSdkWrapper::OnInterstitialDisplayedEvent);
+    Subscribe(sdk_.onInterstitialAdClicked, &MaxSdkWrapper::OnInterstitialClickedEvent);
+    Subscribe(sdk_.onInterstitialAdHidden, &MaxSdkWrapper::OnInterstitialHiddenEvent);
+    Subscribe(sdk_.onInterstitialAdRevenuePaid, &MaxSdkWrapper::OnInterstitialRevenuePaid);
+    interstitialInitialized_ = true;
 }
 
 void MaxSdkWrapper::InitializeRewarded() {
-    if (!sdkInitialized || rewardedUnitId.empty()) return;
-    Subscribe(sdk.onRewardedAdLoadFailed, &MaxSdkWrapper::OnRewardedAdLoadFailedEvent);
-    Subscribe(sdk.onRewardedAdFailedToDisplay, &MaxSdkWrapper::OnRewardedAdFailedToDisplayEvent);
-    Subscribe(sdk.onRewardedAdDisplayed, &MaxSdkWrapper::OnRewardedAdDisplayedEvent);
-    Subscribe(sdk.onRewardedAdClicked, &MaxSdkWrapper::OnRewardedAdClickedEvent);
-    Subscribe(sdk.onRewardedAdReceivedReward, &MaxSdkWrapper::OnRewardedAdReceivedRewardEvent);
-    Subscribe(sdk.onRewardedAdHidden, &MaxSdkWrapper::OnRewardedAdHiddenEvent);
-    Subscribe(sdk.onRewardedAdRevenuePaid, &MaxSdkWrapper::OnRewardedAdRevenuePaidEvent);
-    rewardedInitialized = true;
+    if (!sdkInitialized_ || rewardedUnitId_.empty()) return;
+    Subscribe(sdk_.onRewardedAdLoadFailed, &MaxSdkWrapper::OnRewardedAdLoadFailedEvent);
+    Subscribe(sdk_.onRewardedAdFailedToDisplay, &MaxSdkWrapper::OnRewardedAdFailedToDisplayEvent);
+    Subscribe(sdk_.onRewardedAdDisplayed, &MaxSdkWrapper::OnRewardedAdDisplayedEvent);
+    Subscribe(sdk_.onRewardedAdClicked, &MaxSdkWrapper::OnRewardedAdClickedEvent);
+    Subscribe(sdk_.onRewardedAdReceivedReward, &MaxSdkWrapper::OnRewardedAdReceivedRewardEvent);
+    Subscribe(sdk_.onRewardedAdHidden, &MaxSdkWrapper::OnRewardedAdHiddenEvent);
+    Subscribe(sdk_.onRewardedAdRevenuePaid, &MaxSdkWrapper::OnRewardedAdRevenuePaidEvent);
+    rewardedInitialized_ = true;
 }
 
 bool MaxSdkWrapper::StartBanner() {
-    if (!sdkInitialized || bannerUnitId.empty()) return false;
-    Subscribe(sdk.onBannerAdClicked, &MaxSdkWrapper::OnBannerAdClickedEvent);
-    Subscribe(sdk.onBannerAdLoaded, &MaxSdkWrapper::OnBannerAdLoadedEvent);
-    Subscribe(sdk.onBannerAdRevenuePaid, &MaxSdkWrapper::OnBannerAdRevenuePaid);
-    sdk.CreateBanner(bannerUnitId, engine::MaxSdk::BannerPosition::BottomCenter);
-    sdk.SetBannerBackgroundColor(bannerUnitId, kBannerBackground);
-    sdk.ShowBanner(bannerUnitId);
+    if (!sdkInitialized_ || bannerUnitId_.empty()) return false;
+    Subscribe(sdk_.onBannerAdClicked, &MaxSdkWrapper::OnBannerAdClickedEvent);
+    Subscribe(sdk_.onBannerAdLoaded, &MaxSdkWrapper::OnBannerAdLoadedEvent);
+    Subscribe(sdk_.onBannerAdRevenuePaid, &MaxSdkWrapper::OnBannerAdRevenuePaid);
+    sdk_.CreateBanner(bannerUnitId_, engine::MaxSdk::BannerPosition::BottomCenter);
+    sdk_.SetBannerBackgroundColor(bannerUnitId_, kBannerBackground);
+    sdk_.ShowBanner(bannerUnitId_);
     return false;
 }
 
 void MaxSdkWrapper::HideBanner() {
-    if (sdkInitialized && !bannerUnitId.empty()) sdk.HideBanner(bannerUnitId);
+    if (sdkInitialized_ && !bannerUnitId_.empty()) sdk_.HideBanner(bannerUnitId_);
 }
 
 bool MaxSdkWrapper::InterstitialReady() const {
-    return interstitialInitialized && sdk.IsInterstitialReady(interstitialUnitId);
+    return interstitialInitialized_ && sdk_.IsInterstitialReady(interstitialUnitId_);
 }
 
-bool MaxSdkWrapper::RewardedReady() const { return rewardedInitialized && sdk.IsRewardedAdReady(rewardedUnitId); }
+bool MaxSdkWrapper::RewardedReady() const { return rewardedInitialized_ && sdk_.IsRewardedAdReady(rewardedUnitId_); }
 
 void MaxSdkWrapper::LoadInterstitial() {
-    if (interstitialInitialized) sdk.LoadInterstitial(interstitialUnitId);
+    if (interstitialInitialized_) sdk_.LoadInterstitial(interstitialUnitId_);
 }
 
 void MaxSdkWrapper::LoadRewarded() {
-    if (rewardedInitialized) sdk.LoadRewardedAd(rewardedUnitId);
+    if (rewardedInitialized_) sdk_.LoadRewardedAd(rewardedUnitId_);
 }
 
 void MaxSdkWrapper::ShowInterstitial() {
     if (!InterstitialReady()) {
-        Call(callbacks.OnInterstitialLoadFailed);
+        Call(callbacks_.OnInterstitialLoadFailed);
         return;
     }
     engine::Log::Info("MaxSdk.ShowInterstitial");
-    sdk.ShowInterstitial(interstitialUnitId);
+    sdk_.ShowInterstitial(interstitialUnitId_);
 }
 
 void MaxSdkWrapper::ShowRewarded() {
     if (!RewardedReady()) {
-        Call(callbacks.OnRewardedLoadFailed);
+        Call(callbacks_.OnRewardedLoadFailed);
         return;
     }
     engine::Log::Info("MaxSdk.ShowRewarded");
-    sdk.ShowRewardedAd(rewardedUnitId);
+    sdk_.ShowRewardedAd(rewardedUnitId_);
 }
 
 void MaxSdkWrapper::ShowMediationDebugger() {
-    if (sdkInitialized) sdk.ShowMediationDebugger();
+    if (sdkInitialized_) sdk_.ShowMediationDebugger();
 }
 
 // Handlers: the SDK's arguments are dropped; revenue events pass the revenue on only when there is some.
 
-void MaxSdkWrapper::OnBannerAdClickedEvent(const std::string&, const AdInfo&) { Call(callbacks.OnBannerClicked); }
+void MaxSdkWrapper::OnBannerAdClickedEvent(const std::string&, const AdInfo&) { Call(callbacks_.OnBannerClicked); }
 
-void MaxSdkWrapper::OnBannerAdLoadedEvent(const std::string&, const AdInfo&) { Call(callbacks.OnBannerLoaded); }
+void MaxSdkWrapper::OnBannerAdLoadedEvent(const std::string&, const AdInfo&) { Call(callbacks_.OnBannerLoaded); }
 
 void MaxSdkWrapper::OnBannerAdRevenuePaid(const std::string&, const AdInfo& info) {
-    if (info.revenue > 0.0) Call(callbacks.OnBannerRevenuePaid, info.revenue);
+    if (info.revenue > 0.0) Call(callbacks_.OnBannerRevenuePaid, info.revenue);
 }
 
 void MaxSdkWrapper::OnInterstitialLoadFailedEvent(const std::string&, const ErrorInfo&) {
-    Call(callbacks.OnInterstitialLoadFailed);
+    Call(callbacks_.OnInterstitialLoadFailed);
 }
 
 void MaxSdkWrapper::OnInterstitialAdFailedToDisplayEvent(const std::string&, const ErrorInfo&, const AdInfo&) {
-    Call(callbacks.OnInterstitialFailedToDisplay);
+    Call(callbacks_.OnInterstitialFailedToDisplay);
 }
 
 void MaxSdkWrapper::OnInterstitialDisplayedEvent(const std::string&, const AdInfo&) {
-    Call(callbacks.OnInterstitialDisplayed);
+    Call(callbacks_.OnInterstitialDisplayed);
 }
 
 void MaxSdkWrapper::OnInterstitialClickedEvent(const std::string&, const AdInfo&) {
-    Call(callbacks.OnInterstitialClicked);
+    Call(callbacks_.OnInterstitialClicked);
 }
 
 void MaxSdkWrapper::OnInterstitialHiddenEvent(const std::string&, const AdInfo&) {
-    Call(callbacks.OnInterstitialHidden);
+    Call(callbacks_.OnInterstitialHidden);
 }
 
 void MaxSdkWrapper::OnInterstitialRevenuePaid(const std::string&, const AdInfo& info) {
-    if (info.revenue > 0.0) Call(callbacks.OnInterstitialRevenuePaid, info.revenue);
+    if (info.revenue > 0.0) Call(callbacks_.OnInterstitialRevenuePaid, info.revenue);
 }
 
 void MaxSdkWrapper::OnRewardedAdLoadFailedEvent(const std::string&, const ErrorInfo&) {
-    Call(callbacks.OnRewardedLoadFailed);
+    Call(callbacks_.OnRewardedLoadFailed);
 }
 
 void MaxSdkWrapper::OnRewardedAdFailedToDisplayEvent(const std::string&, const ErrorInfo&, const AdInfo&) {
-    Call(callbacks.OnRewardedFailedToDisplay);
+    Call(callbacks_.OnRewardedFailedToDisplay);
 }
 
 void MaxSdkWrapper::OnRewardedAdDisplayedEvent(const std::string&, const AdInfo&) {
-    Call(callbacks.OnRewardedDisplayed);
+    Call(callbacks_.OnRewardedDisplayed);
 }
 
-void MaxSdkWrapper::OnRewardedAdClickedEvent(const std::string&, const AdInfo&) { Call(callbacks.OnRewardedClicked); }
+void MaxSdkWrapper::OnRewardedAdClickedEvent(const std::string&, const AdInfo&) { Call(callbacks_.OnRewardedClicked); }
 
 void MaxSdkWrapper::OnRewardedAdReceivedRewardEvent(const std::string&, const engine::MaxSdk::Reward&, const AdInfo&) {
-    Call(callbacks.OnRewardedReceivedReward);
+    Call(callbacks_.OnRewardedReceivedReward);
 }
 
-void MaxSdkWrapper::OnRewardedAdHiddenEvent(const std::string&, const AdInfo&) { Call(callbacks.OnRewardedHidden); }
+void MaxSdkWrapper::OnRewardedAdHiddenEvent(const std::string&, const AdInfo&) { Call(callbacks_.OnRewardedHidden); }
 
 void MaxSdkWrapper::OnRewardedAdRevenuePaidEvent(const std::string&, const AdInfo& info) {
-    if (info.revenue > 0.0) Call(callbacks.OnRewardedRevenuePaid, info.revenue);
+    if (info.revenue > 0.0) Call(callbacks_.OnRewardedRevenuePaid, info.revenue);
 }
 
 }  // namespace Brisko

@@ -29,8 +29,8 @@ public:
     /// Returns false in every case.
     bool StartBanner() override;
     void HideBanner() override;
-    bool SdkReady() override { return sdkInitialized; }
-    std::optional<bool> NeedsGdprConsent() const override { return needsConsentDialog; }
+    bool SdkReady() override { return sdkInitialized_; }
+    std::optional<bool> NeedsGdprConsent() const override { return needsConsentDialog_; }
     bool InterstitialReady() const override;
     bool RewardedReady() const override;
     void LoadInterstitial() override;
@@ -71,18 +71,18 @@ private:
     /// Subscribes a member handler; it stays subscribed while this wrapper lives.
     template <class... Args>
     void Subscribe(engine::SdkEvent<Args...>& event, void (MaxSdkWrapper::*handler)(const Args&...)) {
-        subscriptions.push_back(event.Subscribe([this, handler](const Args&... args) { (this->*handler)(args...); }));
+        subscriptions_.push_back(event.Subscribe([this, handler](const Args&... args) { (this->*handler)(args...); }));
     }
 
-    engine::MaxSdk& sdk;
-    bool sdkInitialized = false;
-    bool interstitialInitialized = false;
-    bool rewardedInitialized = false;
-    std::string interstitialUnitId;
-    std::string rewardedUnitId;
-    std::string bannerUnitId;
-    std::optional<bool> needsConsentDialog;
-    std::vector<engine::SdkSubscription> subscriptions;
+    engine::MaxSdk& sdk_;
+    bool sdkInitialized_ = false;
+    bool interstitialInitialized_ = false;
+    bool rewardedInitialized_ = false;
+    std::string interstitialUnitId_;
+    std::string rewardedUnitId_;
+    std::string bannerUnitId_;
+    std::optional<bool> needsConsentDialog_;
+    std::vector<engine::SdkSubscription> subscriptions_;
 };
 
 }  // namespace Brisko

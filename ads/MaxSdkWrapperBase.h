@@ -34,7 +34,7 @@ public:
         std::function<void(double)> OnRewardedRevenuePaid;
     };
 
-    explicit MaxSdkWrapperBase(Callbacks callbacks) : callbacks(std::move(callbacks)) {}
+    explicit MaxSdkWrapperBase(Callbacks callbacks) : callbacks_(std::move(callbacks)) {}
     virtual ~MaxSdkWrapperBase() = default;
     MaxSdkWrapperBase(const MaxSdkWrapperBase&) = delete;
     MaxSdkWrapperBase& operator=(const MaxSdkWrapperBase&) = delete;
@@ -64,7 +64,7 @@ protected:
         if (callback) callback(args...);
     }
 
-    Callbacks callbacks;
+    Callbacks callbacks_;
 };
 
 }  // namespace Brisko

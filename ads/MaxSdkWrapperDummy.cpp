@@ -41,32 +41,32 @@ std::string_view LoadStateName(MaxSdkWrapperDummy::LoadState state) {
 
 MaxSdkWrapperDummy::MaxSdkWrapperDummy(Callbacks callbacks, engine::GameObject* parentTransform, bool needsGdprConsent)
     : MaxSdkWrapperBase(std::move(callbacks)),
-      currentEngine(engine::Engine::Current()),
-      parentTransform(parentTransform) {
-    if (currentEngine.Module<engine::NetworkReachability>().Current() != engine::NetworkReachability::Status::None)
-        this->needsGdprConsent = needsGdprConsent;
+      currentEngine_(engine::Engine::Current()),
+      parentTransform_(parentTransform) {
+    if (currentEngine_.Module<engine::NetworkReachability>().Current() != engine::NetworkReachability::Status::None)
+        needsGdprConsent_ = needsGdprConsent;
 }
 
 MaxSdkWrapperDummy::~MaxSdkWrapperDummy() {
-    if (!canvas) return;
-    for (auto* handler : canvas->GetComponentsInChildren<MaxSdkWrapperDummyClickHandler>(true))
+    if (!canvas_) return;
+    for (auto* handler : canvas_->GetComponentsInChildren<MaxSdkWrapperDummyClickHandler>(true))
         handler->Init(nullptr, handler->Id());
-    engine::Destroy(&canvas->GetGameObject());
+    engine::Destroy(&canvas_->GetGameObject());
 }
 
 void MaxSdkWrapperDummy::Start() {
-    engine::GameObject* canvasObject = currentEngine.CreateGameObject("dummyAdCanvas");
-    canvasObject->SetParent(parentTransform.Get(), true);
-    canvas = canvasObject->AddComponent<engine::Canvas>();
-    canvas->SetSortingOrder(kCanvasSortingOrder);
+    engine::GameObject* canvasObject = currentEngine_.CreateGameObject("dummyAdCanvas");
+    canvasObject->SetParent(parentTransform_.Get(), true);
+    canvas_ = canvasObject->AddComponent<engine::Canvas>();
+    canvas_->SetSortingOrder(kCanvasSortingOrder);
     canvasObject->AddComponent<engine::GraphicRaycaster>();
-    image = AddImage("dummyAdImage", {0.1f, 0.1f}, {0.9f, 0.9f}, {0.5f, 0.5f}, regionIdMain);
-    bannerImage = AddImage("dummyBannerImage", {0.0f, 0.0f}, {1.0f, 0.1f}, {0.5f, 0.0f}, regionIdBanner);
+    image_ = AddImage("dummyAdImage", {0.1f, 0.1f}, {0.9f, 0.9f}, {0.5f, 0.5f}, regionIdMain);
+    bannerImage_ = AddImage("dummyBannerImage", {0.0f, 0.0f}, {1.0f, 0.1f}, {0.5f, 0.0f}, regionIdBanner);
 }
 
 engine::Image* MaxSdkWrapperDummy::AddImage(const char* name, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
                                             engine::Vec2 pivot, int regionId) {
-    engine::GameObject* object = currentEngine.CreateGameObject(name, &canvas->GetGameObject());
+    engine::GameObject* object = currentEngine_.CreateGameObject(name, &canvas_->GetGameObject());
     auto* rect = object->AddComponent<engine::RectTransform>();
     rect->SetAnchorMin(anchorMin);
     rect->SetAnchorMax(anchorMax);
@@ -85,18 +85,18 @@ void MaxSdkWrapperDummy::SetShown(const engine::Ref<engine::Image>& target, bool
 }
 
 bool MaxSdkWrapperDummy::StartBanner() {
-    SetShown(bannerImage, true);
+    SetShown(bannerImage_, true);
     return true;
 }
 
 void MaxSdkWrapperDummy::HideBanner() {
     engine::Log::Info("Disable banner");
-    SetShown(bannerImage, false);
+    SetShown(bannerImage_, false);
 }
 
 bool MaxSdkWrapperDummy::SdkReady() {
-    if (!sdkReady && currentEngine.GetRandom().Value() < kStartUpChancePerPoll) sdkReady = true;
-    return sdkReady;
+    if (!sdkReady_ && currentEngine_.GetRandom().Value() < kStartUpChancePerPoll) sdkReady_ = true;
+    return sdkReady_;
 }
 
 void MaxSdkWrapperDummy::StartLoad(LoadState& state, float& timer, std::string_view busyLine) {
@@ -104,24 +104,24 @@ void MaxSdkWrapperDummy::StartLoad(LoadState& state, float& timer, std::string_v
         engine::Log::Error(std::string(busyLine) + std::string(LoadStateName(state)));
         return;
     }
-    timer = currentEngine.GetRandom().Range(kMinLoadSeconds, kMaxLoadSeconds);
+    timer = currentEngine_.GetRandom().Range(kMinLoadSeconds, kMaxLoadSeconds);
     state = LoadState::Loading;
 }
 
 void MaxSdkWrapperDummy::LoadInterstitial() {
-    StartLoad(interstitialLoadState, interstitialLoadTimer, "MaxSdkWrapperDummy.LoadInterstitial : busy! ");
+    StartLoad(interstitialLoadState_, interstitialLoadTimer_, "MaxSdkWrapperDummy.LoadInterstitial : busy! ");
 }
 
 void MaxSdkWrapperDummy::LoadRewarded() {
-    StartLoad(rewardedLoadState, rewardedLoadTimer, "MaxSdkWrapperDummy.LoadRewarded : busy! ");
+    StartLoad(rewardedLoadState_, rewardedLoadTimer_, "MaxSdkWrapperDummy.LoadRewarded : busy! ");
 }
 
 void MaxSdkWrapperDummy::ShowInterstitial() {
-    if (InterstitialReady()) interstitialRequested = true;
+    if (InterstitialReady()) interstitialRequested_ = true;
 }
 
 void MaxSdkWrapperDummy::ShowRewarded() {
-    if (RewardedReady()) rewardedRequested = true;
+    if (RewardedReady()) rewardedRequested_ = true;
 }
 
 void MaxSdkWrapperDummy::UpdateLoad(LoadState& state, float& timer, const std::function<void()>& onLoadFailed,
@@ -129,7 +129,7 @@ void MaxSdkWrapperDummy::UpdateLoad(LoadState& state, float& timer, const std::f
     if (state != LoadState::Loading) return;
     timer -= dt;
     if (timer > kTimeTolerance) return;
-    if (currentEngine.GetRandom().Value() < loadFailureProbability) {
+    if (currentEngine_.GetRandom().Value() < loadFailureProbability) {
         state = LoadState::None;
         Call(onLoadFailed);
     } else {
@@ -142,59 +142,59 @@ void MaxSdkWrapperDummy::StartShow(LoadState& state, bool& requested, const std:
                                    float appearDelay) {
     if (state != LoadState::Ready) return;
     state = LoadState::None;
-    if (currentEngine.GetRandom().Value() < displayFailureProbability) {
+    if (currentEngine_.GetRandom().Value() < displayFailureProbability) {
         Call(onFailedToDisplay);
         requested = false;
     } else {
-        startTimer = appearDelay;
-        endTimer = kOnScreenSeconds;
+        startTimer_ = appearDelay;
+        endTimer_ = kOnScreenSeconds;
     }
 }
 
 void MaxSdkWrapperDummy::Update() {
-    if (!sdkReady) return;
-    const float dt = currentEngine.GetTime().unscaledDeltaTime;
-    UpdateLoad(interstitialLoadState, interstitialLoadTimer, callbacks.OnInterstitialLoadFailed,
+    if (!sdkReady_) return;
+    const float dt = currentEngine_.GetTime().unscaledDeltaTime;
+    UpdateLoad(interstitialLoadState_, interstitialLoadTimer_, callbacks_.OnInterstitialLoadFailed,
                "Dummy Interstitial Loaded.", dt);
-    UpdateLoad(rewardedLoadState, rewardedLoadTimer, callbacks.OnRewardedLoadFailed, "Dummy Rewarded Loaded.", dt);
+    UpdateLoad(rewardedLoadState_, rewardedLoadTimer_, callbacks_.OnRewardedLoadFailed, "Dummy Rewarded Loaded.", dt);
 
-    if (startTimer > kTimeTolerance) {
-        startTimer -= dt;
-        if (startTimer <= kTimeTolerance) {
-            Call(interstitialRequested ? callbacks.OnInterstitialDisplayed : callbacks.OnRewardedDisplayed);
-            SetShown(image, true);
+    if (startTimer_ > kTimeTolerance) {
+        startTimer_ -= dt;
+        if (startTimer_ <= kTimeTolerance) {
+            Call(interstitialRequested_ ? callbacks_.OnInterstitialDisplayed : callbacks_.OnRewardedDisplayed);
+            SetShown(image_, true);
         }
-    } else if (endTimer > kTimeTolerance) {
-        endTimer -= dt;
-        if (endTimer <= kTimeTolerance) {
-            SetShown(image, false);
-            if (interstitialRequested) {
-                Call(callbacks.OnInterstitialHidden);
-            } else if (rewardedRequested) {
-                if (currentEngine.GetRandom().Value() < rewardAcceptProbability)
-                    Call(callbacks.OnRewardedReceivedReward);
-                Call(callbacks.OnRewardedHidden);
+    } else if (endTimer_ > kTimeTolerance) {
+        endTimer_ -= dt;
+        if (endTimer_ <= kTimeTolerance) {
+            SetShown(image_, false);
+            if (interstitialRequested_) {
+                Call(callbacks_.OnInterstitialHidden);
+            } else if (rewardedRequested_) {
+                if (currentEngine_.GetRandom().Value() < rewardAcceptProbability)
+                    Call(callbacks_.OnRewardedReceivedReward);
+                Call(callbacks_.OnRewardedHidden);
             }
             // A rewarded request made during an interstitial goes with it, without a callback.
-            interstitialRequested = false;
-            rewardedRequested = false;
+            interstitialRequested_ = false;
+            rewardedRequested_ = false;
         }
-    } else if (interstitialRequested) {
-        StartShow(interstitialLoadState, interstitialRequested, callbacks.OnInterstitialFailedToDisplay,
+    } else if (interstitialRequested_) {
+        StartShow(interstitialLoadState_, interstitialRequested_, callbacks_.OnInterstitialFailedToDisplay,
                   kInterstitialAppearSeconds);
-    } else if (rewardedRequested) {
-        StartShow(rewardedLoadState, rewardedRequested, callbacks.OnRewardedFailedToDisplay, kRewardedAppearSeconds);
+    } else if (rewardedRequested_) {
+        StartShow(rewardedLoadState_, rewardedRequested_, callbacks_.OnRewardedFailedToDisplay, kRewardedAppearSeconds);
     }
 }
 
 void MaxSdkWrapperDummy::OnClick(int id) {
     if (id == regionIdMain) {
-        if (interstitialRequested)
-            Call(callbacks.OnInterstitialClicked);
-        else if (rewardedRequested)
-            Call(callbacks.OnRewardedClicked);
+        if (interstitialRequested_)
+            Call(callbacks_.OnInterstitialClicked);
+        else if (rewardedRequested_)
+            Call(callbacks_.OnRewardedClicked);
     } else if (id == regionIdBanner) {
-        Call(callbacks.OnBannerClicked);
+        Call(callbacks_.OnBannerClicked);
     }
 }
 

@@ -46,9 +46,9 @@ public:
     void HideBanner() override;
     /// Each poll before start-up has a 1 % chance of finishing it.
     bool SdkReady() override;
-    std::optional<bool> NeedsGdprConsent() const override { return needsGdprConsent; }
-    bool InterstitialReady() const override { return interstitialLoadState == LoadState::Ready; }
-    bool RewardedReady() const override { return rewardedLoadState == LoadState::Ready; }
+    std::optional<bool> NeedsGdprConsent() const override { return needsGdprConsent_; }
+    bool InterstitialReady() const override { return interstitialLoadState_ == LoadState::Ready; }
+    bool RewardedReady() const override { return rewardedLoadState_ == LoadState::Ready; }
     /// Logs an error and changes nothing while a load is running or an ad is ready.
     void LoadInterstitial() override;
     void LoadRewarded() override;
@@ -74,21 +74,21 @@ private:
     static void SetShown(const engine::Ref<engine::Image>& target, bool shown);
 
     /// The engine current at construction: its Random, real-time delta, reachability and scene.
-    engine::Engine& currentEngine;
-    engine::Ref<engine::Canvas> canvas;
-    engine::Ref<engine::Image> image;
-    engine::Ref<engine::Image> bannerImage;
-    std::optional<bool> needsGdprConsent;
-    engine::Ref<engine::GameObject> parentTransform;
-    LoadState interstitialLoadState = LoadState::None;
-    LoadState rewardedLoadState = LoadState::None;
-    float interstitialLoadTimer = 0.0f;
-    float rewardedLoadTimer = 0.0f;
-    bool interstitialRequested = false;
-    bool rewardedRequested = false;
-    float startTimer = 0.0f;
-    float endTimer = 0.0f;
-    bool sdkReady = false;
+    engine::Engine& currentEngine_;
+    engine::Ref<engine::Canvas> canvas_;
+    engine::Ref<engine::Image> image_;
+    engine::Ref<engine::Image> bannerImage_;
+    std::optional<bool> needsGdprConsent_;
+    engine::Ref<engine::GameObject> parentTransform_;
+    LoadState interstitialLoadState_ = LoadState::None;
+    LoadState rewardedLoadState_ = LoadState::None;
+    float interstitialLoadTimer_ = 0.0f;
+    float rewardedLoadTimer_ = 0.0f;
+    bool interstitialRequested_ = false;
+    bool rewardedRequested_ = false;
+    float startTimer_ = 0.0f;
+    float endTimer_ = 0.0f;
+    bool sdkReady_ = false;
 };
 
 }  // namespace Brisko

@@ -5,12 +5,12 @@
 namespace Brisko {
 
 void MaxSdkWrapperDummyClickHandler::Init(MaxSdkWrapperDummy* parent, int id) {
-    this->parent = parent;
-    this->id = id;
+    parent_ = parent;
+    id_ = id;
 }
 
 void MaxSdkWrapperDummyClickHandler::OnPointerClick(const engine::PointerEventData&) {
-    if (parent) parent->OnClick(id);
+    if (parent_) parent_->OnClick(id_);
 }
 
 }  // namespace Brisko

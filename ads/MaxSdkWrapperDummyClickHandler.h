@@ -12,13 +12,13 @@ class MaxSdkWrapperDummyClickHandler final : public engine::Behaviour, public en
 public:
     /// parent may be nullptr: clicks then do nothing. The placeholder clears it before it goes away.
     void Init(MaxSdkWrapperDummy* parent, int id);
-    int Id() const { return id; }
+    int Id() const { return id_; }
 
     void OnPointerClick(const engine::PointerEventData& eventData) override;
 
 private:
-    MaxSdkWrapperDummy* parent = nullptr;
-    int id = 0;
+    MaxSdkWrapperDummy* parent_ = nullptr;
+    int id_ = 0;
 };
 
 }  // namespace Brisko

@@ -19,7 +19,7 @@ void ScalabilityAdWrapper::Awake() {
 
 void ScalabilityAdWrapper::Start() {
     BindHiddenCommand();
-    maxSdk = std::make_unique<MaxSdkWrapper>(MaxSdkWrapper::Callbacks{}, maxSdkKey, "", "", "");
+    maxSdk_ = std::make_unique<MaxSdkWrapper>(MaxSdkWrapper::Callbacks{}, maxSdkKey, "", "", "");
     if (!attributionApiKey.empty()) {
         auto& attribution = GetEngine().Module<engine::AttributionSdk>().GetInstance(attributionApiKey);
         attribution.RegisterAppForAdNetworkAttribution();
@@ -44,7 +44,7 @@ void ScalabilityAdWrapper::BindHiddenCommand() {
     }
     // Read when the action runs; a destroyed component leaves an action that does nothing.
     hiddenCommand->SetOnMatch([self = engine::Ref<ScalabilityAdWrapper>(this)] {
-        if (self && self->maxSdk) self->maxSdk->ShowMediationDebugger();
+        if (self && self->maxSdk_) self->maxSdk_->ShowMediationDebugger();
     });
 }
 

@@ -39,7 +39,7 @@ public:
 private:
     void BindHiddenCommand();
 
-    std::unique_ptr<MaxSdkWrapper> maxSdk;
+    std::unique_ptr<MaxSdkWrapper> maxSdk_;
 };
 
 }  // namespace Brisko

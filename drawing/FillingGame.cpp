@@ -27,10 +27,10 @@ void FillingGame::Describe(engine::Describer<FillingGame>& d) {
         .Field("maskRenderer", &FillingGame::maskRenderer);
 }
 
-void FillingGame::ManualStart(const CrayonColorDefinition& colorDefinition_, engine::Camera& mainCamera_) {
-    colorDefinition = colorDefinition_;
-    mainCamera = &mainCamera_;
-    crayonModel->ManualStart(colorDefinition);
+void FillingGame::ManualStart(const CrayonColorDefinition& colorDefinition, engine::Camera& mainCamera) {
+    colorDefinition_ = colorDefinition;
+    mainCamera_ = &mainCamera;
+    crayonModel->ManualStart(colorDefinition_);
     line->ManualStart();
     Hide();
 }
@@ -44,7 +44,7 @@ engine::Co FillingGame::CoShow(std::span<const std::shared_ptr<Brisko::Quadratic
     // Taken before the first wait: the rider may be destroyed while the mask renders.
     const engine::Ref<Me> rider(&me);
     line->Clear();
-    fillReady = false;
+    fillReady_ = false;
     visibleRoot->SetActive(true);
     PlaceCanvasUnder(routeCurves);
     maskRenderer->Render(routeCurves);
@@ -73,7 +73,7 @@ engine::Co FillingGame::CoShow(std::span<const std::shared_ptr<Brisko::Quadratic
     filling.SetRotation(goalRotation);
     filling.SetLocalScale(goalScale);
     if (rider) rider->HideCrayon();
-    fillReady = true;
+    fillReady_ = true;
     while (crayonModel->Length() > 0.0f) co_await engine::NextFrame();
 }
 
@@ -92,7 +92,7 @@ void FillingGame::PlaceCanvasUnder(std::span<const std::shared_ptr<Brisko::Quadr
 }
 
 std::optional<engine::Vec3> FillingGame::GetWorldPointOnCanvas(const engine::Vec2& screenPosition) const {
-    const engine::Ray ray = mainCamera->ScreenPointToRay({screenPosition.x, screenPosition.y, 0});
+    const engine::Ray ray = mainCamera_->ScreenPointToRay({screenPosition.x, screenPosition.y, 0});
     const float height = canvasTransform->GetTransform().Position().y;
     const float along = (height - ray.origin.y) / ray.direction.y;
     // Behind the camera, or never (a ray along the plane), is no point under the finger.
@@ -101,7 +101,7 @@ std::optional<engine::Vec3> FillingGame::GetWorldPointOnCanvas(const engine::Vec
 }
 
 std::optional<engine::Vec3> FillingGame::MoveCrayonToPointer(const engine::PointerEventData& eventData) {
-    if (!fillReady || crayonModel->Length() <= 0.0f) return std::nullopt;
+    if (!fillReady_ || crayonModel->Length() <= 0.0f) return std::nullopt;
     const std::optional<engine::Vec3> p = GetWorldPointOnCanvas(eventData.position);
     if (p) crayonModel->GetTransform().SetPosition(*p);
     return p;

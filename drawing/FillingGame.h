@@ -48,7 +48,7 @@ public:
     /// Deactivates what the finish shows; the stroke stays until the next show.
     void Hide();
     /// Drawing is accepted (after the take-over).
-    bool FillReady() const { return fillReady; }
+    bool FillReady() const { return fillReady_; }
 
     void OnPointerDown(const engine::PointerEventData& eventData) override;
     void OnBeginDrag(const engine::PointerEventData&) override {}
@@ -78,7 +78,7 @@ private:
     std::optional<engine::Vec3> MoveCrayonToPointer(const engine::PointerEventData& eventData);
     void PlaceCanvasUnder(std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves);
 
-    CrayonColorDefinition colorDefinition;
-    bool fillReady = false;
-    engine::Ref<engine::Camera> mainCamera;
+    CrayonColorDefinition colorDefinition_;
+    bool fillReady_ = false;
+    engine::Ref<engine::Camera> mainCamera_;
 };

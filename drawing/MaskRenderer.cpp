@@ -62,7 +62,7 @@ void MaskRenderer::Render(Curves curves) {
     engine::MeshFilter* filter = meshFilter.Get();
     if (!filter) throw std::runtime_error("MaskRenderer.Render: meshFilter is not set on '" + Name() + "'");
 
-    mask.reset();
+    mask_.reset();
     float minX = engine::Mathf::kMax;
     float maxX = -engine::Mathf::kMax;
     float minZ = engine::Mathf::kMax;
@@ -99,13 +99,13 @@ void MaskRenderer::Render(Curves curves) {
                       std::to_string(vertexCount));
 
     camera->SetEnabled(true);
-    frameCount = GetEngine().GetTime().frameCount;
-    renderCalled = true;
+    frameCount_ = GetEngine().GetTime().frameCount;
+    renderCalled_ = true;
 }
 
 bool MaskRenderer::RenderingComplete() {
-    if (!renderCalled) return false;
-    if (frameCount >= GetEngine().GetTime().frameCount) return false;
+    if (!renderCalled_) return false;
+    if (frameCount_ >= GetEngine().GetTime().frameCount) return false;
 
     engine::Camera* camera = myCamera.Get();
     if (!camera) throw std::runtime_error("MaskRenderer.RenderingComplete: myCamera is gone from '" + Name() + "'");
@@ -119,15 +119,15 @@ bool MaskRenderer::RenderingComplete() {
         ActiveTargetScope scope(std::move(target));
         image.ReadPixels(engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
     }
-    mask = MakeMask(image.GetPixels(), w, h);
-    maskWidth = w;
-    maskHeight = h;
-    renderCalled = false;
+    mask_ = MakeMask(image.GetPixels(), w, h);
+    maskWidth_ = w;
+    maskHeight_ = h;
+    renderCalled_ = false;
     return true;
 }
 
 const engine::Camera& MaskRenderer::MaskCamera(const char* who) const {
-    if (!mask) throw std::runtime_error("RenderingCompleteを待て");
+    if (!mask_) throw std::runtime_error("RenderingCompleteを待て");
     const engine::Camera* camera = myCamera.Get();
     if (!camera) throw std::runtime_error(std::string("MaskRenderer.") + who + ": myCamera is gone from '" + Name() + "'");
     return *camera;
@@ -138,8 +138,8 @@ Vec3 MaskRenderer::PixelCenter(int ix, int iz) const {
     const float size = camera.OrthographicSize();
     const float aspect = camera.Aspect();
     const Vec3 c = camera.GetTransform().Position();
-    return {c.x - size * aspect + (static_cast<float>(ix) + 0.5f) * size * aspect * 2.0f / static_cast<float>(maskWidth), 0,
-            c.z - size + (static_cast<float>(iz) + 0.5f) * size * 2.0f / static_cast<float>(maskHeight)};
+    return {c.x - size * aspect + (static_cast<float>(ix) + 0.5f) * size * aspect * 2.0f / static_cast<float>(maskWidth_), 0,
+            c.z - size + (static_cast<float>(iz) + 0.5f) * size * 2.0f / static_cast<float>(maskHeight_)};
 }
 
 bool MaskRenderer::IsMasked(const Vec3& p) const {
@@ -147,14 +147,14 @@ bool MaskRenderer::IsMasked(const Vec3& p) const {
     const float size = camera.OrthographicSize();
     const float aspect = camera.Aspect();
     const Vec3 c = camera.GetTransform().Position();
-    const float x = (p.x - (c.x - size * aspect)) * static_cast<float>(maskWidth) / (size * aspect * 2.0f);
-    const float z = (p.z - (c.z - size)) * static_cast<float>(maskHeight) / (size * 2.0f);
+    const float x = (p.x - (c.x - size * aspect)) * static_cast<float>(maskWidth_) / (size * aspect * 2.0f);
+    const float z = (p.z - (c.z - size)) * static_cast<float>(maskHeight_) / (size * 2.0f);
     // Truncation toward zero sends (-1, 0) to column 0; anything at -1 or beyond (or NaN) is outside.
-    if (!(x > -1.0f && z > -1.0f && x < static_cast<float>(maskWidth) && z < static_cast<float>(maskHeight)))
+    if (!(x > -1.0f && z > -1.0f && x < static_cast<float>(maskWidth_) && z < static_cast<float>(maskHeight_)))
         return false;
     const int ix = static_cast<int>(x);
     const int iz = static_cast<int>(z);
-    return (*mask)[static_cast<std::size_t>(ix) + static_cast<std::size_t>(iz) * static_cast<std::size_t>(maskWidth)] != 0;
+    return (*mask_)[static_cast<std::size_t>(ix) + static_cast<std::size_t>(iz) * static_cast<std::size_t>(maskWidth_)] != 0;
 }
 
 MaskRenderer::Mask MaskRenderer::MakeMask(std::span<const engine::Rgba8> texels, int width, int height) {

@@ -48,9 +48,9 @@ public:
     /// "RenderingCompleteを待て" while there is no mask.
     bool IsMasked(const engine::Vec3& p) const;
     /// The mask of the last RenderingComplete; null while there is none.
-    const Mask* GetMask() const { return mask ? &*mask : nullptr; }
-    int MaskWidth() const { return maskWidth; }
-    int MaskHeight() const { return maskHeight; }
+    const Mask* GetMask() const { return mask_ ? &*mask_ : nullptr; }
+    int MaskWidth() const { return maskWidth_; }
+    int MaskHeight() const { return maskHeight_; }
     /// The world x and z (y 0) at the centre of mask pixel (ix, iz): where IsMasked reads that pixel.
     /// Throws like IsMasked while there is no mask.
     engine::Vec3 PixelCenter(int ix, int iz) const;
@@ -86,9 +86,9 @@ private:
     /// The camera the mask was read through; throws while there is no mask or the camera is gone.
     const engine::Camera& MaskCamera(const char* who) const;
 
-    std::int64_t frameCount = 0;
-    bool renderCalled = false;
-    std::optional<Mask> mask;
-    int maskWidth = 0;
-    int maskHeight = 0;
+    std::int64_t frameCount_ = 0;
+    bool renderCalled_ = false;
+    std::optional<Mask> mask_;
+    int maskWidth_ = 0;
+    int maskHeight_ = 0;
 };

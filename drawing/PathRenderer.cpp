@@ -48,58 +48,58 @@ void PathRenderer::Describe(engine::Describer<PathRenderer>& d) {
 }
 
 void PathRenderer::SetAuthoredPositions(std::vector<Vec3> points) {
-    positions = std::move(points);
-    colors.assign(positions.size(), kOpaqueWhite);
+    positions_ = std::move(points);
+    colors_.assign(positions_.size(), kOpaqueWhite);
 }
 
 void PathRenderer::ManualStart() {
-    if (mesh) return;
+    if (mesh_) return;
     engine::MeshFilter* filter = meshFilter.Get();
     engine::MeshRenderer* renderer = meshRenderer.Get();
     if (!filter || !renderer)
         throw std::runtime_error("PathRenderer.ManualStart: " + std::string(filter ? "meshRenderer" : "meshFilter") +
                                  " is not set on '" + Name() + "'");
-    mesh = std::make_shared<engine::Mesh>();
-    mesh->SetName("PathRendererMesh");
-    mesh->MarkDynamic();
-    filter->SetSharedMesh(mesh);
-    materialInstance = renderer->GetMaterial();
-    if (positions.size() >= 2) dirty = true;
+    mesh_ = std::make_shared<engine::Mesh>();
+    mesh_->SetName("PathRendererMesh");
+    mesh_->MarkDynamic();
+    filter->SetSharedMesh(mesh_);
+    materialInstance_ = renderer->GetMaterial();
+    if (positions_.size() >= 2) dirty_ = true;
 }
 
 void PathRenderer::ManualUpdate(float) {
-    if (!dirty) return;
-    dirty = false;
+    if (!dirty_) return;
+    dirty_ = false;
     UpdateMesh();
 }
 
 void PathRenderer::Add(const Vec3& point) { Add(point, kOpaqueWhite); }
 
 void PathRenderer::Add(const Vec3& point, const Rgba8& color) {
-    positions.push_back(point);
-    colors.push_back(color);
-    dirty = true;
+    positions_.push_back(point);
+    colors_.push_back(color);
+    dirty_ = true;
 }
 
 void PathRenderer::Set(std::span<const Vec3> points) {
-    lastUpdateTime = static_cast<float>(GetEngine().GetTime().time);
-    const Vec3* own = positions.data();
+    lastUpdateTime_ = static_cast<float>(GetEngine().GetTime().time);
+    const Vec3* own = positions_.data();
     const std::less<const Vec3*> before;
-    if (!before(points.data(), own) && before(points.data(), own + positions.size())) {
+    if (!before(points.data(), own) && before(points.data(), own + positions_.size())) {
         // A part of the own list (GetPositions() itself): assign would read what it overwrites.
-        positions.erase(positions.begin(), positions.begin() + (points.data() - own));
-        positions.resize(points.size());
+        positions_.erase(positions_.begin(), positions_.begin() + (points.data() - own));
+        positions_.resize(points.size());
     } else {
-        positions.assign(points.begin(), points.end());
+        positions_.assign(points.begin(), points.end());
     }
-    colors.assign(positions.size(), kOpaqueWhite);
-    dirty = true;
+    colors_.assign(positions_.size(), kOpaqueWhite);
+    dirty_ = true;
 }
 
 void PathRenderer::Clear() {
-    positions.clear();
-    colors.clear();
-    if (mesh) UpdateMesh();
+    positions_.clear();
+    colors_.clear();
+    if (mesh_) UpdateMesh();
 }
 
 void PathRenderer::Show() {
@@ -111,42 +111,42 @@ void PathRenderer::Hide() {
 }
 
 const Vec3& PathRenderer::LastPoint() const {
-    if (positions.empty()) throw std::out_of_range("PathRenderer.LastPoint: '" + Name() + "' has no points");
-    return positions.back();
+    if (positions_.empty()) throw std::out_of_range("PathRenderer.LastPoint: '" + Name() + "' has no points");
+    return positions_.back();
 }
 
 void PathRenderer::UpdateMesh() {
-    tmpPositions.clear();
-    tmpUv.clear();
-    tmpNormals.clear();
-    tmpColors.clear();
-    tmpIndices.clear();
-    mesh->Clear();
-    if (positions.size() < 2) return;
+    tmpPositions_.clear();
+    tmpUv_.clear();
+    tmpNormals_.clear();
+    tmpColors_.clear();
+    tmpIndices_.clear();
+    mesh_->Clear();
+    if (positions_.size() < 2) return;
     GenerateMesh();
-    mesh->AssignVertices(tmpPositions);
-    mesh->AssignUv(tmpUv);
-    mesh->AssignNormals(tmpNormals);
-    mesh->AssignColors(tmpColors);
-    mesh->AssignTriangles(tmpIndices);
-    mesh->RecalculateTangents();
-    mesh->RecalculateBounds();
+    mesh_->AssignVertices(tmpPositions_);
+    mesh_->AssignUv(tmpUv_);
+    mesh_->AssignNormals(tmpNormals_);
+    mesh_->AssignColors(tmpColors_);
+    mesh_->AssignTriangles(tmpIndices_);
+    mesh_->RecalculateTangents();
+    mesh_->RecalculateBounds();
 }
 
 // The direction into the first point: for a ring the closing step, for an open line the first step.
 // Steps of no x-z length have no direction; the nearest step with one stands in (+z when all points
 // coincide).
 Vec3 PathRenderer::StartDirection() const {
-    const std::size_t n = positions.size();
+    const std::size_t n = positions_.size();
     Vec3 dir;
     if (looped) {
         for (std::size_t i = n; i > 0; --i) {
-            MakeXzDiffNormalized(dir, positions[i % n], positions[i - 1]);
+            MakeXzDiffNormalized(dir, positions_[i % n], positions_[i - 1]);
             if (dir.SqrLength() > 0.0f) return dir;
         }
     } else {
         for (std::size_t i = 0; i + 1 < n; ++i) {
-            MakeXzDiffNormalized(dir, positions[i + 1], positions[i]);
+            MakeXzDiffNormalized(dir, positions_[i + 1], positions_[i]);
             if (dir.SqrLength() > 0.0f) return dir;
         }
     }
@@ -154,26 +154,26 @@ Vec3 PathRenderer::StartDirection() const {
 }
 
 void PathRenderer::GenerateMesh() {
-    const std::size_t n = positions.size();
+    const std::size_t n = positions_.size();
     // v is carried directly (v = s + vPerMeter * length), so a vPerMeter of 0 gives a constant v.
     float v = randomVBegin ? GetEngine().GetRandom().Value() : vBegin;
-    Vec3 cur = Place(positions[0]);
+    Vec3 cur = Place(positions_[0]);
     Vec3 prevDir = StartDirection();
     const Vec3 firstDir = prevDir;
     const std::size_t count = looped ? n + 1 : n;
     const float halfWidth = width * 0.5f;
     for (std::size_t k = 0; k < count; ++k) {
-        tmpUv.emplace_back(uBegin, v);
-        tmpUv.emplace_back(uEnd, v);
-        const Rgba8 color = colors[k == n ? 0 : k];
-        tmpColors.push_back(color);
-        tmpColors.push_back(color);
+        tmpUv_.emplace_back(uBegin, v);
+        tmpUv_.emplace_back(uEnd, v);
+        const Rgba8 color = colors_[k == n ? 0 : k];
+        tmpColors_.push_back(color);
+        tmpColors_.push_back(color);
 
         Vec3 next = cur;
         Vec3 nextDir = prevDir;
         float nextV = v;
         if (k + 1 < n || looped) {
-            next = Place(positions[k + 1 < n ? k + 1 : k + 1 - n]);
+            next = Place(positions_[k + 1 < n ? k + 1 : k + 1 - n]);
             const float length = MakeXzDiffNormalized(nextDir, next, cur);
             // A step that goes nowhere keeps the direction it came in.
             if (nextDir.SqrLength() == 0.0f) nextDir = prevDir;
@@ -189,8 +189,8 @@ void PathRenderer::GenerateMesh() {
         const float scale = halfWidth / std::max(c, 0.5f);
         const Vec3 sideDir = RotateXz90(avg);
         const Vec3 side = sideDir * scale;
-        tmpPositions.push_back(cur - side);
-        tmpPositions.push_back(cur + side);
+        tmpPositions_.push_back(cur - side);
+        tmpPositions_.push_back(cur + side);
         AddNormals(sideDir);
 
         v = nextV;
@@ -200,28 +200,28 @@ void PathRenderer::GenerateMesh() {
     }
     if (!looped && endRoundingDivision >= 2) {
         // The beginning cap is laid out at v = 0, not at the body's start value.
-        RoundEnd(positions[0], -firstDir, colors[0], 0.0f, true);
-        RoundEnd(positions[n - 1], prevDir, colors[n - 1], v, false);
+        RoundEnd(positions_[0], -firstDir, colors_[0], 0.0f, true);
+        RoundEnd(positions_[n - 1], prevDir, colors_[n - 1], v, false);
     }
 }
 
 // A half-disc fan bulging outward (along outward) from endPoint, centre vertex first.
 void PathRenderer::RoundEnd(const Vec3& endPoint, const Vec3& outward, const Rgba8& color, float v, bool isBeginning) {
-    const auto base = static_cast<std::uint32_t>(tmpPositions.size());
+    const auto base = static_cast<std::uint32_t>(tmpPositions_.size());
     const Vec3 e = Place(endPoint);
     const float uMid = (uBegin + uEnd) * 0.5f;
 
-    tmpPositions.push_back(e);
-    tmpUv.emplace_back(uMid, v);
-    tmpNormals.push_back(Vec3::Up());
-    tmpColors.push_back(color);
+    tmpPositions_.push_back(e);
+    tmpUv_.emplace_back(uMid, v);
+    tmpNormals_.push_back(Vec3::Up());
+    tmpColors_.push_back(color);
 
     // The first rim vertex meets the body's right edge at the beginning and its left edge at the end.
     const Vec3 side = Vec3(outward.z, 0.0f, -outward.x) * (-width * 0.5f);
-    tmpPositions.push_back(e + side);
-    tmpUv.emplace_back(isBeginning ? uEnd : uBegin, v);
-    tmpNormals.push_back(Vec3(side.x * normalBend, 1.0f, side.z * normalBend).Normalized());
-    tmpColors.push_back(color);
+    tmpPositions_.push_back(e + side);
+    tmpUv_.emplace_back(isBeginning ? uEnd : uBegin, v);
+    tmpNormals_.push_back(Vec3(side.x * normalBend, 1.0f, side.z * normalBend).Normalized());
+    tmpColors_.push_back(color);
 
     const float uSign = isBeginning ? 1.0f : -1.0f;
     const float vSign = isBeginning ? -1.0f : 1.0f;
@@ -231,12 +231,12 @@ void PathRenderer::RoundEnd(const Vec3& endPoint, const Vec3& outward, const Rgb
         const float a = static_cast<float>(i) * kPi / static_cast<float>(endRoundingDivision);
         const float cosA = std::cos(a), sinA = std::sin(a);
         const Vec3 r(side.x * cosA + side.z * sinA, 0.0f, side.z * cosA - side.x * sinA);
-        tmpPositions.push_back(e + r);
-        tmpUv.emplace_back(uMid + uSign * uHalf * cosA, v + vSign * sinA * vRadius);
-        tmpNormals.push_back(Vec3(r.x * normalBend, 1.0f, r.z * normalBend).Normalized());
-        tmpColors.push_back(color);
+        tmpPositions_.push_back(e + r);
+        tmpUv_.emplace_back(uMid + uSign * uHalf * cosA, v + vSign * sinA * vRadius);
+        tmpNormals_.push_back(Vec3(r.x * normalBend, 1.0f, r.z * normalBend).Normalized());
+        tmpColors_.push_back(color);
         const auto rim = base + static_cast<std::uint32_t>(i);
-        tmpIndices.insert(tmpIndices.end(), {base, rim, rim + 1});
+        tmpIndices_.insert(tmpIndices_.end(), {base, rim, rim + 1});
     }
 }
 
@@ -244,12 +244,12 @@ Vec3 PathRenderer::Place(const Vec3& point) const { return {point.x, followHeigh
 
 // Left vertex leaning left, right vertex leaning right, by normalBend times the unit side vector.
 void PathRenderer::AddNormals(const Vec3& side) {
-    tmpNormals.push_back(Vec3(-side.x * normalBend, 1.0f, -side.z * normalBend).Normalized());
-    tmpNormals.push_back(Vec3(side.x * normalBend, 1.0f, side.z * normalBend).Normalized());
+    tmpNormals_.push_back(Vec3(-side.x * normalBend, 1.0f, -side.z * normalBend).Normalized());
+    tmpNormals_.push_back(Vec3(side.x * normalBend, 1.0f, side.z * normalBend).Normalized());
 }
 
 // Two triangles between the pair before baseVertexIndex and the pair at it.
 void PathRenderer::FillIndices(std::uint32_t baseVertexIndex) {
     const std::uint32_t b = baseVertexIndex;
-    tmpIndices.insert(tmpIndices.end(), {b - 2, b, b - 1, b - 1, b, b + 1});
+    tmpIndices_.insert(tmpIndices_.end(), {b - 2, b, b - 1, b - 1, b, b + 1});
 }

@@ -43,16 +43,16 @@ public:
     void Show();
     void Hide();
 
-    int PointCount() const { return static_cast<int>(positions.size()); }
+    int PointCount() const { return static_cast<int>(positions_.size()); }
     /// Throws std::out_of_range when there is no point.
     const engine::Vec3& LastPoint() const;
-    const std::vector<engine::Vec3>& GetPositions() const { return positions; }
+    const std::vector<engine::Vec3>& GetPositions() const { return positions_; }
     /// One per point, in the order of GetPositions.
-    const std::vector<engine::Rgba8>& GetColors() const { return colors; }
+    const std::vector<engine::Rgba8>& GetColors() const { return colors_; }
     /// The private instance of the renderer's material; none before ManualStart.
-    const std::shared_ptr<engine::Material>& Material() const { return materialInstance; }
+    const std::shared_ptr<engine::Material>& Material() const { return materialInstance_; }
     /// Engine time, in seconds, of the last Set.
-    float LastUpdateTime() const { return lastUpdateTime; }
+    float LastUpdateTime() const { return lastUpdateTime_; }
 
     // Editor-set fields.
     engine::Ref<engine::MeshRenderer> meshRenderer;
@@ -90,15 +90,15 @@ private:
     void AddNormals(const engine::Vec3& side);
     void FillIndices(std::uint32_t baseVertexIndex);
 
-    std::vector<engine::Vec3> positions;
-    std::vector<engine::Rgba8> colors;
-    float lastUpdateTime = 0.0f;
-    std::shared_ptr<engine::Mesh> mesh;
-    std::shared_ptr<engine::Material> materialInstance;
-    std::vector<engine::Vec3> tmpPositions;
-    std::vector<engine::Vec2> tmpUv;
-    std::vector<engine::Vec3> tmpNormals;
-    std::vector<engine::Rgba8> tmpColors;
-    std::vector<std::uint32_t> tmpIndices;
-    bool dirty = false;
+    std::vector<engine::Vec3> positions_;
+    std::vector<engine::Rgba8> colors_;
+    float lastUpdateTime_ = 0.0f;
+    std::shared_ptr<engine::Mesh> mesh_;
+    std::shared_ptr<engine::Material> materialInstance_;
+    std::vector<engine::Vec3> tmpPositions_;
+    std::vector<engine::Vec2> tmpUv_;
+    std::vector<engine::Vec3> tmpNormals_;
+    std::vector<engine::Rgba8> tmpColors_;
+    std::vector<std::uint32_t> tmpIndices_;
+    bool dirty_ = false;
 };

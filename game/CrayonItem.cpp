@@ -17,18 +17,18 @@ void CrayonItem::ManualStart(const CrayonColorDefinition& crayonColorDefinition)
         collider->SetIsTrigger(true);
     }
     if (engine::MeshRenderer* renderer = myRenderer.Get()) renderer->SetEnabled(true);
-    getAnimation = {};
+    getAnimation_ = {};
     UpdateColor(crayonColorDefinition);
 }
 
 void CrayonItem::ManualUpdate(float deltaTime) {
-    getAnimation.Update(deltaTime);
-    if (getAnimation.Complete()) Hide();
+    getAnimation_.Update(deltaTime);
+    if (getAnimation_.Complete()) Hide();
 }
 
 void CrayonItem::PlayGetAnimation(float duration, const engine::Vec3& midPoint, const engine::Vec3& endPoint,
                                   engine::Transform& trackingTransform) {
-    getAnimation.Play(duration, midPoint, endPoint, trackingTransform, GetTransform());
+    getAnimation_.Play(duration, midPoint, endPoint, trackingTransform, GetTransform());
     if (engine::Collider* collider = myCollider.Get()) collider->SetEnabled(false);
 }
 
@@ -44,6 +44,6 @@ void CrayonItem::OnDie() {
 void CrayonItem::UpdateColor(const CrayonColorDefinition& crayonColorDefinition) {
     engine::MeshRenderer* renderer = myRenderer.Get();
     if (!renderer) return;
-    materialPropertyBlock.SetColor("_BaseColor", crayonColorDefinition.GetColor(color));
-    renderer->SetPropertyBlock(materialPropertyBlock);
+    materialPropertyBlock_.SetColor("_BaseColor", crayonColorDefinition.GetColor(color));
+    renderer->SetPropertyBlock(materialPropertyBlock_);
 }

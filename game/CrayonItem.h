@@ -25,7 +25,7 @@ public:
 
     CrayonColor Color() const { return color; }
     /// The flight onto the crayon has reached its end.
-    bool GetAnimationComplete() const { return getAnimation.Complete(); }
+    bool GetAnimationComplete() const { return getAnimation_.Complete(); }
 
     using ManualUpdatableBehaviour::ManualStart;
     /// Lying again: collider on as a trigger, renderer on, no flight, coloured from the table.
@@ -51,6 +51,6 @@ public:
 private:
     void UpdateColor(const CrayonColorDefinition& crayonColorDefinition);
 
-    engine::MaterialPropertyBlock materialPropertyBlock;
-    Tracking3PointAnimaion getAnimation;
+    engine::MaterialPropertyBlock materialPropertyBlock_;
+    Tracking3PointAnimaion getAnimation_;
 };

@@ -14,12 +14,12 @@
 void CrayonModel::Describe(engine::Describer<CrayonModel>& d) { d.Field("segmentPrefab", &CrayonModel::segmentPrefab); }
 
 void CrayonModel::ManualStart(const CrayonColorDefinition& colorDefinition) {
-    this->colorDefinition = colorDefinition;
-    segments.clear();
+    colorDefinition_ = colorDefinition;
+    segments_.clear();
 }
 
 void CrayonModel::ManualUpdate(float deltaTime) {
-    for (const auto& segment : segments)
+    for (const auto& segment : segments_)
         if (segment) segment->ManualUpdate(deltaTime);
 }
 
@@ -32,9 +32,9 @@ CrayonSegment& CrayonModel::AddSegment(CrayonColor color, bool visible) {
         throw std::runtime_error("CrayonModel on '" + Name() + "': the root of " + segmentPrefab->File() +
                                  " has no CrayonSegment");
     }
-    segment->ManualStart(color, colorDefinition, {0.0f, length, 0.0f}, visible);
-    segments.emplace_back(segment);
-    length += 1.0f;
+    segment->ManualStart(color, colorDefinition_, {0.0f, length_, 0.0f}, visible);
+    segments_.emplace_back(segment);
+    length_ += 1.0f;
     return *segment;
 }
 
@@ -42,31 +42,31 @@ void CrayonModel::Shorten(float ammount) {
     Tip("Shorten");
     if (!std::isfinite(ammount))
         throw std::invalid_argument("CrayonModel::Shorten: ammount must be finite, got " + std::to_string(ammount));
-    const float a = length;
+    const float a = length_;
     const float b = a - ammount;
     float tipLength = 0.0f;
     if (b <= 0.0f) {
-        length = 0.0f;
+        length_ = 0.0f;
     } else {
         // The tip is used up when the wear crosses or reaches a whole unit; a crayon whose length is
         // whole has a full tip and keeps it. The last segment is never dropped.
         const bool crossed = std::floor(b) < std::floor(a) || b - std::floor(b) == 0.0f;
-        if (a - std::floor(a) > 0.0f && crossed && segments.size() > 1) {
-            if (segments.front()) engine::Destroy(&segments.front()->GetGameObject());
-            segments.erase(segments.begin());
+        if (a - std::floor(a) > 0.0f && crossed && segments_.size() > 1) {
+            if (segments_.front()) engine::Destroy(&segments_.front()->GetGameObject());
+            segments_.erase(segments_.begin());
         }
-        length = b;
+        length_ = b;
         if (b - std::floor(b) > 0.0f)
             tipLength = b <= 1.0f ? b : b - std::trunc(b);
         else  // a whole length: the tip is full unless the segments above it already reach it
-            tipLength = static_cast<float>(segments.size() - 1) < b ? 1.0f : 0.0f;
+            tipLength = static_cast<float>(segments_.size() - 1) < b ? 1.0f : 0.0f;
     }
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        if (!segments[i]) continue;
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        if (!segments_[i]) continue;
         if (i == 0)
-            segments[i]->SetLengthAndPositionY(tipLength, 0.0f);
+            segments_[i]->SetLengthAndPositionY(tipLength, 0.0f);
         else
-            segments[i]->SetLengthAndPositionY(1.0f, tipLength + static_cast<float>(i - 1));
+            segments_[i]->SetLengthAndPositionY(1.0f, tipLength + static_cast<float>(i - 1));
     }
 }
 
@@ -78,30 +78,30 @@ void CrayonModel::Reset(const CrayonModel& src) {
     GetTransform().SetLocalScale(from.LocalScale());
     // Colours first: src may be this model.
     std::vector<CrayonColor> colors;
-    for (const auto& segment : src.segments)
+    for (const auto& segment : src.segments_)
         if (segment) colors.push_back(segment->ColorName());
-    const float srcLength = src.length;
+    const float srcLength = src.length_;
     // Dropped segments are destroyed, so repeated finishes leave nothing behind in the tree.
-    for (const auto& segment : segments)
+    for (const auto& segment : segments_)
         if (segment) engine::Destroy(&segment->GetGameObject());
-    segments.clear();
+    segments_.clear();
     for (CrayonColor color : colors) AddSegment(color, true);
-    length = srcLength;
+    length_ = srcLength;
     // Laid out to the copied length at once: the copy shows during the finish's take-over, before
     // any wear would lay it out.
-    if (!segments.empty()) Shorten(0.0f);
+    if (!segments_.empty()) Shorten(0.0f);
 }
 
-engine::Vec3 CrayonModel::CalcTopPosition() const { return GetTransform().TransformPoint({0.0f, length, 0.0f}); }
+engine::Vec3 CrayonModel::CalcTopPosition() const { return GetTransform().TransformPoint({0.0f, length_, 0.0f}); }
 
-engine::ColorF CrayonModel::TipColor() const { return colorDefinition.GetColor(Tip("TipColor").ColorName()); }
+engine::ColorF CrayonModel::TipColor() const { return colorDefinition_.GetColor(Tip("TipColor").ColorName()); }
 
 CrayonColor CrayonModel::TipColorName() const { return Tip("TipColorName").ColorName(); }
 
 engine::Quat CrayonModel::LocalRotation() const { return GetTransform().LocalRotation(); }
 
 const CrayonSegment& CrayonModel::Tip(const char* operation) const {
-    if (segments.empty() || !segments.front())
+    if (segments_.empty() || !segments_.front())
         throw std::logic_error(std::string("CrayonModel::") + operation + " on '" + Name() + "': the crayon has no segments");
-    return *segments.front();
+    return *segments_.front();
 }

@@ -51,21 +51,21 @@ public:
     /// World position of the crayon-local point (0, Length, 0).
     engine::Vec3 CalcTopPosition() const;
     /// In crayon units (segments); 0 for a new model.
-    float Length() const { return length; }
+    float Length() const { return length_; }
     /// The colour table's colour of the tip. Throws std::logic_error without segments.
     engine::ColorF TipColor() const;
     /// Throws std::logic_error without segments.
     CrayonColor TipColorName() const;
     engine::Quat LocalRotation() const;
     /// Tip first.
-    const std::vector<engine::Ref<CrayonSegment>>& Segments() const { return segments; }
+    const std::vector<engine::Ref<CrayonSegment>>& Segments() const { return segments_; }
 
     static void Describe(engine::Describer<CrayonModel>& d);
 
 private:
     const CrayonSegment& Tip(const char* operation) const;
 
-    float length = 0.0f;
-    std::vector<engine::Ref<CrayonSegment>> segments;
-    CrayonColorDefinition colorDefinition;
+    float length_ = 0.0f;
+    std::vector<engine::Ref<CrayonSegment>> segments_;
+    CrayonColorDefinition colorDefinition_;
 };

@@ -10,11 +10,11 @@
 void CrayonSegment::Describe(engine::Describer<CrayonSegment>& d) { d.Field("myRenderer", &CrayonSegment::myRenderer); }
 
 void CrayonSegment::ManualStart(CrayonColor colorName, const CrayonColorDefinition& crayonColorDefinition,
-                                const engine::Vec3& localPosition, bool visible) {
+                                const engine::Vec3& localPosition, bool startVisible) {
     GetTransform().SetLocalPosition(localPosition);
-    this->colorName = colorName;
+    colorName_ = colorName;
     UpdateColor(crayonColorDefinition);
-    this->visible = visible;
+    visible = startVisible;
 }
 
 void CrayonSegment::ManualUpdate(float) {
@@ -28,6 +28,6 @@ void CrayonSegment::SetLengthAndPositionY(float length, float y) {
 
 void CrayonSegment::UpdateColor(const CrayonColorDefinition& crayonColorDefinition) {
     if (!myRenderer) return;
-    materialPropertyBlock.SetColor("_BaseColor", crayonColorDefinition.GetColor(colorName));
-    myRenderer->SetPropertyBlock(materialPropertyBlock);
+    materialPropertyBlock_.SetColor("_BaseColor", crayonColorDefinition.GetColor(colorName_));
+    myRenderer->SetPropertyBlock(materialPropertyBlock_);
 }

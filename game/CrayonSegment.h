@@ -27,19 +27,19 @@ public:
 
     using ManualUpdatableBehaviour::ManualStart;
     void ManualStart(CrayonColor colorName, const CrayonColorDefinition& crayonColorDefinition,
-                     const engine::Vec3& localPosition, bool visible);
+                     const engine::Vec3& localPosition, bool startVisible);
     /// Turns the renderer on exactly while visible and the local scale's y is above 0.
     void ManualUpdate(float deltaTime) override;
     /// Local scale (1, max(length, 0), 1) and local position (0, y, 0).
     void SetLengthAndPositionY(float length, float y);
     void Show() { visible = true; }
-    CrayonColor ColorName() const { return colorName; }
+    CrayonColor ColorName() const { return colorName_; }
 
     static void Describe(engine::Describer<CrayonSegment>& d);
 
 private:
     void UpdateColor(const CrayonColorDefinition& crayonColorDefinition);
 
-    engine::MaterialPropertyBlock materialPropertyBlock;
-    CrayonColor colorName = CrayonColor::Red;
+    engine::MaterialPropertyBlock materialPropertyBlock_;
+    CrayonColor colorName_ = CrayonColor::Red;
 };

@@ -13,9 +13,9 @@ void Level::Describe(engine::Describer<Level>& d) {
 
 void Level::ManualStart(const Me::Settings& meSettings, const CrayonColorDefinition& crayonColorDefinition,
                         Surfer& surfer) {
-    crayonItems.clear();
+    crayonItems_.clear();
     for (CrayonItem* item : GetComponentsInChildren<CrayonItem>()) {
-        crayonItems.emplace_back(item);
+        crayonItems_.emplace_back(item);
         item->ManualStart(crayonColorDefinition);
     }
 
@@ -23,18 +23,18 @@ void Level::ManualStart(const Me::Settings& meSettings, const CrayonColorDefinit
     if (riders.size() != 1) {
         throw std::runtime_error("レベル:" + GetGameObject().Name() + " にMeが" + std::to_string(riders.size()) + "個ある直せ。");
     }
-    me = riders.front();
-    me->ManualStart(meSettings, crayonColorDefinition, surfer);
+    me_ = riders.front();
+    me_->ManualStart(meSettings, crayonColorDefinition, surfer);
 
     InitRoad();
 
-    currentRoadPointInfo = {};
-    dynamicRoad->GetRoadPointInfo(me->Position(), currentRoadPointInfo);
+    currentRoadPointInfo_ = {};
+    dynamicRoad_->GetRoadPointInfo(me_->Position(), currentRoadPointInfo_);
 
-    goal = GetGameObject().GetComponentInChildren<Goal>();
+    goal_ = GetGameObject().GetComponentInChildren<Goal>();
     // Without a goal the run could never be won.
-    if (!goal) throw std::runtime_error("Level.ManualStart: '" + GetGameObject().Name() + "' has no active Goal");
-    goal->GetGameObject().SetActive(false);
+    if (!goal_) throw std::runtime_error("Level.ManualStart: '" + GetGameObject().Name() + "' has no active Goal");
+    goal_->GetGameObject().SetActive(false);
 }
 
 void Level::InitRoad() {
@@ -43,28 +43,28 @@ void Level::InitRoad() {
         throw std::runtime_error("レベル:" + GetGameObject().Name() + " にDynamicRoadが" + std::to_string(roads.size()) +
                                  "個ある直せ。");
     }
-    dynamicRoad = roads.front();
-    dynamicRoad->Generate(true);
+    dynamicRoad_ = roads.front();
+    dynamicRoad_->Generate(true);
 }
 
 void Level::ManualUpdate(float deltaTime, const engine::Vec2& inputDelta) {
-    time += deltaTime;
-    for (const auto& item : crayonItems) {
+    time_ += deltaTime;
+    for (const auto& item : crayonItems_) {
         if (item) item->ManualUpdate(deltaTime);
     }
-    me->ManualUpdate(deltaTime, inputDelta, currentRoadPointInfo);
-    if (me->Dead()) {
-        for (const auto& item : crayonItems) {
+    me_->ManualUpdate(deltaTime, inputDelta, currentRoadPointInfo_);
+    if (me_->Dead()) {
+        for (const auto& item : crayonItems_) {
             if (item) item->OnDie();
         }
     }
-    dynamicRoad->GetRoadPointInfo(me->Position(), currentRoadPointInfo);
+    dynamicRoad_->GetRoadPointInfo(me_->Position(), currentRoadPointInfo_);
     // Game time sums a hair short of round figures in float steps.
-    if (goal && time >= 2.0f - 1e-5f && !goal->GetGameObject().ActiveSelf()) goal->GetGameObject().SetActive(true);
+    if (goal_ && time_ >= 2.0f - 1e-5f && !goal_->GetGameObject().ActiveSelf()) goal_->GetGameObject().SetActive(true);
 }
 
 std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> Level::GetRouteCurves() const {
-    return dynamicRoad->GetCurves();
+    return dynamicRoad_->GetCurves();
 }
 
-std::vector<engine::Vec3> Level::GetRoutePoints() const { return dynamicRoad->GetRoutePoints(); }
+std::vector<engine::Vec3> Level::GetRoutePoints() const { return dynamicRoad_->GetRoutePoints(); }

@@ -41,11 +41,11 @@ public:
     /// The road's route curves, not copied.
     std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> GetRouteCurves() const;
     std::vector<engine::Vec3> GetRoutePoints() const;
-    ::Me& Me() const { return *me; }
-    const DynamicRoad::PointInfo& CurrentRoadPointInfo() const { return currentRoadPointInfo; }
-    DynamicRoad& Road() const { return *dynamicRoad; }
+    ::Me& Me() const { return *me_; }
+    const DynamicRoad::PointInfo& CurrentRoadPointInfo() const { return currentRoadPointInfo_; }
+    DynamicRoad& Road() const { return *dynamicRoad_; }
     /// Seconds of play since the level started.
-    float Time() const { return time; }
+    float Time() const { return time_; }
 
     // Editor-set; no operation of the game reads them.
     std::shared_ptr<engine::Prefab> crayonItemPrefab;
@@ -54,10 +54,10 @@ public:
 private:
     void InitRoad();
 
-    engine::Ref<::Me> me;
-    DynamicRoad::PointInfo currentRoadPointInfo;
-    std::vector<engine::Ref<CrayonItem>> crayonItems;
-    engine::Ref<DynamicRoad> dynamicRoad;
-    engine::Ref<Goal> goal;
-    float time = 0.0f;
+    engine::Ref<::Me> me_;
+    DynamicRoad::PointInfo currentRoadPointInfo_;
+    std::vector<engine::Ref<CrayonItem>> crayonItems_;
+    engine::Ref<DynamicRoad> dynamicRoad_;
+    engine::Ref<Goal> goal_;
+    float time_ = 0.0f;
 };

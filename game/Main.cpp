@@ -43,15 +43,15 @@ void Main::Describe(engine::Describer<Main>& d) {
         .Field("fillingGame", &Main::fillingGame);
 }
 
-Level* Main::CurrentLevel() const { return level.Get(); }
+Level* Main::CurrentLevel() const { return level_.Get(); }
 
 void Main::Start() {
     engine::Engine& engine = engine::Engine::Current();
-    levelIndex = engine.Prefs().GetInt(kLevelIndexKey, 0);
+    levelIndex_ = engine.Prefs().GetInt(kLevelIndexKey, 0);
     engine::Application::SetTargetFrameRate(60);
-    cameraController = std::make_unique<Brisko::CameraController>(*mainCamera, mainCamera->GetTransform());
-    cameraController->SetStiffness(cameraSettings.stiffness);
-    cameraController->SetUpVectorGoal({0, 1, 0});
+    cameraController_ = std::make_unique<Brisko::CameraController>(*mainCamera, mainCamera->GetTransform());
+    cameraController_->SetStiffness(cameraSettings.stiffness);
+    cameraController_->SetUpVectorGoal({0, 1, 0});
     drawingLine->ManualStart();
     surfer->ManualStart();
     fillingGame->ManualStart(crayonColorDefinition, *mainCamera);
@@ -59,38 +59,38 @@ void Main::Start() {
 }
 
 void Main::OnPointerDown(const engine::PointerEventData&) {
-    pointerDown = true;
-    prevPointerPosition = inputHandler->NormalizedScreenPosition();
+    pointerDown_ = true;
+    prevPointerPosition_ = inputHandler->NormalizedScreenPosition();
 }
 
-void Main::OnPointerUp(const engine::PointerEventData&) { pointerDown = false; }
+void Main::OnPointerUp(const engine::PointerEventData&) { pointerDown_ = false; }
 
 void Main::Update() {
-    if (!level) return;
+    if (!level_) return;
     const float deltaTime = engine::Engine::Current().GetTime().deltaTime;
     const engine::Vec2 pointer = inputHandler->NormalizedScreenPosition();
-    inputDelta = pointerDown ? pointer - prevPointerPosition : engine::Vec2{};
+    inputDelta_ = pointerDown_ ? pointer - prevPointerPosition_ : engine::Vec2{};
 
-    level->ManualUpdate(deltaTime, inputDelta);
+    level_->ManualUpdate(deltaTime, inputDelta_);
     fillingGame->ManualUpdate(deltaTime);
     mainUi->ManualUpdate(deltaTime);
 
-    ::Me& me = level->Me();
+    ::Me& me = level_->Me();
     if (me.Dead() || me.BeyondGoalLine()) crayonGrindEffect->Stop();
 
     const engine::Vec3 position = me.Position();
     engine::ColorF trailColor{0, 0, 0, 0};
     bool noTrailPoint = true;
-    if (!me.BeyondGoalLine() && !me.Dead() && (position - prevMePosition).SqrLength() >= 1e-10f) {
+    if (!me.BeyondGoalLine() && !me.Dead() && (position - prevMePosition_).SqrLength() >= 1e-10f) {
         for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(position + engine::Vec3{0, 0.1f, 0}, {0, -1, 0}, 0.2f)) {
             if (hit.collider && hit.collider->GetGameObject().Name().find("GeneratedFloor") != std::string::npos) {
                 trailColor = me.CrayonModel().TipColor();
-                me.ShortenCrayon((position - prevMePosition).Length());
+                me.ShortenCrayon((position - prevMePosition_).Length());
                 break;
             }
         }
         drawingLine->Add(position, engine::Rgba8::FromColor(trailColor));
-        prevMePosition = position;
+        prevMePosition_ = position;
         noTrailPoint = false;
     }
 
@@ -98,23 +98,23 @@ void Main::Update() {
     drawingLine->ManualUpdate(deltaTime);
     surfer->ManualUpdate(deltaTime, me.CrayonModel().CalcTopPosition(), me.LocalRotation(), me.CrayonModel().LocalRotation());
     UpdateCamera(deltaTime);
-    prevPointerPosition = pointer;
+    prevPointerPosition_ = pointer;
 }
 
 engine::Co Main::CoSequence() {
-    while (!contentError) co_await CoLevel();
+    while (!contentError_) co_await CoLevel();
 }
 
 engine::Co Main::CoLevel() {
-    state = State::Running;
+    state_ = State::Running;
     if (!LoadLevel()) co_return;
     for (;;) {
-        if (!level) co_return;
-        if (level->Me().Dead()) {
+        if (!level_) co_return;
+        if (level_->Me().Dead()) {
             co_await CoGameOver();
             co_return;
         }
-        if (level->Me().BeyondGoalLine()) {
+        if (level_->Me().BeyondGoalLine()) {
             co_await CoClear();
             co_return;
         }
@@ -125,69 +125,69 @@ engine::Co Main::CoLevel() {
 engine::Co Main::CoGameOver() { co_await engine::Seconds(2.0f); }
 
 engine::Co Main::CoClear() {
-    routePoints = level->GetRoutePoints();
-    state = State::WholeView;
+    routePoints_ = level_->GetRoutePoints();
+    state_ = State::WholeView;
     surfer->GetGameObject().SetActive(false);
-    co_await fillingGame->CoShow(level->GetRouteCurves(), level->Me());
+    co_await fillingGame->CoShow(level_->GetRouteCurves(), level_->Me());
     mainUi->levelComplete->Show();
     co_await engine::Seconds(2.0f);
     fillingGame->Hide();
-    levelIndex += 1;
+    levelIndex_ += 1;
     engine::PlayerPrefs& prefs = engine::Engine::Current().Prefs();
-    prefs.SetInt(kLevelIndexKey, levelIndex);
+    prefs.SetInt(kLevelIndexKey, levelIndex_);
     if (auto error = prefs.Save()) engine::Log::Error("Main: the level index was not saved: " + error->message);
 }
 
 bool Main::LoadLevel() {
-    if (level) engine::Destroy(&level->GetGameObject());
-    level = nullptr;
+    if (level_) engine::Destroy(&level_->GetGameObject());
+    level_ = nullptr;
     mainUi->levelComplete->Hide();
-    levelIndex = levelIndex % static_cast<int>(levelNames.size());
+    levelIndex_ = levelIndex_ % static_cast<int>(levelNames_.size());
     // A stored index the game never writes (negative) still names a level.
-    if (levelIndex < 0) levelIndex += static_cast<int>(levelNames.size());
-    const std::string path = "Levels/" + levelNames[static_cast<std::size_t>(levelIndex)];
+    if (levelIndex_ < 0) levelIndex_ += static_cast<int>(levelNames_.size());
+    const std::string path = "Levels/" + levelNames_[static_cast<std::size_t>(levelIndex_)];
 
-    engine::Resources& source = resources ? *resources : engine::Resources::Default();
+    engine::Resources& source = resources_ ? *resources_ : engine::Resources::Default();
     engine::GameObject* instance = nullptr;
     try {
         instance = engine::Instantiate(*source.LoadPrefab(path), levelRoot.Get(), true);
         Level* loaded = instance->GetComponent<Level>();
         if (!loaded) throw std::runtime_error("the template's root has no Level");
         loaded->ManualStart(meSettings, crayonColorDefinition, *surfer);
-        level = loaded;
+        level_ = loaded;
     } catch (const std::exception& e) {
         if (instance) engine::Destroy(instance);
-        contentError = "level '" + path + "': " + e.what();
-        engine::Log::Error("Main: cannot play " + *contentError);
+        contentError_ = "level '" + path + "': " + e.what();
+        engine::Log::Error("Main: cannot play " + *contentError_);
         return false;
     }
 
-    ::Me& me = level->Me();
+    ::Me& me = level_->Me();
     surfer->GetGameObject().SetActive(true);
     surfer->OnLevelStart(me.CrayonModel().CalcTopPosition());
     crayonGrindEffect->Play(me.CrayonModel().TipColor());
-    prevMePosition = me.Position();
+    prevMePosition_ = me.Position();
     drawingLine->Clear();
     UpdateCamera(0.0f);
-    cameraController->Converge();
+    cameraController_->Converge();
     return true;
 }
 
 void Main::UpdateCamera(float deltaTime) {
-    if (state == State::WholeView) {
+    if (state_ == State::WholeView) {
         UpdateWholeViewCamera();
     } else {
         UpdateRunningCamera();
     }
-    cameraController->ManualUpdate(deltaTime);
+    cameraController_->ManualUpdate(deltaTime);
 }
 
 void Main::UpdateRunningCamera() {
-    cameraController->SetStiffness(16);
-    cameraController->SetRotationStiffness(16);
-    const ::Me& me = level->Me();
+    cameraController_->SetStiffness(16);
+    cameraController_->SetRotationStiffness(16);
+    const ::Me& me = level_->Me();
     const engine::Vec3 x = me.Position();
-    const DynamicRoad::PointInfo& info = level->CurrentRoadPointInfo();
+    const DynamicRoad::PointInfo& info = level_->CurrentRoadPointInfo();
     const engine::Vec3 c = info.center;
     const engine::Vec3 right = info.rotation * engine::Vec3{1, 0, 0};
     const engine::Vec3 forward = info.rotation * engine::Vec3{0, 0, 1};
@@ -195,7 +195,7 @@ void Main::UpdateRunningCamera() {
     const engine::Quat view = info.rotation * engine::Quat::AngleAxis(cameraSettings.defaultXAngle, {1, 0, 0}) *
                               engine::Quat::AngleAxis(cameraSettings.defaultYAngle, {0, 1, 0});
     const auto fit = [&](std::span<const engine::Vec3> points) {
-        cameraController->FitByMove(view * engine::Vec3{0, 0, 1}, cameraSettings.topMargin, cameraSettings.bottomMargin,
+        cameraController_->FitByMove(view * engine::Vec3{0, 0, 1}, cameraSettings.topMargin, cameraSettings.bottomMargin,
                                     0, 0, points);
     };
     if (me.Dead()) {
@@ -211,8 +211,8 @@ void Main::UpdateRunningCamera() {
 }
 
 void Main::UpdateWholeViewCamera() {
-    cameraController->SetStiffness(2);
-    cameraController->SetRotationStiffness(16);
-    cameraController->FitByMove(cameraSettings.wholeViewCameraVector, cameraSettings.topMargin,
-                                cameraSettings.bottomMargin, 0.05f, 0.05f, routePoints);
+    cameraController_->SetStiffness(2);
+    cameraController_->SetRotationStiffness(16);
+    cameraController_->FitByMove(cameraSettings.wholeViewCameraVector, cameraSettings.topMargin,
+                                cameraSettings.bottomMargin, 0.05f, 0.05f, routePoints_);
 }

@@ -56,20 +56,20 @@ public:
     const ::CrayonColorDefinition& CrayonColorDefinition() const { return crayonColorDefinition; }
     /// The level being played; null before the first load and after a content error.
     Level* CurrentLevel() const;
-    int LevelIndex() const { return levelIndex; }
+    int LevelIndex() const { return levelIndex_; }
     /// The pointer movement handed to the level in the last frame tick (normalised screen units).
-    engine::Vec2 InputDelta() const { return inputDelta; }
-    engine::Vec2 PrevPointerPosition() const { return prevPointerPosition; }
+    engine::Vec2 InputDelta() const { return inputDelta_; }
+    engine::Vec2 PrevPointerPosition() const { return prevPointerPosition_; }
     /// The level templates' names, "Level0" to "Level4"; LevelIndex() picks one once a level is loaded.
-    const std::array<std::string, 5>& LevelNames() const { return levelNames; }
-    State CurrentState() const { return state; }
-    Brisko::CameraController* Controller() const { return cameraController.get(); }
+    const std::array<std::string, 5>& LevelNames() const { return levelNames_; }
+    State CurrentState() const { return state_; }
+    Brisko::CameraController* Controller() const { return cameraController_.get(); }
     /// Set when a level template could not be loaded or failed its checks: the resource path and the
     /// reason. The sequence stops there; nothing is ticked any more.
-    const std::optional<std::string>& ContentError() const { return contentError; }
+    const std::optional<std::string>& ContentError() const { return contentError_; }
     /// Where the level templates are loaded from: Resources::Default() unless set before Start.
     /// Must outlive this component.
-    void SetResources(engine::Resources& value) { resources = &value; }
+    void SetResources(engine::Resources& value) { resources_ = &value; }
 
     // Editor-set fields.
     ::CrayonColorDefinition crayonColorDefinition;
@@ -96,18 +96,18 @@ private:
     void UpdateRunningCamera();
     void UpdateWholeViewCamera();
 
-    engine::Ref<Level> level;
-    std::unique_ptr<Brisko::CameraController> cameraController;
-    bool pointerDown = false;
-    engine::Vec2 prevPointerPosition{};
-    engine::Vec2 inputDelta{};
-    engine::Vec3 prevMePosition{};
-    int levelIndex = 0;
-    State state = State::Running;
-    const std::array<std::string, 5> levelNames{"Level0", "Level1", "Level2", "Level3", "Level4"};
-    std::optional<std::string> contentError;
-    engine::Resources* resources = nullptr;
+    engine::Ref<Level> level_;
+    std::unique_ptr<Brisko::CameraController> cameraController_;
+    bool pointerDown_ = false;
+    engine::Vec2 prevPointerPosition_{};
+    engine::Vec2 inputDelta_{};
+    engine::Vec3 prevMePosition_{};
+    int levelIndex_ = 0;
+    State state_ = State::Running;
+    const std::array<std::string, 5> levelNames_{"Level0", "Level1", "Level2", "Level3", "Level4"};
+    std::optional<std::string> contentError_;
+    engine::Resources* resources_ = nullptr;
     /// The finished level's route, taken once when the finish starts: the whole view frames it
     /// every frame and the road does not change.
-    std::vector<engine::Vec3> routePoints;
+    std::vector<engine::Vec3> routePoints_;
 };

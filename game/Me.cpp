@@ -24,7 +24,8 @@ void Me::Settings::Describe(engine::Describer<Settings>& d) {
         .Field("itemGetAnimationDuration", &Settings::itemGetAnimationDuration);
 }
 
-Me::GettingItem::GettingItem(CrayonItem& item_, CrayonSegment& segment_) : item(&item_), segment(&segment_) {}
+Me::GettingItem::GettingItem(CrayonItem& collectedItem, CrayonSegment& hiddenSegment)
+    : item(&collectedItem), segment(&hiddenSegment) {}
 
 void Me::Describe(engine::Describer<Me>& d) {
     d.Field("firstSegmentColor", &Me::firstSegmentColor)
@@ -33,32 +34,32 @@ void Me::Describe(engine::Describer<Me>& d) {
         .Field("crayonModel", &Me::crayonModel);
 }
 
-void Me::ManualStart(const Settings& settings_, const CrayonColorDefinition& crayonColorDefinition_, Surfer& surfer_) {
-    surfer = &surfer_;
-    settings = settings_;
-    crayonModel->ManualStart(crayonColorDefinition_);
+void Me::ManualStart(const Settings& settings, const CrayonColorDefinition& crayonColorDefinition, Surfer& surfer) {
+    surfer_ = &surfer;
+    settings_ = settings;
+    crayonModel->ManualStart(crayonColorDefinition);
     crayonModel->AddSegment(firstSegmentColor, true);
-    crayonColorDefinition = crayonColorDefinition_;
-    gettingItems.clear();
-    beyondGoalLine = false;
+    crayonColorDefinition_ = crayonColorDefinition;
+    gettingItems_.clear();
+    beyondGoalLine_ = false;
 }
 
 void Me::ManualUpdate(float deltaTime, const engine::Vec2& inputDelta, const DynamicRoad::PointInfo& pointInfo) {
     const engine::Vec3 velocity = myRigidbody->Velocity();
     if (Position().y < pointInfo.center.y - 1.0f || crayonModel->Length() <= 0.0f) {
-        if (!dead && surfer) surfer->OnDie(velocity);
-        dead = true;
-    } else if (!dead && !beyondGoalLine) {
+        if (!dead_ && surfer_) surfer_->OnDie(velocity);
+        dead_ = true;
+    } else if (!dead_ && !beyondGoalLine_) {
         const engine::Vec3 right = pointInfo.rotation * engine::Vec3{1, 0, 0};
         const engine::Vec3 forward = pointInfo.rotation * engine::Vec3{0, 0, 1};
         const engine::Vec3 forwardCommand =
-            forward * (settings.zSpeed * settings.zDamp - engine::Vec3::Dot(velocity, forward) * settings.zDamp);
-        const float sideCommand = inputDelta.x * settings.xSensitivity * settings.xDamp -
-                                  engine::Vec3::Dot(velocity, right) * settings.xDamp;
+            forward * (settings_.zSpeed * settings_.zDamp - engine::Vec3::Dot(velocity, forward) * settings_.zDamp);
+        const float sideCommand = inputDelta.x * settings_.xSensitivity * settings_.xDamp -
+                                  engine::Vec3::Dot(velocity, right) * settings_.xDamp;
         const engine::Vec3 acceleration = forwardCommand + right * sideCommand;
-        crayonRoll = crayonRoll * (1.0f - settings.rollRecovery * deltaTime);
-        crayonRoll = crayonRoll - sideCommand * settings.roll;
-        crayonModel->Roll(crayonRoll);
+        crayonRoll_ = crayonRoll_ * (1.0f - settings_.rollRecovery * deltaTime);
+        crayonRoll_ = crayonRoll_ - sideCommand * settings_.roll;
+        crayonModel->Roll(crayonRoll_);
         myRigidbody->AddForce(acceleration, engine::ForceMode::Acceleration);
     }
 
@@ -66,12 +67,12 @@ void Me::ManualUpdate(float deltaTime, const engine::Vec2& inputDelta, const Dyn
         myRigidbody->MoveRotation(engine::Quat::Euler(0, std::atan2(velocity.x, velocity.z) * 57.29578f, 0));
     }
 
-    if (!gettingItems.empty()) {
-        GettingItem& head = gettingItems.front();
+    if (!gettingItems_.empty()) {
+        GettingItem& head = gettingItems_.front();
         // An item destroyed meanwhile can never complete its flight; its segment shows at once.
         if (!head.item || head.item->GetAnimationComplete()) {
             if (head.segment) head.segment->visible = true;
-            gettingItems.pop_front();
+            gettingItems_.pop_front();
         }
     }
 
@@ -79,7 +80,7 @@ void Me::ManualUpdate(float deltaTime, const engine::Vec2& inputDelta, const Dyn
 }
 
 void Me::OnTriggerEnter(engine::Collider& other) {
-    if (dead) return;
+    if (dead_) return;
     engine::GameObject& entered = other.GetGameObject();
     if (CrayonItem* item = entered.GetComponent<CrayonItem>()) {
         engine::Transform& crayonTransform = crayonModel->GetTransform();
@@ -88,24 +89,24 @@ void Me::OnTriggerEnter(engine::Collider& other) {
             const float theta = engine::Engine::Current().GetRandom().Range(0.0f, 6.2831855f);
             const engine::Vec3 midPoint{std::cos(theta), length + 1.0f, std::sin(theta)};
             const engine::Vec3 endPoint{0, length, 0};
-            item->PlayGetAnimation(settings.itemGetAnimationDuration, midPoint, endPoint, crayonTransform);
+            item->PlayGetAnimation(settings_.itemGetAnimationDuration, midPoint, endPoint, crayonTransform);
             CrayonSegment& segment = crayonModel->AddSegment(item->Color(), false);
-            gettingItems.emplace_back(*item, segment);
+            gettingItems_.emplace_back(*item, segment);
         } else {
             crayonModel->AddSegment(item->Color(), true);
             item->Hide();
         }
         const float newLength = crayonModel->Length();
-        if (surfer) {
-            surfer->PlayGetAnimation(settings.itemGetAnimationDuration, {0, newLength - 1.0f, 0}, {0, newLength, 0},
+        if (surfer_) {
+            surfer_->PlayGetAnimation(settings_.itemGetAnimationDuration, {0, newLength - 1.0f, 0}, {0, newLength, 0},
                                      crayonTransform);
         }
     }
-    if (entered.GetComponent<Goal>()) beyondGoalLine = true;
+    if (entered.GetComponent<Goal>()) beyondGoalLine_ = true;
 }
 
 void Me::ShortenCrayon(float distance) {
-    crayonModel->Shorten(settings.shorteningSpeed * distance);
+    crayonModel->Shorten(settings_.shorteningSpeed * distance);
     const float length = crayonModel->Length();
     myCollider->SetSize({1, length, 1});
     myCollider->SetCenter({0, length * 0.5f, 0});

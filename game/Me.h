@@ -52,7 +52,7 @@ public:
 
     /// A collected item still flying onto the crayon, and the hidden segment it becomes.
     struct GettingItem {
-        GettingItem(CrayonItem& item, CrayonSegment& segment);
+        GettingItem(CrayonItem& collectedItem, CrayonSegment& hiddenSegment);
         engine::Ref<CrayonItem> item;
         engine::Ref<CrayonSegment> segment;
     };
@@ -77,8 +77,8 @@ public:
     engine::Quat LocalRotation() const;
     engine::Quat CrayonLocalRotation() const;
     engine::ColorF TipColor() const;
-    bool Dead() const { return dead; }
-    bool BeyondGoalLine() const { return beyondGoalLine; }
+    bool Dead() const { return dead_; }
+    bool BeyondGoalLine() const { return beyondGoalLine_; }
 
     // Editor-set fields.
     CrayonColor firstSegmentColor = CrayonColor::Red;
@@ -87,11 +87,11 @@ public:
     engine::Ref<::CrayonModel> crayonModel;
 
 private:
-    bool dead = false;
-    bool beyondGoalLine = false;
-    Settings settings;
-    CrayonColorDefinition crayonColorDefinition;
-    engine::Ref<Surfer> surfer;
-    float crayonRoll = 0.0f;
-    std::deque<GettingItem> gettingItems;
+    bool dead_ = false;
+    bool beyondGoalLine_ = false;
+    Settings settings_;
+    CrayonColorDefinition crayonColorDefinition_;
+    engine::Ref<Surfer> surfer_;
+    float crayonRoll_ = 0.0f;
+    std::deque<GettingItem> gettingItems_;
 };

@@ -8,14 +8,14 @@
 void Surfer::Describe(engine::Describer<Surfer>& d) { d.Field("animator", &Surfer::animator); }
 
 void Surfer::ManualStart() {
-    rigidbodies.clear();
-    for (engine::Rigidbody* body : GetComponentsInChildren<engine::Rigidbody>()) rigidbodies.emplace_back(body);
-    getAnimation = {};
+    rigidbodies_.clear();
+    for (engine::Rigidbody* body : GetComponentsInChildren<engine::Rigidbody>()) rigidbodies_.emplace_back(body);
+    getAnimation_ = {};
 }
 
 void Surfer::OnLevelStart(const engine::Vec3& position) {
-    isKinematic = true;
-    for (const auto& ref : rigidbodies) {
+    isKinematic_ = true;
+    for (const auto& ref : rigidbodies_) {
         if (engine::Rigidbody* body = ref.Get()) {
             body->SetIsKinematic(true);
             body->SetDetectCollisions(false);
@@ -33,11 +33,11 @@ void Surfer::OnLevelStart(const engine::Vec3& position) {
 
 void Surfer::ManualUpdate(float deltaTime, const engine::Vec3& position, const engine::Quat& meLocalRotation,
                           const engine::Quat& crayonLocalRotation) {
-    if (!isKinematic) return;
+    if (!isKinematic_) return;
     // A climb whose crayon is gone (the previous level's) is not playing any more: the figure
     // stands on the new crayon at once.
-    if (getAnimation.Playing())
-        getAnimation.Update(deltaTime);
+    if (getAnimation_.Playing())
+        getAnimation_.Update(deltaTime);
     else
         GetTransform().SetLocalPosition(position);
     const engine::Quat lean = engine::Quat::Slerp(engine::Quat::Identity(), crayonLocalRotation, 0.75f);
@@ -46,14 +46,14 @@ void Surfer::ManualUpdate(float deltaTime, const engine::Vec3& position, const e
 
 void Surfer::PlayGetAnimation(float duration, const engine::Vec3& midPoint, const engine::Vec3& endPoint,
                               engine::Transform& trackingTransform) {
-    getAnimation.Play(duration, midPoint, endPoint, trackingTransform, GetTransform());
+    getAnimation_.Play(duration, midPoint, endPoint, trackingTransform, GetTransform());
 }
 
 void Surfer::OnDie(const engine::Vec3& crayonVelocity) {
     const engine::Vec3 v = crayonVelocity * 0.9f;
-    isKinematic = false;
+    isKinematic_ = false;
     if (engine::Animator* a = animator.Get()) a->SetEnabled(false);
-    for (const auto& ref : rigidbodies) {
+    for (const auto& ref : rigidbodies_) {
         if (engine::Rigidbody* body = ref.Get()) {
             body->SetIsKinematic(false);
             body->SetDetectCollisions(true);
@@ -63,10 +63,10 @@ void Surfer::OnDie(const engine::Vec3& crayonVelocity) {
 }
 
 engine::Vec3 Surfer::GetMainPosition() const {
-    if (isKinematic) return GetTransform().Position();
+    if (isKinematic_) return GetTransform().Position();
     engine::Vec3 sum{};
     float mass = 0.0f;
-    for (const auto& ref : rigidbodies) {
+    for (const auto& ref : rigidbodies_) {
         if (const engine::Rigidbody* body = ref.Get()) {
             sum += body->Position() * body->Mass();
             mass += body->Mass();

@@ -45,13 +45,13 @@ public:
     /// (the figure's position when it has none).
     engine::Vec3 GetMainPosition() const;
 
-    bool IsKinematic() const { return isKinematic; }
+    bool IsKinematic() const { return isKinematic_; }
 
     // Editor-set fields.
     engine::Ref<engine::Animator> animator;
 
 private:
-    Tracking3PointAnimaion getAnimation;
-    std::vector<engine::Ref<engine::Rigidbody>> rigidbodies;
-    bool isKinematic = false;
+    Tracking3PointAnimaion getAnimation_;
+    std::vector<engine::Ref<engine::Rigidbody>> rigidbodies_;
+    bool isKinematic_ = false;
 };

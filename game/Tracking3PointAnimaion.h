@@ -25,19 +25,19 @@ public:
     /// the end point, following the tracking frame. Does nothing before Play.
     void Update(float deltaTime);
 
-    bool Started() const { return started; }
+    bool Started() const { return started_; }
     /// Started, not yet at the duration, and both objects still there.
     bool Playing() const;
     /// Started and either at or past the duration, or one of the objects is gone.
-    bool Complete() const { return started && !Playing(); }
+    bool Complete() const { return started_ && !Playing(); }
 
 private:
-    float time = 0.0f;
-    float duration = 0.0f;
-    engine::Vec3 beginPoint{};
-    engine::Vec3 midPoint{};
-    engine::Vec3 endPoint{};
-    engine::Ref<engine::Transform> trackingTransform;
-    engine::Ref<engine::Transform> targetTransform;
-    bool started = false;
+    float time_ = 0.0f;
+    float duration_ = 0.0f;
+    engine::Vec3 beginPoint_{};
+    engine::Vec3 midPoint_{};
+    engine::Vec3 endPoint_{};
+    engine::Ref<engine::Transform> trackingTransform_;
+    engine::Ref<engine::Transform> targetTransform_;
+    bool started_ = false;
 };

@@ -29,44 +29,44 @@ std::string NoRoomMessage(const char* pair, float first, float second, float fie
 }  // namespace
 
 CameraController::CameraController(engine::Camera& viewCamera, engine::Transform& movedTransform)
-    : controlTransform(&movedTransform), camera(&viewCamera) {
+    : controlTransform_(&movedTransform), camera_(&viewCamera) {
     const engine::Transform& pose = viewCamera.GetTransform();
-    position = positionGoal = pose.Position();
-    target = targetGoal = position + pose.Forward();
-    upVector = upVectorGoal = pose.Up();
-    fieldOfViewGoal = viewCamera.FieldOfView();
+    position_ = positionGoal_ = pose.Position();
+    target_ = targetGoal_ = position_ + pose.Forward();
+    upVector_ = upVectorGoal_ = pose.Up();
+    fieldOfViewGoal_ = viewCamera.FieldOfView();
 }
 
 void CameraController::UpdateInterpolation(float deltaTime) {
-    if (!camera || !controlTransform) return;
-    const Vec3 d = target - position;
-    position += (positionGoal - position) * deltaTime * stiffness;
-    const Vec3 g = targetGoal - positionGoal;
-    const Quat r = Quat::Slerp(Quat::Identity(), Quat::FromToRotation(d, g), rotationStiffness * deltaTime);
+    if (!camera_ || !controlTransform_) return;
+    const Vec3 d = target_ - position_;
+    position_ += (positionGoal_ - position_) * deltaTime * stiffness_;
+    const Vec3 g = targetGoal_ - positionGoal_;
+    const Quat r = Quat::Slerp(Quat::Identity(), Quat::FromToRotation(d, g), rotationStiffness_ * deltaTime);
     const float dLength = d.Length();
-    const float l = dLength + (g.Length() - dLength) * deltaTime * stiffness;
-    target = position + (r * d.Normalized()).Normalized() * l;
-    upVector += (upVectorGoal - upVector) * deltaTime * stiffness;
+    const float l = dLength + (g.Length() - dLength) * deltaTime * stiffness_;
+    target_ = position_ + (r * d.Normalized()).Normalized() * l;
+    upVector_ += (upVectorGoal_ - upVector_) * deltaTime * stiffness_;
 
-    controlTransform->SetPosition(position);
-    controlTransform->LookAt(target, upVector);
-    const float fov = camera->FieldOfView();
-    camera->SetFieldOfView(fov + stiffness * ((fieldOfViewGoal - fov) * deltaTime));
+    controlTransform_->SetPosition(position_);
+    controlTransform_->LookAt(target_, upVector_);
+    const float fov = camera_->FieldOfView();
+    camera_->SetFieldOfView(fov + stiffness_ * ((fieldOfViewGoal_ - fov) * deltaTime));
 }
 
 void CameraController::Converge() {
-    if (!camera || !controlTransform) return;
-    position = positionGoal;
-    target = targetGoal;
-    upVector = upVectorGoal;
-    camera->SetFieldOfView(fieldOfViewGoal);
-    controlTransform->SetPosition(position);
-    controlTransform->LookAt(target, Vec3::Up());
+    if (!camera_ || !controlTransform_) return;
+    position_ = positionGoal_;
+    target_ = targetGoal_;
+    upVector_ = upVectorGoal_;
+    camera_->SetFieldOfView(fieldOfViewGoal_);
+    controlTransform_->SetPosition(position_);
+    controlTransform_->LookAt(target_, Vec3::Up());
 }
 
 void CameraController::FitByMove(const Vec3& forward, float topMargin, float bottomMargin, float leftMargin,
                                  float rightMargin, std::span<const Vec3> points) {
-    if (!camera || !controlTransform) return;
+    if (!camera_ || !controlTransform_) return;
     if (points.empty()) throw std::invalid_argument("CameraController::FitByMove: no points to fit");
 
     // View frame: z along forward, x to the right on screen, y up on screen.
@@ -78,9 +78,9 @@ void CameraController::FitByMove(const Vec3& forward, float topMargin, float bot
     if (x == Vec3::Zero()) x = Quat::LookRotation(z, Vec3::Up()) * Vec3::Right();
     const Vec3 y = Vec3::Cross(z, x);
 
-    const float fov = camera->FieldOfView();
+    const float fov = camera_->FieldOfView();
     const float tV = std::tan(fov * 0.5f * 0.017453292f);
-    const float tH = tV * camera->Aspect();
+    const float tH = tV * camera_->Aspect();
 
     // Screen edges as slopes of the view lines, with the margins taken off.
     const float aT = (1.0f - 2.0f * topMargin) * tV;
@@ -132,8 +132,8 @@ void CameraController::FitByMove(const Vec3& forward, float topMargin, float bot
     const float czH = (pR - pL) / (aL - aR);
     const float cz = std::min(czV, czH);
 
-    positionGoal = x * cx + y * cy + z * cz;
-    targetGoal = positionGoal + forward;
+    positionGoal_ = x * cx + y * cy + z * cz;
+    targetGoal_ = positionGoal_ + forward;
 }
 
 }  // namespace Brisko

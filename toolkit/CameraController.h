@@ -25,29 +25,29 @@ public:
     /// unit ahead, up vector its up, field-of-view goal its current field of view, stiffnesses 1.
     CameraController(engine::Camera& camera, engine::Transform& controlTransform);
 
-    engine::Vec3 PositionGoal() const { return positionGoal; }
-    void SetPositionGoal(const engine::Vec3& value) { positionGoal = value; }
+    engine::Vec3 PositionGoal() const { return positionGoal_; }
+    void SetPositionGoal(const engine::Vec3& value) { positionGoal_ = value; }
     /// The point to look at; keep it apart from the position goal.
-    engine::Vec3 TargetGoal() const { return targetGoal; }
-    void SetTargetGoal(const engine::Vec3& value) { targetGoal = value; }
+    engine::Vec3 TargetGoal() const { return targetGoal_; }
+    void SetTargetGoal(const engine::Vec3& value) { targetGoal_ = value; }
     /// Vertical, in degrees.
-    float FieldOfViewGoal() const { return fieldOfViewGoal; }
-    void SetFieldOfViewGoal(float value) { fieldOfViewGoal = value; }
+    float FieldOfViewGoal() const { return fieldOfViewGoal_; }
+    void SetFieldOfViewGoal(float value) { fieldOfViewGoal_ = value; }
     /// Per second, for position, look distance, up vector and field of view. A product with the
     /// frame time above 1 overshoots; nothing clamps it.
-    float Stiffness() const { return stiffness; }
-    void SetStiffness(float value) { stiffness = value; }
+    float Stiffness() const { return stiffness_; }
+    void SetStiffness(float value) { stiffness_ = value; }
     /// Per second, for the turn of the viewing direction (this factor is clamped to 1).
-    float RotationStiffness() const { return rotationStiffness; }
-    void SetRotationStiffness(float value) { rotationStiffness = value; }
-    engine::Vec3 UpVectorGoal() const { return upVectorGoal; }
-    void SetUpVectorGoal(const engine::Vec3& value) { upVectorGoal = value; }
+    float RotationStiffness() const { return rotationStiffness_; }
+    void SetRotationStiffness(float value) { rotationStiffness_ = value; }
+    engine::Vec3 UpVectorGoal() const { return upVectorGoal_; }
+    void SetUpVectorGoal(const engine::Vec3& value) { upVectorGoal_ = value; }
 
     /// The eased state. Only the direction from position to target reaches the transform; the
     /// distance between them is the look distance that eases toward the goals' distance.
-    engine::Vec3 Position() const { return position; }
-    engine::Vec3 Target() const { return target; }
-    engine::Vec3 UpVector() const { return upVector; }
+    engine::Vec3 Position() const { return position_; }
+    engine::Vec3 Target() const { return target_; }
+    engine::Vec3 UpVector() const { return upVector_; }
 
     /// Sets the position and target goals so that every point fits the screen when seen along
     /// forward (any length but zero) with the camera's current field of view and aspect, keeping the
@@ -68,17 +68,17 @@ public:
 private:
     void UpdateInterpolation(float deltaTime);
 
-    engine::Vec3 positionGoal;
-    engine::Vec3 targetGoal;
-    float fieldOfViewGoal = 0.0f;
-    float stiffness = 1.0f;
-    float rotationStiffness = 1.0f;
-    engine::Vec3 upVectorGoal;
-    engine::Ref<engine::Transform> controlTransform;
-    engine::Ref<engine::Camera> camera;
-    engine::Vec3 position;
-    engine::Vec3 target;
-    engine::Vec3 upVector;
+    engine::Vec3 positionGoal_;
+    engine::Vec3 targetGoal_;
+    float fieldOfViewGoal_ = 0.0f;
+    float stiffness_ = 1.0f;
+    float rotationStiffness_ = 1.0f;
+    engine::Vec3 upVectorGoal_;
+    engine::Ref<engine::Transform> controlTransform_;
+    engine::Ref<engine::Camera> camera_;
+    engine::Vec3 position_;
+    engine::Vec3 target_;
+    engine::Vec3 upVector_;
 };
 
 }  // namespace Brisko

@@ -1,7 +1,7 @@
 #include "toolkit/ComplexD.h"
 
 #include "platform/core/Mathf.h"
-#include "toolkit/ComplexMath.h"
+#include "toolkit/detail/ComplexMath.h"
 
 namespace Brisko {
 

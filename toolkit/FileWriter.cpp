@@ -5,7 +5,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Engine.h"
-#include "toolkit/ReadWholeFile.h"
+#include "toolkit/detail/ReadWholeFile.h"
 
 namespace Brisko {
 
@@ -44,7 +44,7 @@ void FileWriter::LoadBinaryAsync(std::string path, LoadCallback onComplete) {
     engine::Engine& engine = engine::Engine::Current();
     engine.FileWorker().Run([&engine, path = std::move(path), onComplete = std::move(onComplete)]() mutable {
         std::vector<std::byte> bytes;
-        std::optional<engine::Error> error = ReadWholeFile(path, bytes);
+        std::optional<engine::Error> error = detail::ReadWholeFile(path, bytes);
         std::optional<std::vector<std::byte>> content;
         if (!error) content = std::move(bytes);
         engine.Dispatcher().Post(

@@ -1,4 +1,4 @@
-#include "toolkit/FixedText.h"
+#include "toolkit/detail/FixedText.h"
 
 #include <charconv>
 

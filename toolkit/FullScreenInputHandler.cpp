@@ -30,7 +30,7 @@ void FullScreenInputHandler::Raycast(const engine::PointerEventData& eventData,
         resultAppendList.push_back(hit);
     }
     const float s = static_cast<float>(std::min(engine::Screen::Height(), engine::Screen::Width()));
-    normalizedScreenPosition = eventData.position / s;
+    normalizedScreenPosition_ = eventData.position / s;
 }
 
 void FullScreenInputHandler::Describe(engine::Describer<FullScreenInputHandler>& d) {

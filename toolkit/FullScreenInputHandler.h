@@ -36,12 +36,12 @@ public:
 
     /// The last raycast pointer position over min(screen width, screen height); (0, 0) before the
     /// first. On a portrait screen x runs 0..1 and y 0..height / width.
-    engine::Vec2 NormalizedScreenPosition() const { return normalizedScreenPosition; }
+    engine::Vec2 NormalizedScreenPosition() const { return normalizedScreenPosition_; }
 
     static void Describe(engine::Describer<FullScreenInputHandler>& d);
 
 private:
-    engine::Vec2 normalizedScreenPosition{};
+    engine::Vec2 normalizedScreenPosition_{};
 };
 
 }  // namespace Brisko

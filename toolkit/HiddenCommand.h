@@ -32,7 +32,7 @@ public:
     engine::Camera* EventCamera() const override { return myCamera.Get(); }
 
     /// Called on every match; unset: a match does nothing.
-    void SetOnMatch(std::function<void()> action) { onMatch = std::move(action); }
+    void SetOnMatch(std::function<void()> action) { onMatch_ = std::move(action); }
     /// The code, digits "1" to "9"; empty (the default) never matches. Starts the tapped word over.
     /// Throws std::invalid_argument for any other character, without showing the code.
     void SetPassword(std::string_view code);
@@ -40,12 +40,12 @@ public:
     static void Describe(engine::Describer<HiddenCommand>& d);
 
 private:
-    std::string password;
+    std::string password_;
     /// The last password-length digits tapped, oldest first; spaces before there were as many.
-    std::string word;
+    std::string word_;
     /// The press flag seen by the previous raycast.
-    bool down = false;
-    std::function<void()> onMatch;
+    bool down_ = false;
+    std::function<void()> onMatch_;
 };
 
 }  // namespace Brisko

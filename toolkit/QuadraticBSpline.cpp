@@ -1,6 +1,6 @@
 #include "toolkit/QuadraticBSpline.h"
 
-#include "toolkit/FixedText.h"
+#include "toolkit/detail/FixedText.h"
 
 namespace Brisko {
 

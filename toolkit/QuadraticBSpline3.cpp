@@ -6,7 +6,7 @@
 
 #include "platform/core/Mathf.h"
 #include "toolkit/Equations.h"
-#include "toolkit/FixedText.h"
+#include "toolkit/detail/FixedText.h"
 
 namespace Brisko {
 
@@ -19,7 +19,7 @@ constexpr float kNearestEpsilon = 0.01f;
 
 QuadraticBSpline3::QuadraticBSpline3(const Vec3& p0, const Vec3& p1, const Vec3& p2,
                                      int pathLengthCalculationDivision)
-    : a2(p0 * 0.5f - p1 + p2 * 0.5f), a1(p0 * -0.5f + p2 * 0.5f), a0(p0 * 0.125f + p1 * 0.75f + p2 * 0.125f) {
+    : a2_(p0 * 0.5f - p1 + p2 * 0.5f), a1_(p0 * -0.5f + p2 * 0.5f), a0_(p0 * 0.125f + p1 * 0.75f + p2 * 0.125f) {
     if (pathLengthCalculationDivision < 1) {
         throw std::invalid_argument("QuadraticBSpline3: pathLengthCalculationDivision must be at least 1, got " +
                                     std::to_string(pathLengthCalculationDivision));
@@ -51,11 +51,11 @@ bool QuadraticBSpline3::GetNearest(Vec3& nearestOut, Vec3& tangentOut, float& tO
     tOut = engine::Mathf::kLowest;
 
     // d/dt |a2*t^2 + a1*t + e|^2 = 4(a2.a2)t^3 + 6(a2.a1)t^2 + 2(2(a2.e) + a1.a1)t + 2(a1.e).
-    Vec3 e = a0 - p;
-    float a = Vec3::Dot(a2, a2) * 4.0f;
-    float b = Vec3::Dot(a2, a1) * 6.0f;
-    float c = (Vec3::Dot(a2, e) * 2.0f + Vec3::Dot(a1, a1)) * 2.0f;
-    float d = Vec3::Dot(a1, e) * 2.0f;
+    Vec3 e = a0_ - p;
+    float a = Vec3::Dot(a2_, a2_) * 4.0f;
+    float b = Vec3::Dot(a2_, a1_) * 6.0f;
+    float c = (Vec3::Dot(a2_, e) * 2.0f + Vec3::Dot(a1_, a1_)) * 2.0f;
+    float d = Vec3::Dot(a1_, e) * 2.0f;
     float x0;
     float x1;
     float x2;
@@ -111,41 +111,41 @@ bool QuadraticBSpline3::GetNearest(Vec3& nearestOut, Vec3& tangentOut, float& tO
 }
 
 float QuadraticBSpline3::ConvertLengthToT(float length) const {
-    float n = static_cast<float>(lengthTable.size());
+    float n = static_cast<float>(lengthTable_.size());
     float prev = 0.0f;
-    for (std::size_t i = 0; i < lengthTable.size(); ++i) {
-        if (length < lengthTable[i]) {
-            return ((length - prev) / (lengthTable[i] - prev) + static_cast<float>(i)) / n - 0.5f;
+    for (std::size_t i = 0; i < lengthTable_.size(); ++i) {
+        if (length < lengthTable_[i]) {
+            return ((length - prev) / (lengthTable_[i] - prev) + static_cast<float>(i)) / n - 0.5f;
         }
-        prev = lengthTable[i];
+        prev = lengthTable_[i];
     }
     return 0.5f;
 }
 
 std::string QuadraticBSpline3::ToString() const {
-    return detail::FormatF3(a2) + "*t^2 + " + detail::FormatF3(a1) + "*t + " + detail::FormatF3(a0);
+    return detail::FormatF3(a2_) + "*t^2 + " + detail::FormatF3(a1_) + "*t + " + detail::FormatF3(a0_);
 }
 
 // Trapezoid rule over the speed |P'(t)| in div equal steps.
 void QuadraticBSpline3::MakePathLengthTable(int div) {
-    lengthTable.assign(static_cast<std::size_t>(div), 0.0f);
+    lengthTable_.assign(static_cast<std::size_t>(div), 0.0f);
     float step = 1.0f / static_cast<float>(div);
     float prev = EvaluateTangentLength(-0.5f);
     float sum = 0.0f;
     for (int i = 1; i <= div; ++i) {
         float cur = EvaluateTangentLength(static_cast<float>(i) / static_cast<float>(div) - 0.5f);
         sum += step * ((prev + cur) * 0.5f);
-        lengthTable[static_cast<std::size_t>(i - 1)] = sum;
+        lengthTable_[static_cast<std::size_t>(i - 1)] = sum;
         prev = cur;
     }
 }
 
 float QuadraticBSpline3::EvaluateTangentLength(float t) const { return EvaluateTangent(t).Length(); }
 
-Vec3 QuadraticBSpline3::EvaluatePosition(float t) const { return (a2 * t + a1) * t + a0; }
+Vec3 QuadraticBSpline3::EvaluatePosition(float t) const { return (a2_ * t + a1_) * t + a0_; }
 
 Vec3 QuadraticBSpline3::EvaluateTangent(float t) const {
-    Vec3 v = (a2 * 2.0f) * t + a1;
+    Vec3 v = (a2_ * 2.0f) * t + a1_;
     if (v.SqrLength() != 0.0f) {
         return v;
     }

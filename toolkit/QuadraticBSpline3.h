@@ -33,7 +33,7 @@ public:
     /// the length table; 0.5 at or beyond Length(), below -0.5 for a negative length.
     float ConvertLengthToT(float length) const;
     /// Arc length from t = -0.5 to t = 0.5 (trapezoid rule over the length table's steps).
-    float Length() const { return lengthTable.back(); }
+    float Length() const { return lengthTable_.back(); }
     /// "{a2}*t^2 + {a1}*t + {a0}", each vector as "(x, y, z)" with three decimals.
     std::string ToString() const;
 
@@ -46,8 +46,8 @@ private:
     float EvaluateTangentLength(float t) const;
     engine::Vec3 EvaluatePosition(float t) const;
     engine::Vec3 EvaluateTangent(float t) const;
-    engine::Vec3 EvaluatePositionT0() const { return a0; }
-    engine::Vec3 EvaluateTangentT0() const { return a1; }
+    engine::Vec3 EvaluatePositionT0() const { return a0_; }
+    engine::Vec3 EvaluateTangentT0() const { return a1_; }
 
     static void MakeBoundingSphere(engine::Vec3& center, float& radius, const engine::Vec3& p0,
                                    const engine::Vec3& p1);
@@ -56,11 +56,11 @@ private:
     /// Reorders so that x0 >= x1 >= x2.
     static void Sort(float& x0, float& x1, float& x2);
 
-    engine::Vec3 a2;
-    engine::Vec3 a1;
-    engine::Vec3 a0;
+    engine::Vec3 a2_;
+    engine::Vec3 a1_;
+    engine::Vec3 a0_;
     /// Entry k: arc length from t = -0.5 to t = -0.5 + (k + 1) / division.
-    std::vector<float> lengthTable;
+    std::vector<float> lengthTable_;
 };
 
 }  // namespace Brisko

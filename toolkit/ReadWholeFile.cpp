@@ -1,4 +1,4 @@
-#include "toolkit/ReadWholeFile.h"
+#include "toolkit/detail/ReadWholeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace Brisko {
+namespace Brisko::detail {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::optional<engine::Error> ReadWholeFile(const std::string& path, std::vector<
     return std::nullopt;
 }
 
-}  // namespace Brisko
+}  // namespace Brisko::detail

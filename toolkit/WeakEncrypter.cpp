@@ -4,7 +4,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
-#include "toolkit/ReadWholeFile.h"
+#include "toolkit/detail/ReadWholeFile.h"
 
 namespace Brisko {
 
@@ -85,7 +85,7 @@ std::optional<engine::Error> WeakEncrypter::Load(std::optional<std::string_view>
                                                  std::optional<std::string>& textOut) {
     textOut.reset();
     std::vector<std::byte> bytes;
-    if (auto error = ReadWholeFile(path, bytes)) return error;
+    if (auto error = detail::ReadWholeFile(path, bytes)) return error;
     textOut = Decrypt(bytes, key);
     if (!textOut) return engine::Error{std::make_error_code(std::errc::bad_message), "hash value not match."};
     return std::nullopt;

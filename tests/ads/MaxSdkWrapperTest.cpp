@@ -54,19 +54,19 @@ MaxSdkWrapper::Callbacks Recording(std::vector<std::string>& out) {
 class MaxSdkWrapperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        settings.initializationDelay = 1.0f;
-        settings.loadDelay = 0.5f;
-        settings.displayDuration = 2.0f;
-        settings.revenue = 0.002;
-        settings.consentDialogState = State::DoesNotApply;
+        settings_.initializationDelay = 1.0f;
+        settings_.loadDelay = 0.5f;
+        settings_.displayDuration = 2.0f;
+        settings_.revenue = 0.002;
+        settings_.consentDialogState = State::DoesNotApply;
     }
-    MaxSdk& Sdk() { return engine.Module<MaxSdk>(); }
+    MaxSdk& Sdk() { return engine_.Module<MaxSdk>(); }
     std::unique_ptr<MaxSdkWrapper> Make(const std::string& key, const std::string& interstitial = "inter",
                                         const std::string& rewarded = "reward", const std::string& banner = "banner") {
-        Sdk().Configure(settings);
-        return std::make_unique<MaxSdkWrapper>(Recording(calls), key, interstitial, rewarded, banner);
+        Sdk().Configure(settings_);
+        return std::make_unique<MaxSdkWrapper>(Recording(calls_), key, interstitial, rewarded, banner);
     }
-    void Initialise() { engine.StepSeconds(settings.initializationDelay, 0.1f); }
+    void Initialise() { engine_.StepSeconds(settings_.initializationDelay, 0.1f); }
     /// Raises every ad event of the SDK once, each with the given revenue.
     void RaiseEveryAdEvent(double revenue) {
         MaxSdk& s = Sdk();
@@ -90,9 +90,9 @@ protected:
         s.onRewardedAdRevenuePaid.Invoke("reward", info);
     }
 
-    engine::Engine engine;
-    MaxSdk::ServiceSettings settings;
-    std::vector<std::string> calls;
+    engine::Engine engine_;
+    MaxSdk::ServiceSettings settings_;
+    std::vector<std::string> calls_;
 };
 
 TEST_F(MaxSdkWrapperTest, AnEmptyKeyLogsOneErrorAndGivesAReadyWrapperWithoutAds) {
@@ -104,14 +104,14 @@ TEST_F(MaxSdkWrapperTest, AnEmptyKeyLogsOneErrorAndGivesAReadyWrapperWithoutAds)
     EXPECT_FALSE(wrapper->StartBanner());
     wrapper->LoadInterstitial();
     wrapper->LoadRewarded();
-    engine.StepSeconds(5.0f, 0.1f);
+    engine_.StepSeconds(5.0f, 0.1f);
     EXPECT_FALSE(wrapper->InterstitialReady());
     EXPECT_FALSE(wrapper->RewardedReady());
     EXPECT_THAT(Sdk().Calls(), IsEmpty()) << "nothing is asked of the SDK";
     wrapper->ShowInterstitial();
-    EXPECT_THAT(calls, ElementsAre("OnInterstitialLoadFailed"));
+    EXPECT_THAT(calls_, ElementsAre("OnInterstitialLoadFailed"));
     wrapper->ShowRewarded();
-    EXPECT_THAT(calls, ElementsAre("OnInterstitialLoadFailed", "OnRewardedLoadFailed"));
+    EXPECT_THAT(calls_, ElementsAre("OnInterstitialLoadFailed", "OnRewardedLoadFailed"));
     wrapper->ShowMediationDebugger();
     EXPECT_THAT(Sdk().Calls(), ElementsAre("ShowMediationDebugger"));
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
@@ -146,11 +146,11 @@ TEST_F(MaxSdkWrapperTest, TheConsentStateBecomesAThreeValuedFlagAndStartGrantsCo
     for (const Case& c : cases) {
         engine::Engine e;
         MaxSdk& sdk = e.Module<MaxSdk>();
-        settings.consentDialogState = c.state;
-        sdk.Configure(settings);
+        settings_.consentDialogState = c.state;
+        sdk.Configure(settings_);
         engine::LogCapture log;
         MaxSdkWrapper wrapper({}, "key", "", "", "");
-        e.StepSeconds(settings.initializationDelay, 0.1f);
+        e.StepSeconds(settings_.initializationDelay, 0.1f);
         EXPECT_THAT(log.Messages(LogLevel::Info), ElementsAre(c.logLine));
         EXPECT_EQ(wrapper.NeedsGdprConsent(), c.needs) << c.logLine;
         wrapper.Start();
@@ -164,7 +164,7 @@ TEST_F(MaxSdkWrapperTest, TheConsentStateBecomesAThreeValuedFlagAndStartGrantsCo
 }
 
 TEST_F(MaxSdkWrapperTest, AConsentStateOutsideTheKnownOnesLeavesTheFlagAsItWas) {
-    settings.consentDialogState = State::Applies;
+    settings_.consentDialogState = State::Applies;
     auto wrapper = Make("key");
     Initialise();
     engine::LogCapture log;
@@ -180,12 +180,12 @@ TEST_F(MaxSdkWrapperTest, StartBeforeTheSdkIsInitialisedSubscribesNothingForGood
     EXPECT_TRUE(wrapper->SdkReady());
     wrapper->LoadInterstitial();
     wrapper->LoadRewarded();
-    engine.StepSeconds(1.0f, 0.1f);
+    engine_.StepSeconds(1.0f, 0.1f);
     EXPECT_FALSE(wrapper->InterstitialReady());
     EXPECT_FALSE(wrapper->RewardedReady());
     EXPECT_THAT(Sdk().Calls(), ElementsAre("SetSdkKey", "InitializeSdk")) << "loads ask nothing";
     RaiseEveryAdEvent(0.5);
-    EXPECT_THAT(calls, IsEmpty()) << "no ad event is subscribed";
+    EXPECT_THAT(calls_, IsEmpty()) << "no ad event is subscribed";
 }
 
 TEST_F(MaxSdkWrapperTest, EachSdkEventCallsItsOwnCallbackAndRevenueOnlyWhenAboveZero) {
@@ -195,21 +195,21 @@ TEST_F(MaxSdkWrapperTest, EachSdkEventCallsItsOwnCallbackAndRevenueOnlyWhenAbove
     EXPECT_FALSE(wrapper->StartBanner());
     RaiseEveryAdEvent(0.002);
     EXPECT_THAT(
-        calls, ElementsAre("OnBannerClicked", "OnBannerLoaded", "OnBannerRevenuePaid 0.002", "OnInterstitialLoadFailed",
+        calls_, ElementsAre("OnBannerClicked", "OnBannerLoaded", "OnBannerRevenuePaid 0.002", "OnInterstitialLoadFailed",
                            "OnInterstitialFailedToDisplay", "OnInterstitialDisplayed", "OnInterstitialClicked",
                            "OnInterstitialHidden", "OnInterstitialRevenuePaid 0.002", "OnRewardedLoadFailed",
                            "OnRewardedFailedToDisplay", "OnRewardedDisplayed", "OnRewardedClicked",
                            "OnRewardedReceivedReward", "OnRewardedHidden", "OnRewardedRevenuePaid 0.002"));
-    calls.clear();
+    calls_.clear();
     RaiseEveryAdEvent(0.0);
-    EXPECT_EQ(calls.size(), 13u);
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+    EXPECT_EQ(calls_.size(), 13u);
+    EXPECT_EQ(std::count_if(calls_.begin(), calls_.end(),
                             [](const std::string& s) { return s.find("RevenuePaid") != std::string::npos; }),
               0);
 }
 
 TEST_F(MaxSdkWrapperTest, UnsetCallbacksAreSkipped) {
-    Sdk().Configure(settings);
+    Sdk().Configure(settings_);
     MaxSdkWrapper wrapper({}, "key", "inter", "reward", "banner");
     Initialise();
     wrapper.Start();
@@ -226,19 +226,19 @@ TEST_F(MaxSdkWrapperTest, AFullInterstitialAndRewardedRoundTrip) {
     Initialise();
     wrapper->Start();
     wrapper->ShowInterstitial();
-    EXPECT_THAT(calls, ElementsAre("OnInterstitialLoadFailed")) << "shown before it was loaded";
-    calls.clear();
+    EXPECT_THAT(calls_, ElementsAre("OnInterstitialLoadFailed")) << "shown before it was loaded";
+    calls_.clear();
     wrapper->LoadInterstitial();
     wrapper->LoadRewarded();
     EXPECT_FALSE(wrapper->InterstitialReady());
-    engine.StepSeconds(settings.loadDelay, 0.1f);
+    engine_.StepSeconds(settings_.loadDelay, 0.1f);
     ASSERT_TRUE(wrapper->InterstitialReady());
     ASSERT_TRUE(wrapper->RewardedReady());
     wrapper->ShowInterstitial();
-    engine.StepSeconds(settings.displayDuration + 0.1f, 0.1f);
+    engine_.StepSeconds(settings_.displayDuration + 0.1f, 0.1f);
     wrapper->ShowRewarded();
-    engine.StepSeconds(settings.displayDuration + 0.1f, 0.1f);
-    EXPECT_THAT(calls, ElementsAre("OnInterstitialDisplayed", "OnInterstitialRevenuePaid 0.002", "OnInterstitialHidden",
+    engine_.StepSeconds(settings_.displayDuration + 0.1f, 0.1f);
+    EXPECT_THAT(calls_, ElementsAre("OnInterstitialDisplayed", "OnInterstitialRevenuePaid 0.002", "OnInterstitialHidden",
                                    "OnRewardedDisplayed", "OnRewardedRevenuePaid 0.002", "OnRewardedReceivedReward",
                                    "OnRewardedHidden"));
     EXPECT_EQ(log.CountContaining("MaxSdk.ShowInterstitial"), 1u);
@@ -249,13 +249,13 @@ TEST_F(MaxSdkWrapperTest, AFullInterstitialAndRewardedRoundTrip) {
 }
 
 TEST_F(MaxSdkWrapperTest, ALoadFailureReachesTheGameAndNothingRetries) {
-    settings.failLoads = true;
+    settings_.failLoads = true;
     auto wrapper = Make("key");
     Initialise();
     wrapper->Start();
     wrapper->LoadInterstitial();
-    engine.StepSeconds(3.0f, 0.1f);
-    EXPECT_THAT(calls, ElementsAre("OnInterstitialLoadFailed"));
+    engine_.StepSeconds(3.0f, 0.1f);
+    EXPECT_THAT(calls_, ElementsAre("OnInterstitialLoadFailed"));
     EXPECT_EQ(std::count(Sdk().Calls().begin(), Sdk().Calls().end(), "LoadInterstitial(inter)"), 1);
 }
 
@@ -270,8 +270,8 @@ TEST_F(MaxSdkWrapperTest, StartBannerCreatesAWhiteTranslucentBannerAtTheBottomAn
     EXPECT_THAT(Sdk().Calls(), ElementsAre("SetSdkKey", "InitializeSdk", "CreateBanner(banner, BottomCenter)",
                                            "SetBannerBackgroundColor(banner, 1, 1, 1, 0.8)", "ShowBanner(banner)",
                                            "HideBanner(banner)"));
-    engine.StepSeconds(settings.loadDelay, 0.1f);
-    EXPECT_THAT(calls, ElementsAre("OnBannerLoaded", "OnBannerRevenuePaid 0.002"));
+    engine_.StepSeconds(settings_.loadDelay, 0.1f);
+    EXPECT_THAT(calls_, ElementsAre("OnBannerLoaded", "OnBannerRevenuePaid 0.002"));
 
     auto noBanner = Make("key", "inter", "reward", "");
     Initialise();
@@ -289,7 +289,7 @@ TEST_F(MaxSdkWrapperTest, AWrapperThatIsGoneHearsNoMoreEvents) {
     wrapper.reset();
     RaiseEveryAdEvent(1.0);
     Sdk().onSdkInitialized.Invoke({State::Applies});
-    EXPECT_THAT(calls, IsEmpty());
+    EXPECT_THAT(calls_, IsEmpty());
     EXPECT_EQ(Sdk().onSdkInitialized.HandlerCount(), 0u);
 }
 

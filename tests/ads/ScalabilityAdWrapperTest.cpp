@@ -34,36 +34,36 @@ class ScalabilityAdWrapperTest : public ::testing::Test {
 protected:
     ScalabilityAdWrapperTest() {
         for (int i = 0; i < 3; ++i) {
-            if (const char* v = std::getenv(kVariables[i])) saved[i] = v;
+            if (const char* v = std::getenv(kVariables[i])) saved_[i] = v;
             ::unsetenv(kVariables[i]);
         }
-        dataDir = fs::temp_directory_path() / ("quillo-ads-" + std::to_string(::getpid()));
-        fs::create_directories(dataDir);
-        engine::Application::SetDataDirectoryOverride(dataDir);
-        hiddenCommand = engine.CreateGameObject("HiddenCommand")->AddComponent<Brisko::HiddenCommand>();
+        dataDir_ = fs::temp_directory_path() / ("quillo-ads-" + std::to_string(::getpid()));
+        fs::create_directories(dataDir_);
+        engine::Application::SetDataDirectoryOverride(dataDir_);
+        hiddenCommand_ = engine_.CreateGameObject("HiddenCommand")->AddComponent<Brisko::HiddenCommand>();
     }
     ~ScalabilityAdWrapperTest() override {
         for (int i = 0; i < 3; ++i) {
-            if (saved[i])
-                ::setenv(kVariables[i], saved[i]->c_str(), 1);
+            if (saved_[i])
+                ::setenv(kVariables[i], saved_[i]->c_str(), 1);
             else
                 ::unsetenv(kVariables[i]);
         }
         engine::Application::SetDataDirectoryOverride(std::nullopt);
-        fs::remove_all(dataDir);
+        fs::remove_all(dataDir_);
     }
 
     /// The component as the scene holds it; it reads the settings as it wakes and starts on the next frame.
     ScalabilityAdWrapper* AddWiring(bool withHiddenCommand = true) {
-        auto* wiring = engine.CreateGameObject("Ads")->AddComponent<ScalabilityAdWrapper>();
-        if (withHiddenCommand) wiring->hiddenCommand = hiddenCommand;
+        auto* wiring = engine_.CreateGameObject("Ads")->AddComponent<ScalabilityAdWrapper>();
+        if (withHiddenCommand) wiring->hiddenCommand = hiddenCommand_;
         Step();
         return wiring;
     }
-    void Step() { engine.Step(1.0f / 60.0f); }
+    void Step() { engine_.Step(1.0f / 60.0f); }
     /// Taps the grid cell of each digit: "1" "2" "3" along the bottom row, "7" "8" "9" at the top.
     void EnterCode(const std::string& code) {
-        auto& input = engine.Module<engine::EventSystem>().Input();
+        auto& input = engine_.Module<engine::EventSystem>().Input();
         for (char c : code) {
             const int d = c - '1';
             const engine::Vec2 p{(d % 3 + 0.5f) * engine::Screen::Width() / 3.0f,
@@ -75,14 +75,14 @@ protected:
         }
     }
     long DebuggerRequests() {
-        const auto& calls = engine.Module<engine::MaxSdk>().Calls();
+        const auto& calls = engine_.Module<engine::MaxSdk>().Calls();
         return std::count(calls.begin(), calls.end(), "ShowMediationDebugger");
     }
 
-    std::optional<std::string> saved[3];
-    fs::path dataDir;
-    engine::Engine engine;
-    Brisko::HiddenCommand* hiddenCommand = nullptr;
+    std::optional<std::string> saved_[3];
+    fs::path dataDir_;
+    engine::Engine engine_;
+    Brisko::HiddenCommand* hiddenCommand_ = nullptr;
 };
 
 TEST_F(ScalabilityAdWrapperTest, WithBothKeysEmptyOneErrorNoAttributionAndTheCodeStillAsksForTheDebugger) {
@@ -90,7 +90,7 @@ TEST_F(ScalabilityAdWrapperTest, WithBothKeysEmptyOneErrorNoAttributionAndTheCod
     engine::LogCapture log;
     AddWiring();
     EXPECT_THAT(log.Messages(LogLevel::Error), ElementsAre("MaxSdkWrapper: key is empty."));
-    EXPECT_THAT(engine.Module<engine::AttributionSdk>().Calls(), IsEmpty());
+    EXPECT_THAT(engine_.Module<engine::AttributionSdk>().Calls(), IsEmpty());
     EXPECT_EQ(DebuggerRequests(), 0);
     EnterCode("159");
     EXPECT_EQ(DebuggerRequests(), 1);
@@ -107,16 +107,16 @@ TEST_F(ScalabilityAdWrapperTest, TheKeysFromTheSettingsStartTheSdkAndAttribution
     ::setenv("QUILLO_HIDDEN_CODE", "7", 1);
     engine::LogCapture log;
     AddWiring();
-    auto& sdk = engine.Module<engine::MaxSdk>();
+    auto& sdk = engine_.Module<engine::MaxSdk>();
     EXPECT_THAT(sdk.Calls(), ElementsAre("SetSdkKey", "InitializeSdk")) << "no ad units, no Start";
     EXPECT_EQ(sdk.SdkKey(), "sdk-key-from-env");
-    auto& attribution = engine.Module<engine::AttributionSdk>();
+    auto& attribution = engine_.Module<engine::AttributionSdk>();
     EXPECT_THAT(attribution.Calls(), ElementsAre("GetInstance", "RegisterAppForAdNetworkAttribution", "Connect"));
     EXPECT_NE(attribution.FindInstance("attribution-key-from-env"), nullptr);
 
     EnterCode("7");
     EXPECT_EQ(DebuggerRequests(), 0) << "the SDK is not initialised yet";
-    engine.StepSeconds(2.0f, 0.1f);
+    engine_.StepSeconds(2.0f, 0.1f);
     ASSERT_TRUE(sdk.IsInitialized());
     EnterCode("7");
     EXPECT_EQ(DebuggerRequests(), 1);

@@ -28,10 +28,10 @@ protected:
     };
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("quillo-app-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir / "data");
+        dir_ = std::filesystem::temp_directory_path() / ("quillo-app-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dir_ / "data");
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     static std::filesystem::path Source(const std::string& relative) { return std::filesystem::path(QUILLO_SOURCE_DIR) / relative; }
     static std::string Quoted(const std::string& text) {
@@ -44,14 +44,14 @@ protected:
     /// then extra.
     std::vector<std::string> Headless(std::vector<std::string> extra, const std::string& content = "tests/app/content") const {
         std::vector<std::string> args{"--headless", "--dt", "0.033333335", "--width", "180", "--height", "320",
-                                      "--data-dir", (dir / "data").string()};
+                                      "--data-dir", (dir_ / "data").string()};
         if (!content.empty()) args.insert(args.end(), {"--assets-overlay", Source(content).string()});
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
 
     Run Start(const std::vector<std::string>& args, const std::string& environment = "") const {
-        const std::filesystem::path errFile = dir / "stderr.txt";
+        const std::filesystem::path errFile = dir_ / "stderr.txt";
         // The run's log lines are what these tests read, whatever the suite's own logging is set to.
         std::string command = "QUILLO_LOG_QUIET= " + environment + " " + Quoted(QUILLO_EXECUTABLE);
         for (const std::string& arg : args) command += " " + Quoted(arg);
@@ -69,9 +69,9 @@ protected:
     }
 
     std::string ReadData(const std::string& name) const {
-        std::ifstream in(dir / "data" / name);
+        std::ifstream in(dir_ / "data" / name);
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    std::filesystem::path dir;
+    std::filesystem::path dir_;
 };

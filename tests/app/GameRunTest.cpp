@@ -60,7 +60,7 @@ TEST_F(GameRunTest, TheBotClearsTheShippedLevelsInOrderAndARestartContinuesAtThe
 }
 
 TEST_F(GameRunTest, AFallThroughAGapLosesAndTheSameLevelRestarts) {
-    std::ofstream(dir / "data" / "prefs.json") << R"({"Quillo_LevelIndex": 1})";
+    std::ofstream(dir_ / "data" / "prefs.json") << R"({"Quillo_LevelIndex": 1})";
     const Run run = Start(Headless({"--autoplay", "--levels", "2"}));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = run.Lines();
@@ -73,20 +73,20 @@ TEST_F(GameRunTest, AFallThroughAGapLosesAndTheSameLevelRestarts) {
 }
 
 TEST_F(GameRunTest, RunsOfOneSeedPrintTheSameLinesAndARecordingReplaysThem) {
-    const std::string recording = (dir / "run.input").string();
+    const std::string recording = (dir_ / "run.input").string();
     const Run first = Start(Headless({"--autoplay", "--levels", "2", "--seed", "9", "--record", recording}));
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_EQ(first.Lines().size(), 2u) << first.out;
     EXPECT_NE(first.Lines()[0].find("cleared"), std::string::npos) << first.out;
 
-    std::filesystem::remove(dir / "data" / "prefs.json");
+    std::filesystem::remove(dir_ / "data" / "prefs.json");
     const Run again = Start(Headless({"--autoplay", "--levels", "2", "--seed", "9"}));
     EXPECT_EQ(again.out, first.out);
 
     // The recording brings its own seed, frame time and screen; without the bot the finish would never end.
-    std::filesystem::remove(dir / "data" / "prefs.json");
+    std::filesystem::remove(dir_ / "data" / "prefs.json");
     const Run replay = Start({"--headless", "--levels", "2", "--assets-overlay", Source("tests/app/content").string(), "--data-dir",
-                              (dir / "data").string(), "--replay", recording});
+                              (dir_ / "data").string(), "--replay", recording});
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_EQ(replay.out, first.out);
 }
@@ -106,14 +106,14 @@ TEST_F(GameRunTest, ABrokenTemplateIsOneErrorLineAndAFailedHeadlessRun) {
 TEST_F(GameRunTest, TheWindowPlaysOffscreenAndAContentErrorLeavesItOpenOnAnEmptyScene) {
     const std::string sdl = "SDL_VIDEODRIVER=offscreen";
     const Run played = Start({"--frames", "5", "--width", "180", "--height", "320", "--assets-overlay",
-                              Source("tests/app/content").string(), "--data-dir", (dir / "data").string()},
+                              Source("tests/app/content").string(), "--data-dir", (dir_ / "data").string()},
                              sdl);
     EXPECT_EQ(played.status, 0) << played.err;
     EXPECT_NE(played.err.find("ran 5 frames in a window"), std::string::npos) << played.err;
 
-    const std::string shot = (dir / "broken.png").string();
+    const std::string shot = (dir_ / "broken.png").string();
     const Run broken = Start({"--frames", "5", "--width", "180", "--height", "320", "--assets-overlay",
-                              Source("tests/app/broken").string(), "--data-dir", (dir / "data").string(), "--screenshot", shot},
+                              Source("tests/app/broken").string(), "--data-dir", (dir_ / "data").string(), "--screenshot", shot},
                              sdl);
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.err.find("ran 5 frames in a window"), std::string::npos) << broken.err;

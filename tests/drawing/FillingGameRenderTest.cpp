@@ -45,15 +45,15 @@ protected:
 TEST_F(FillingGameRenderTest, DragsColourTheLoopsInTheTipColour) {
     SetRiddenLength(4, 4.0f);
     ShowUntilReady();
-    const float before = crayon->Length();
-    const Rgba8 tip = Rgba8::FromColor(crayon->TipColor());
+    const float before = crayon_->Length();
+    const Rgba8 tip = Rgba8::FromColor(crayon_->TipColor());
     Stroke(Zigzag(1));
     Stroke(Zigzag(-1));
-    driver.Step();
-    EXPECT_LT(crayon->Length(), before);
-    EXPECT_GT(crayon->Length(), 0.0f) << "the picture is taken before the crayon is used up";
+    driver_.Step();
+    EXPECT_LT(crayon_->Length(), before);
+    EXPECT_GT(crayon_->Length(), 0.0f) << "the picture is taken before the crayon is used up";
 
-    auto screen = driver.CaptureScreen();
+    auto screen = driver_.CaptureScreen();
     const std::filesystem::path picture = std::filesystem::path(QUILLO_SOURCE_DIR) / "build" / "filling_game_finish.png";
     std::filesystem::create_directories(picture.parent_path());
     screen->SavePng(picture);

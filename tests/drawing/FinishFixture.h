@@ -77,7 +77,7 @@ protected:
     static constexpr int kHeight = 960;
     static constexpr int kMaskLayer = 8;
 
-    FinishFixture() : driver(engine, engine::HeadlessDriverSettings{kWidth, kHeight, kFrame}) {
+    FinishFixture() : driver_(engine, engine::HeadlessDriverSettings{kWidth, kHeight, kFrame}) {
         RegisterAllTypes();
         BuildRoute();
 
@@ -86,39 +86,39 @@ protected:
         view.cullingMask = ~(1u << kMaskLayer);
         view.backgroundColor = {0.55f, 0.75f, 0.95f, 1};
         engine::GameObject* cameraObject = engine.CreateGameObject("MainCamera");
-        mainCamera = cameraObject->AddComponent<engine::Camera>(view);
-        Brisko::CameraController controller(*mainCamera, cameraObject->GetTransform());
+        mainCamera_ = cameraObject->AddComponent<engine::Camera>(view);
+        Brisko::CameraController controller(*mainCamera_, cameraObject->GetTransform());
         std::vector<engine::Vec3> routePoints;
-        for (const auto& curve : curves) routePoints.push_back(curve->Evaluate(0));
+        for (const auto& curve : curves_) routePoints.push_back(curve->Evaluate(0));
         controller.FitByMove({0, -1, 0.35f}, 0.3f, 0.12f, 0.05f, 0.05f, routePoints);
         controller.Converge();
 
         engine::Resources& resources = engine::Resources::Default();
-        rig = engine::Instantiate(*resources.LoadPrefab("Prefabs/FinishRig"), nullptr);
-        game = rig->GetComponent<FillingGame>();
-        crayon = game->crayonModel.Get();
-        line = game->line.Get();
-        mask = game->maskRenderer.Get();
+        rig_ = engine::Instantiate(*resources.LoadPrefab("Prefabs/FinishRig"), nullptr);
+        game_ = rig_->GetComponent<FillingGame>();
+        crayon_ = game_->crayonModel.Get();
+        line_ = game_->line.Get();
+        mask_ = game_->maskRenderer.Get();
 
         auto* input = engine.CreateGameObject("Input")->AddComponent<Brisko::FullScreenInputHandler>();
-        input->attachedCamera = mainCamera;
-        input->receiver = rig;
+        input->attachedCamera = mainCamera_;
+        input->receiver = rig_;
 
         engine::GameObject* riderObject = engine::Instantiate(*resources.LoadPrefab("Prefabs/Rider"), nullptr);
         riderObject->GetComponent<engine::Rigidbody>()->SetIsKinematic(true);
         riderObject->GetTransform().SetPositionAndRotation({20, 0, -2}, engine::Quat::Euler(0, 90, 0));
         auto* surfer = engine::Instantiate(*resources.LoadPrefab("Prefabs/Surfer"), nullptr)->GetComponent<Surfer>();
-        me = riderObject->GetComponent<Me>();
-        me->ManualStart(Me::Settings{}, Table(), *surfer);
+        me_ = riderObject->GetComponent<Me>();
+        me_->ManualStart(Me::Settings{}, Table(), *surfer);
         // The finish hides the figure, as the driver does.
         surfer->GetGameObject().SetActive(false);
-        me->CrayonModel().Roll(30);
+        me_->CrayonModel().Roll(30);
 
-        finish = engine.CreateGameObject("Driver")->AddComponent<FinishDriver>();
-        finish->game = game;
-        finish->curves = curves;
-        finish->me = me;
-        game->ManualStart(Table(), *mainCamera);
+        finish_ = engine.CreateGameObject("Driver")->AddComponent<FinishDriver>();
+        finish_->game = game_;
+        finish_->curves = curves_;
+        finish_->me = me_;
+        game_->ManualStart(Table(), *mainCamera_);
     }
 
     static CrayonColorDefinition Table() { return TestColorTable(); }
@@ -139,32 +139,32 @@ protected:
         asphalt.baseColor = {0.3f, 0.3f, 0.35f, 1};
         built.sideMaterial = std::make_shared<engine::Material>(asphalt);
         built.Generate(false);
-        curves = built.GetCurves();
+        curves_ = built.GetCurves();
     }
 
     /// The ridden crayon becomes one of the given length (segments Red, Blue, Yellow, ... from the tip).
     void SetRiddenLength(int segments, float length) {
-        CrayonModel& ridden = me->CrayonModel();
+        CrayonModel& ridden = me_->CrayonModel();
         for (int i = 1; i < segments; ++i) ridden.AddSegment(static_cast<CrayonColor>(i % 4), true);
         ridden.Shorten(ridden.Length() - length);
     }
 
     /// Starts the show on the next frame.
-    void RequestShow() { finish->showRequested = true; }
+    void RequestShow() { finish_->showRequested = true; }
 
     /// Starts the show and steps until drawing is accepted (at most two seconds).
     void ShowUntilReady() {
         RequestShow();
-        for (int i = 0; i < 120 && !game->FillReady(); ++i) driver.Step();
-        ASSERT_TRUE(game->FillReady());
+        for (int i = 0; i < 120 && !game_->FillReady(); ++i) driver_.Step();
+        ASSERT_TRUE(game_->FillReady());
     }
 
     std::int64_t Frame() const { return engine.GetTime().frameCount; }
-    float CanvasHeight() const { return game->canvasTransform->GetTransform().Position().y; }
+    float CanvasHeight() const { return game_->canvasTransform->GetTransform().Position().y; }
     /// The point of the drawing plane at x, z.
     engine::Vec3 OnCanvas(float x, float z) const { return {x, CanvasHeight(), z}; }
     engine::Vec2 Pixel(const engine::Vec3& world) const {
-        const engine::Vec3 p = mainCamera->WorldToScreenPoint(world);
+        const engine::Vec3 p = mainCamera_->WorldToScreenPoint(world);
         return {p.x, p.y};
     }
 
@@ -184,24 +184,24 @@ protected:
     /// A whole stroke, its release frame included.
     void Stroke(const std::vector<engine::Vec3>& worldPoints) {
         PlanStroke(worldPoints);
-        driver.Run(static_cast<int>(worldPoints.size()) + 1);
+        driver_.Run(static_cast<int>(worldPoints.size()) + 1);
     }
 
     /// Colour of line point k in the ribbon mesh (its vertex pair), after the frame's rebuild.
     engine::Rgba8 PointColor(int k) const {
-        return line->meshFilter->SharedMesh()->Colors().at(static_cast<std::size_t>(2 * k));
+        return line_->meshFilter->SharedMesh()->Colors().at(static_cast<std::size_t>(2 * k));
     }
 
-    engine::HeadlessDriver driver;
-    std::vector<std::shared_ptr<Brisko::QuadraticBSpline3>> curves;
-    engine::Camera* mainCamera = nullptr;
-    engine::GameObject* rig = nullptr;
-    FillingGame* game = nullptr;
-    CrayonModel* crayon = nullptr;
-    PathRenderer* line = nullptr;
-    MaskRenderer* mask = nullptr;
-    Me* me = nullptr;
-    FinishDriver* finish = nullptr;
+    engine::HeadlessDriver driver_;
+    std::vector<std::shared_ptr<Brisko::QuadraticBSpline3>> curves_;
+    engine::Camera* mainCamera_ = nullptr;
+    engine::GameObject* rig_ = nullptr;
+    FillingGame* game_ = nullptr;
+    CrayonModel* crayon_ = nullptr;
+    PathRenderer* line_ = nullptr;
+    MaskRenderer* mask_ = nullptr;
+    Me* me_ = nullptr;
+    FinishDriver* finish_ = nullptr;
 };
 
 inline void ExpectSameRotation(const engine::Quat& actual, const engine::Quat& expected) {

@@ -29,7 +29,7 @@ protected:
     static constexpr int kOutlineLayer = 8;
     static constexpr int kTargetSize = 128;
 
-    MaskFixture() : driver(engine, engine::HeadlessDriverSettings{64, 48, 1.0f / 60.0f}) {
+    MaskFixture() : driver_(engine, engine::HeadlessDriverSettings{64, 48, 1.0f / 60.0f}) {
         engine::CameraSettings s;
         s.orthographic = true;
         s.backgroundColor = engine::ColorF::Black();
@@ -39,21 +39,21 @@ protected:
         s.targetTexture = std::make_shared<engine::RenderTexture>(kTargetSize, kTargetSize);
         engine::GameObject* cameraObject = engine.CreateGameObject("MaskCamera");
         cameraObject->GetTransform().SetRotation(engine::Quat::LookRotation(engine::Vec3::Down(), engine::Vec3::Forward()));
-        camera = cameraObject->AddComponent<engine::Camera>(s);
-        camera->SetEnabled(false);
+        camera_ = cameraObject->AddComponent<engine::Camera>(s);
+        camera_->SetEnabled(false);
 
         engine::GameObject* lineObject = engine.CreateGameObject("MaskLine");
         lineObject->SetLayer(kOutlineLayer);
-        lineFilter = lineObject->AddComponent<engine::MeshFilter>();
+        lineFilter_ = lineObject->AddComponent<engine::MeshFilter>();
         engine::MaterialSettings m;
         m.shader = "UnlitColor";
         m.baseColor = engine::ColorF::White();
         lineObject->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::make_shared<engine::Material>(m));
 
-        mask = engine.CreateGameObject("MaskRenderer")->AddComponent<MaskRenderer>();
-        mask->myCamera = camera;
-        mask->meshFilter = lineFilter;
-        mask->meshRenderer = lineObject->GetComponent<engine::MeshRenderer>();
+        mask_ = engine.CreateGameObject("MaskRenderer")->AddComponent<MaskRenderer>();
+        mask_->myCamera = camera_;
+        mask_->meshFilter = lineFilter_;
+        mask_->meshRenderer = lineObject->GetComponent<engine::MeshRenderer>();
     }
 
     /// The road's own curves through the given points.
@@ -66,14 +66,14 @@ protected:
 
     /// Render, the frame the camera draws in, then the read-back.
     void RenderAndReadBack(const Curves& curves) {
-        mask->Render(curves);
-        driver.Step();
-        ASSERT_TRUE(mask->RenderingComplete());
+        mask_->Render(curves);
+        driver_.Step();
+        ASSERT_TRUE(mask_->RenderingComplete());
     }
 
     /// What the camera drew into its target.
     std::shared_ptr<engine::Texture2D> TargetImage() {
-        const auto& target = camera->TargetTexture();
+        const auto& target = camera_->TargetTexture();
         auto image = std::make_shared<engine::Texture2D>(target->Width(), target->Height());
         engine::RenderTexture::SetActive(target);
         image->ReadPixels(engine::Rect(0, 0, static_cast<float>(target->Width()), static_cast<float>(target->Height())),
@@ -82,8 +82,8 @@ protected:
         return image;
     }
 
-    engine::HeadlessDriver driver;
-    engine::Camera* camera = nullptr;
-    engine::MeshFilter* lineFilter = nullptr;
-    MaskRenderer* mask = nullptr;
+    engine::HeadlessDriver driver_;
+    engine::Camera* camera_ = nullptr;
+    engine::MeshFilter* lineFilter_ = nullptr;
+    MaskRenderer* mask_ = nullptr;
 };

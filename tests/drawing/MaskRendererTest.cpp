@@ -25,9 +25,9 @@ class MaskRendererTest : public MaskFixture {
 protected:
     /// The world point at the centre of mask pixel (ix, iz).
     Vec3 PixelCenter(int ix, int iz) const {
-        const float size = camera->OrthographicSize();
-        const float aspect = camera->Aspect();
-        const Vec3 c = camera->GetTransform().Position();
+        const float size = camera_->OrthographicSize();
+        const float aspect = camera_->Aspect();
+        const Vec3 c = camera_->GetTransform().Position();
         return {c.x - size * aspect + (static_cast<float>(ix) + 0.5f) * 2.0f * size * aspect / kTargetSize, 0,
                 c.z - size + (static_cast<float>(iz) + 0.5f) * 2.0f * size / kTargetSize};
     }
@@ -36,7 +36,7 @@ protected:
     int CountOpen(int fromX = 0, int toX = kTargetSize) const {
         int open = 0;
         for (int iz = 0; iz < kTargetSize; ++iz)
-            for (int ix = fromX; ix < toX; ++ix) open += mask->IsMasked(PixelCenter(ix, iz)) ? 0 : 1;
+            for (int ix = fromX; ix < toX; ++ix) open += mask_->IsMasked(PixelCenter(ix, iz)) ? 0 : 1;
         return open;
     }
 
@@ -54,31 +54,31 @@ protected:
 };
 
 TEST_F(MaskRendererTest, RenderingCompletesOnceOnTheFrameAfterRender) {
-    EXPECT_FALSE(mask->RenderingComplete());
+    EXPECT_FALSE(mask_->RenderingComplete());
     const Curves curves = RouteCurves(FigureEight());
-    driver.Step();
-    mask->Render(curves);
-    EXPECT_TRUE(camera->Enabled());
-    EXPECT_FALSE(mask->RenderingComplete());
-    driver.Step();
+    driver_.Step();
+    mask_->Render(curves);
+    EXPECT_TRUE(camera_->Enabled());
+    EXPECT_FALSE(mask_->RenderingComplete());
+    driver_.Step();
 
     // The read-back leaves the active render texture as it found it.
     auto other = std::make_shared<engine::RenderTexture>(8, 8);
     engine::RenderTexture::SetActive(other);
-    EXPECT_TRUE(mask->RenderingComplete());
+    EXPECT_TRUE(mask_->RenderingComplete());
     EXPECT_EQ(engine::RenderTexture::Active(), other);
     engine::RenderTexture::SetActive(nullptr);
-    EXPECT_FALSE(mask->RenderingComplete());
-    driver.Step();
-    EXPECT_FALSE(mask->RenderingComplete());
-    EXPECT_TRUE(camera->Enabled());
+    EXPECT_FALSE(mask_->RenderingComplete());
+    driver_.Step();
+    EXPECT_FALSE(mask_->RenderingComplete());
+    EXPECT_TRUE(camera_->Enabled());
 
     // A new Render discards the mask until its own read-back.
-    mask->Render(curves);
-    EXPECT_THROW(mask->IsMasked({5, 0, 0}), std::runtime_error);
-    driver.Step();
-    EXPECT_TRUE(mask->RenderingComplete());
-    EXPECT_FALSE(mask->IsMasked({5, 0, 0}));
+    mask_->Render(curves);
+    EXPECT_THROW(mask_->IsMasked({5, 0, 0}), std::runtime_error);
+    driver_.Step();
+    EXPECT_TRUE(mask_->RenderingComplete());
+    EXPECT_FALSE(mask_->IsMasked({5, 0, 0}));
 }
 
 TEST_F(MaskRendererTest, RenderPlacesTheCameraOverTheBoundsAndLogsThem) {
@@ -86,13 +86,13 @@ TEST_F(MaskRendererTest, RenderPlacesTheCameraOverTheBoundsAndLogsThem) {
     const Curves curves{std::make_shared<Brisko::QuadraticBSpline3>(Vec3(-4, 0, 0), Vec3(0, 0, 0), Vec3(4, 0, 0), 16),
                         std::make_shared<Brisko::QuadraticBSpline3>(Vec3(0, 0, 0), Vec3(4, 0, 0), Vec3(8, 0, 0), 16)};
     engine::LogCapture log;
-    mask->Render(curves);
+    mask_->Render(curves);
 
     const float xSpan = 12.0f * 1.05f;
     const float zSpan = 8.0f * 1.05f;
-    EXPECT_TRUE(camera->Orthographic());
-    EXPECT_FLOAT_EQ(camera->OrthographicSize(), xSpan * 0.5f);
-    EXPECT_EQ(camera->GetTransform().LocalPosition(), Vec3(2, 10, 0));
+    EXPECT_TRUE(camera_->Orthographic());
+    EXPECT_FLOAT_EQ(camera_->OrthographicSize(), xSpan * 0.5f);
+    EXPECT_EQ(camera_->GetTransform().LocalPosition(), Vec3(2, 10, 0));
     const float xPerPixel = xSpan / kTargetSize;
     const float zPerPixel = zSpan / kTargetSize;
     EXPECT_EQ(log.Messages(engine::LogLevel::Info),
@@ -100,9 +100,9 @@ TEST_F(MaskRendererTest, RenderPlacesTheCameraOverTheBoundsAndLogsThem) {
                                             engine::FloatText::Format(xPerPixel) + " " +
                                             engine::FloatText::Format(zPerPixel),
                                         "MaskRenderer.Render() : X -4 8 Z -4 4 Curves=2 66"}));
-    ASSERT_NE(lineFilter->SharedMesh(), nullptr);
-    EXPECT_EQ(lineFilter->SharedMesh()->Name(), "MaskRendererGeneratedLine");
-    EXPECT_EQ(lineFilter->SharedMesh()->Vertices().size(), 66u);
+    ASSERT_NE(lineFilter_->SharedMesh(), nullptr);
+    EXPECT_EQ(lineFilter_->SharedMesh()->Name(), "MaskRendererGeneratedLine");
+    EXPECT_EQ(lineFilter_->SharedMesh()->Vertices().size(), 66u);
 }
 
 TEST_F(MaskRendererTest, RouteThatEnclosesNothingMasksTheWholeView) {
@@ -128,14 +128,14 @@ TEST_F(MaskRendererTest, FigureEightLeavesBothLoopsOpenAndMasksTheRest) {
     for (const engine::Rgba8& texel : image->GetPixels())
         ASSERT_TRUE(texel == engine::Rgba8(0, 0, 0, 255) || texel == engine::Rgba8(255, 255, 255, 255));
 
-    EXPECT_FALSE(mask->IsMasked({5, 0, 0}));
-    EXPECT_FALSE(mask->IsMasked({-5, 0, 0}));
-    EXPECT_FALSE(mask->IsMasked({7, 0, 2.5f}));
-    EXPECT_FALSE(mask->IsMasked({-7, 0, -2.5f}));
+    EXPECT_FALSE(mask_->IsMasked({5, 0, 0}));
+    EXPECT_FALSE(mask_->IsMasked({-5, 0, 0}));
+    EXPECT_FALSE(mask_->IsMasked({7, 0, 2.5f}));
+    EXPECT_FALSE(mask_->IsMasked({-7, 0, -2.5f}));
     // Between the loops, beyond their tips, on the outline itself and in a corner of the view.
     for (const Vec3& p : {Vec3(0, 0, 3), Vec3(0, 0, -3), PixelCenter(0, kTargetSize / 2), curves[6]->Evaluate(0.0f), PixelCenter(0, 0),
                           PixelCenter(kTargetSize - 1, kTargetSize - 1)})
-        EXPECT_TRUE(mask->IsMasked(p)) << p.x << ", " << p.z;
+        EXPECT_TRUE(mask_->IsMasked(p)) << p.x << ", " << p.z;
     // Each loop holds a good share of the picture (together about a fifth of the view).
     for (const auto& [from, to] : {std::pair{0, kTargetSize / 2}, std::pair{kTargetSize / 2, kTargetSize}})
         EXPECT_GT(CountOpen(from, to), kTargetSize * kTargetSize / 20) << "columns " << from << " .. " << to;
@@ -144,52 +144,52 @@ TEST_F(MaskRendererTest, FigureEightLeavesBothLoopsOpenAndMasksTheRest) {
 TEST_F(MaskRendererTest, PointsOutsideTheViewAreNotMaskedAndJustLeftOfItReadColumnZero) {
     const Curves curves = RouteCurves(FigureEight());
     for (bool rendered : {false, true}) {
-        if (rendered) mask->Render(curves);
+        if (rendered) mask_->Render(curves);
         try {
-            mask->IsMasked({0, 0, 0});
+            mask_->IsMasked({0, 0, 0});
             ADD_FAILURE() << "no mask yet, rendered " << rendered;
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "RenderingCompleteを待て");
         }
     }
-    driver.Step();
-    ASSERT_TRUE(mask->RenderingComplete());
+    driver_.Step();
+    ASSERT_TRUE(mask_->RenderingComplete());
     // Pixel (0, 0) is masked, being outside the outline. Up to a pixel left of or below the view
     // truncates to it; further out is outside the view.
     const Vec3 corner = PixelCenter(0, 0);
-    const float pixel = 2.0f * camera->OrthographicSize() / kTargetSize;
-    EXPECT_TRUE(mask->IsMasked(corner - Vec3(pixel * 1.4f, 0, 0)));
-    EXPECT_TRUE(mask->IsMasked(corner - Vec3(0, 0, pixel * 1.4f)));
+    const float pixel = 2.0f * camera_->OrthographicSize() / kTargetSize;
+    EXPECT_TRUE(mask_->IsMasked(corner - Vec3(pixel * 1.4f, 0, 0)));
+    EXPECT_TRUE(mask_->IsMasked(corner - Vec3(0, 0, pixel * 1.4f)));
     for (const Vec3& p : {corner - Vec3(pixel * 1.6f, 0, 0), corner - Vec3(0, 0, pixel * 1.6f), Vec3(1000, 0, 0),
                           Vec3(0, 0, 1000), Vec3(-1e30f, 0, 0), Vec3(std::nanf(""), 0, 0)})
-        EXPECT_FALSE(mask->IsMasked(p)) << p.x << ", " << p.z;
+        EXPECT_FALSE(mask_->IsMasked(p)) << p.x << ", " << p.z;
 }
 
 TEST_F(MaskRendererTest, RenderRefusesWhatItCannotDrawBeforeChangingAnything) {
     const Curves curves = RouteCurves(FigureEight());
     RenderAndReadBack(curves);
-    const auto mesh = lineFilter->SharedMesh();
-    const Vec3 placed = camera->GetTransform().LocalPosition();
+    const auto mesh = lineFilter_->SharedMesh();
+    const Vec3 placed = camera_->GetTransform().LocalPosition();
 
-    EXPECT_THROW(mask->Render(Curves{}), std::invalid_argument);
-    mask->lineDivision = 0;
-    EXPECT_THROW(mask->Render(curves), std::invalid_argument);
-    mask->lineDivision = 32;
-    mask->meshFilter = nullptr;
-    EXPECT_THROW(mask->Render(curves), std::runtime_error);
-    mask->meshFilter = lineFilter;
-    const auto target = camera->TargetTexture();
-    camera->SetTargetTexture(nullptr);
-    EXPECT_THROW(mask->Render(curves), std::runtime_error);
-    camera->SetTargetTexture(target);
-    mask->myCamera = nullptr;
-    EXPECT_THROW(mask->Render(curves), std::runtime_error);
-    mask->myCamera = camera;
+    EXPECT_THROW(mask_->Render(Curves{}), std::invalid_argument);
+    mask_->lineDivision = 0;
+    EXPECT_THROW(mask_->Render(curves), std::invalid_argument);
+    mask_->lineDivision = 32;
+    mask_->meshFilter = nullptr;
+    EXPECT_THROW(mask_->Render(curves), std::runtime_error);
+    mask_->meshFilter = lineFilter_;
+    const auto target = camera_->TargetTexture();
+    camera_->SetTargetTexture(nullptr);
+    EXPECT_THROW(mask_->Render(curves), std::runtime_error);
+    camera_->SetTargetTexture(target);
+    mask_->myCamera = nullptr;
+    EXPECT_THROW(mask_->Render(curves), std::runtime_error);
+    mask_->myCamera = camera_;
 
-    EXPECT_EQ(lineFilter->SharedMesh(), mesh);
-    EXPECT_EQ(camera->GetTransform().LocalPosition(), placed);
-    EXPECT_FALSE(mask->IsMasked({5, 0, 0}));
-    EXPECT_TRUE(mask->IsMasked({0, 0, 3}));
+    EXPECT_EQ(lineFilter_->SharedMesh(), mesh);
+    EXPECT_EQ(camera_->GetTransform().LocalPosition(), placed);
+    EXPECT_FALSE(mask_->IsMasked({5, 0, 0}));
+    EXPECT_TRUE(mask_->IsMasked({0, 0, 3}));
 }
 
 TEST_F(MaskRendererTest, EditorSetFieldsConfigureTheComponent) {

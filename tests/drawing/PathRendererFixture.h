@@ -16,29 +16,29 @@
 class PathRendererFixture : public ::testing::Test {
 protected:
     PathRendererFixture() {
-        engine::GameObject* object = engine.CreateGameObject("Trail");
-        filter = object->AddComponent<engine::MeshFilter>();
-        renderer = object->AddComponent<engine::MeshRenderer>();
-        path = object->AddComponent<PathRenderer>();
-        path->meshFilter = filter;
-        path->meshRenderer = renderer;
+        engine::GameObject* object = engine_.CreateGameObject("Trail");
+        filter_ = object->AddComponent<engine::MeshFilter>();
+        renderer_ = object->AddComponent<engine::MeshRenderer>();
+        path_ = object->AddComponent<PathRenderer>();
+        path_->meshFilter = filter_;
+        path_->meshRenderer = renderer_;
     }
 
     /// Starts the ribbon, adds points and ticks once; returns the mesh.
     const engine::Mesh& Build(const std::vector<engine::Vec3>& points, const std::vector<engine::Rgba8>& colors = {}) {
-        path->ManualStart();
+        path_->ManualStart();
         for (std::size_t i = 0; i < points.size(); ++i)
-            i < colors.size() ? path->Add(points[i], colors[i]) : path->Add(points[i]);
-        path->ManualUpdate(0.0f);
+            i < colors.size() ? path_->Add(points[i], colors[i]) : path_->Add(points[i]);
+        path_->ManualUpdate(0.0f);
         return Mesh();
     }
 
-    const engine::Mesh& Mesh() const { return *filter->SharedMesh(); }
+    const engine::Mesh& Mesh() const { return *filter_->SharedMesh(); }
 
-    engine::Engine engine;
-    engine::MeshFilter* filter = nullptr;
-    engine::MeshRenderer* renderer = nullptr;
-    PathRenderer* path = nullptr;
+    engine::Engine engine_;
+    engine::MeshFilter* filter_ = nullptr;
+    engine::MeshRenderer* renderer_ = nullptr;
+    PathRenderer* path_ = nullptr;
 };
 
 /// The x-z distance of a vertex from a point.

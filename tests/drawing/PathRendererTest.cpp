@@ -44,8 +44,8 @@ TEST_F(PathRendererTest, NoOrOnePointLeavesTheNamedDynamicMeshEmpty) {
     EXPECT_EQ(mesh.Name(), "PathRendererMesh");
     EXPECT_TRUE(mesh.IsDynamic());
     EXPECT_TRUE(mesh.Vertices().empty());
-    path->Add({1, 0, 1});
-    path->ManualUpdate(0.0f);
+    path_->Add({1, 0, 1});
+    path_->ManualUpdate(0.0f);
     EXPECT_TRUE(mesh.Vertices().empty());
     EXPECT_TRUE(mesh.Triangles().empty());
 }
@@ -56,13 +56,13 @@ TEST_F(PathRendererTest, CapsAreBuiltFromTwoDivisionsOn) {
         std::size_t vertices;
         std::size_t triangles;
     };
-    path->ManualStart();
+    path_->ManualStart();
     const std::vector<Vec3> points{{0, 0, 0}, {0, 0, 8}};
     for (const Case& c : {Case{8, 24, 18}, Case{0, 4, 2}, Case{1, 4, 2}, Case{2, 12, 6}}) {
         SCOPED_TRACE("division " + std::to_string(c.division));
-        path->endRoundingDivision = c.division;
-        path->Set(points);
-        path->ManualUpdate(0.0f);
+        path_->endRoundingDivision = c.division;
+        path_->Set(points);
+        path_->ManualUpdate(0.0f);
         EXPECT_EQ(Mesh().Vertices().size(), c.vertices);
         EXPECT_EQ(Mesh().Triangles().size(), c.triangles * 3);
         EXPECT_EQ(Mesh().Uv().size(), c.vertices);
@@ -74,11 +74,11 @@ TEST_F(PathRendererTest, CapsAreBuiltFromTwoDivisionsOn) {
 }
 
 TEST_F(PathRendererTest, CapsAreHalfDiscsBulgingAwayFromTheLine) {
-    path->width = 2.0f;
-    path->vBegin = 0.5f;
-    path->vPerMeter = 0.25f;
-    path->uBegin = 0.2f;
-    path->uEnd = 0.8f;
+    path_->width = 2.0f;
+    path_->vBegin = 0.5f;
+    path_->vPerMeter = 0.25f;
+    path_->uBegin = 0.2f;
+    path_->uEnd = 0.8f;
     const engine::Mesh& mesh = Build({{3, 0, 0}, {3, 0, 8}});
     const auto& p = mesh.Vertices();
     const auto& uv = mesh.Uv();
@@ -107,12 +107,12 @@ TEST_F(PathRendererTest, CapsAreHalfDiscsBulgingAwayFromTheLine) {
 }
 
 TEST_F(PathRendererTest, StraightLineAlongZHasItsEdgesHalfAWidthToEachSide) {
-    path->uBegin = 0.25f;
-    path->uEnd = 0.75f;
-    path->vBegin = 0.5f;
-    path->vPerMeter = 0.25f;
-    path->normalBend = 1.0f;
-    path->endRoundingDivision = 0;
+    path_->uBegin = 0.25f;
+    path_->uEnd = 0.75f;
+    path_->vBegin = 0.5f;
+    path_->vPerMeter = 0.25f;
+    path_->normalBend = 1.0f;
+    path_->endRoundingDivision = 0;
     const engine::Mesh& mesh = Build({{2, 0, 0}, {2, 0, 4}, {2, 0, 8}});
     ASSERT_EQ(mesh.Vertices().size(), 6u);
     const float r = std::sqrt(0.5f);
@@ -132,7 +132,7 @@ TEST_F(PathRendererTest, StraightLineAlongZHasItsEdgesHalfAWidthToEachSide) {
 }
 
 TEST_F(PathRendererTest, HeightsAreIgnoredForPlacementAndLength) {
-    path->endRoundingDivision = 4;
+    path_->endRoundingDivision = 4;
     const engine::Mesh& mesh = Build({{0, 0, 0}, {0, 3, 4}, {0, -2, 10}});
     for (const Vec3& v : mesh.Vertices()) EXPECT_EQ(v.y, 0.0f);
     // v grows by the x-z length only: 4 and then 6, not 5 and about 7.8.
@@ -141,8 +141,8 @@ TEST_F(PathRendererTest, HeightsAreIgnoredForPlacementAndLength) {
 }
 
 TEST_F(PathRendererTest, FollowHeightsKeepsEachPointsHeightButMeasuresInXz) {
-    path->endRoundingDivision = 4;
-    path->followHeights = true;
+    path_->endRoundingDivision = 4;
+    path_->followHeights = true;
     const engine::Mesh& mesh = Build({{0, 0, 0}, {0, 3, 4}, {0, -2, 10}});
     const float heights[] = {0, 3, -2};
     for (int k = 0; k < 3; ++k) {
@@ -161,19 +161,19 @@ TEST_F(PathRendererTest, BendPairsWidenByTheHalfAngleUpToTwiceTheHalfWidth) {
         float turnDegrees;
         float distanceInWidths;
     };
-    path->width = 2.0f;
-    path->endRoundingDivision = 0;
-    path->ManualStart();
+    path_->width = 2.0f;
+    path_->endRoundingDivision = 0;
+    path_->ManualStart();
     for (const Case& c : {Case{0, 0.5f}, Case{90, 0.70710678f}, Case{120, 1.0f}, Case{150, 1.0f}}) {
         SCOPED_TRACE("turn " + std::to_string(c.turnDegrees));
         const float a = c.turnDegrees * 3.14159265f / 180.0f;
         const Vec3 bend{0, 0, 5};
         const std::vector<Vec3> points{{0, 0, 0}, bend, bend + Vec3(std::sin(a), 0, std::cos(a)) * 5.0f};
-        path->Set(points);
-        path->ManualUpdate(0.0f);
+        path_->Set(points);
+        path_->ManualUpdate(0.0f);
         const Vec3 left = Mesh().Vertices()[2], right = Mesh().Vertices()[3];
-        EXPECT_NEAR(XzDistance(left, bend), c.distanceInWidths * path->width, 1e-4f);
-        EXPECT_NEAR(XzDistance(right, bend), c.distanceInWidths * path->width, 1e-4f);
+        EXPECT_NEAR(XzDistance(left, bend), c.distanceInWidths * path_->width, 1e-4f);
+        EXPECT_NEAR(XzDistance(right, bend), c.distanceInWidths * path_->width, 1e-4f);
         const Vec3 mid = (left + right) * 0.5f;
         EXPECT_NEAR(XzDistance(mid, bend), 0.0f, 1e-5f);
         // Turning right (towards +x): the left edge is on the outside of the bend.
@@ -206,12 +206,12 @@ TEST_F(PathRendererTest, CoincidentPointsAndReversalsGiveFiniteGeometry) {
         {"ring closed on its first point", {{0, 0, 0}, {0, 0, 4}, {4, 0, 4}, {0, 0, 0}}, true},
         {"ring in one place", {{1, 0, 1}, {1, 0, 1}, {1, 0, 1}}, true},
     };
-    path->ManualStart();
+    path_->ManualStart();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        path->looped = c.looped;
-        path->Set(c.points);
-        path->ManualUpdate(0.0f);
+        path_->looped = c.looped;
+        path_->Set(c.points);
+        path_->ManualUpdate(0.0f);
         ASSERT_FALSE(Mesh().Vertices().empty());
         for (const Vec3& v : Mesh().Vertices()) ASSERT_TRUE(Finite(v));
         for (const Vec3& n : Mesh().Normals()) ASSERT_TRUE(Finite(n));
@@ -222,23 +222,23 @@ TEST_F(PathRendererTest, CoincidentPointsAndReversalsGiveFiniteGeometry) {
 }
 
 TEST_F(PathRendererTest, ZeroStepKeepsTheIncomingDirectionAndReversalItsSide) {
-    path->endRoundingDivision = 4;
-    path->ManualStart();
+    path_->endRoundingDivision = 4;
+    path_->ManualStart();
     // The repeated point's pairs stay square to the line.
-    path->Set(std::vector<Vec3>{{0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {0, 0, 9}});
-    path->ManualUpdate(0.0f);
+    path_->Set(std::vector<Vec3>{{0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {0, 0, 9}});
+    path_->ManualUpdate(0.0f);
     for (std::size_t i : {2u, 4u}) {
         EXPECT_EQ(Mesh().Vertices()[i], Vec3(-0.5f, 0, 5));
         EXPECT_EQ(Mesh().Vertices()[i + 1], Vec3(0.5f, 0, 5));
     }
     // A repeated first point still gets a full cap behind it.
-    path->Set(std::vector<Vec3>{{0, 0, 0}, {0, 0, 0}, {0, 0, 5}});
-    path->ManualUpdate(0.0f);
+    path_->Set(std::vector<Vec3>{{0, 0, 0}, {0, 0, 0}, {0, 0, 5}});
+    path_->ManualUpdate(0.0f);
     for (std::size_t i = 7; i < 12; ++i) EXPECT_NEAR(XzDistance(Mesh().Vertices()[i], {0, 0, 0}), 0.5f, 1e-5f);
     EXPECT_NEAR(Mesh().Vertices()[9].z, -0.5f, 1e-5f);
     // Going straight back: the pair lies across the incoming line, widened to the full width.
-    path->Set(std::vector<Vec3>{{0, 0, 0}, {0, 0, 5}, {0, 0, 1}});
-    path->ManualUpdate(0.0f);
+    path_->Set(std::vector<Vec3>{{0, 0, 0}, {0, 0, 5}, {0, 0, 1}});
+    path_->ManualUpdate(0.0f);
     EXPECT_EQ(Mesh().Vertices()[2], Vec3(-1, 0, 5));
     EXPECT_EQ(Mesh().Vertices()[3], Vec3(1, 0, 5));
 }
@@ -246,31 +246,31 @@ TEST_F(PathRendererTest, ZeroStepKeepsTheIncomingDirectionAndReversalItsSide) {
 TEST_F(PathRendererTest, ClearEmptiesTheMeshWithoutATick) {
     const engine::Mesh& mesh = Build({{0, 0, 0}, {0, 0, 2}, {1, 0, 4}});
     ASSERT_FALSE(mesh.Vertices().empty());
-    path->Clear();
-    EXPECT_EQ(path->PointCount(), 0);
+    path_->Clear();
+    EXPECT_EQ(path_->PointCount(), 0);
     EXPECT_TRUE(mesh.Vertices().empty());
     EXPECT_TRUE(mesh.Triangles().empty());
     EXPECT_TRUE(mesh.Colors().empty());
 }
 
 TEST_F(PathRendererTest, AddsBetweenTicksCoalesceIntoOneRebuild) {
-    path->ManualStart();
+    path_->ManualStart();
     const std::uint64_t before = Mesh().Version();
-    for (int i = 0; i < 50; ++i) path->Add({0, 0, static_cast<float>(i)});
+    for (int i = 0; i < 50; ++i) path_->Add({0, 0, static_cast<float>(i)});
     EXPECT_EQ(Mesh().Version(), before) << "adding must not rebuild";
-    path->ManualUpdate(0.0f);
+    path_->ManualUpdate(0.0f);
     const std::uint64_t rebuilt = Mesh().Version();
     EXPECT_GT(rebuilt, before);
     EXPECT_EQ(Mesh().Vertices().size(), 100u + 20u);
-    path->ManualUpdate(0.0f);
+    path_->ManualUpdate(0.0f);
     EXPECT_EQ(Mesh().Version(), rebuilt) << "a tick without new points must not rebuild";
 }
 
 TEST_F(PathRendererTest, LoopedRibbonRepeatsItsFirstPairAndHasNoCaps) {
-    path->looped = true;
-    path->vBegin = 0.5f;
-    path->vPerMeter = 0.5f;
-    path->ManualStart();
+    path_->looped = true;
+    path_->vBegin = 0.5f;
+    path_->vPerMeter = 0.5f;
+    path_->ManualStart();
     for (std::size_t n : {3u, 4u, 7u}) {
         SCOPED_TRACE(std::to_string(n) + " points");
         std::vector<Vec3> ring;
@@ -278,8 +278,8 @@ TEST_F(PathRendererTest, LoopedRibbonRepeatsItsFirstPairAndHasNoCaps) {
             const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
             ring.push_back({5 * std::sin(a), 0, 5 * std::cos(a)});
         }
-        path->Set(ring);
-        path->ManualUpdate(0.0f);
+        path_->Set(ring);
+        path_->ManualUpdate(0.0f);
         const auto& p = Mesh().Vertices();
         ASSERT_EQ(p.size(), 2 * (n + 1));
         EXPECT_EQ(Mesh().Triangles().size(), 3 * 2 * n);
@@ -292,64 +292,64 @@ TEST_F(PathRendererTest, LoopedRibbonRepeatsItsFirstPairAndHasNoCaps) {
 }
 
 TEST_F(PathRendererTest, RandomVBeginDrawsFromTheEngineRandomOnEveryRebuild) {
-    engine.GetRandom().Seed(42);
+    engine_.GetRandom().Seed(42);
     engine::Random same(42);
-    path->randomVBegin = true;
-    path->vBegin = 7.0f;
+    path_->randomVBegin = true;
+    path_->vBegin = 7.0f;
     const engine::Mesh& mesh = Build({{0, 0, 0}, {0, 0, 1}});
     EXPECT_EQ(mesh.Uv()[0].y, same.Value());
     EXPECT_EQ(mesh.Uv()[4].y, 0.0f) << "the beginning cap stays at v = 0";
-    path->Add({0, 0, 2});
-    path->ManualUpdate(0.0f);
+    path_->Add({0, 0, 2});
+    path_->ManualUpdate(0.0f);
     EXPECT_EQ(mesh.Uv()[0].y, same.Value());
 }
 
 TEST_F(PathRendererTest, PointListOperations) {
-    EXPECT_THROW(path->LastPoint(), std::out_of_range);
-    path->Add({1, 2, 3});
-    path->Add({4, 5, 6}, kRed);
-    EXPECT_EQ(path->PointCount(), 2);
-    EXPECT_EQ(path->LastPoint(), Vec3(4, 5, 6));
+    EXPECT_THROW(path_->LastPoint(), std::out_of_range);
+    path_->Add({1, 2, 3});
+    path_->Add({4, 5, 6}, kRed);
+    EXPECT_EQ(path_->PointCount(), 2);
+    EXPECT_EQ(path_->LastPoint(), Vec3(4, 5, 6));
 
     // Points added before the start are drawn at the first tick after it, in their colours.
     const engine::Mesh& mesh = Build({});
     EXPECT_EQ(mesh.Colors()[0], kWhite);
     EXPECT_EQ(mesh.Colors()[2], kRed);
 
-    engine.StepSeconds(1.5f, 0.25f);
-    path->Set(std::vector<Vec3>{{0, 0, 0}, {0, 0, 1}, {0, 0, 2}});
-    EXPECT_FLOAT_EQ(path->LastUpdateTime(), static_cast<float>(engine.GetTime().time));
-    EXPECT_GT(path->LastUpdateTime(), 1.4f);
-    path->ManualUpdate(0.0f);
+    engine_.StepSeconds(1.5f, 0.25f);
+    path_->Set(std::vector<Vec3>{{0, 0, 0}, {0, 0, 1}, {0, 0, 2}});
+    EXPECT_FLOAT_EQ(path_->LastUpdateTime(), static_cast<float>(engine_.GetTime().time));
+    EXPECT_GT(path_->LastUpdateTime(), 1.4f);
+    path_->ManualUpdate(0.0f);
     EXPECT_EQ(mesh.Vertices().size(), 6u + 20u);
     for (const Rgba8& c : mesh.Colors()) EXPECT_EQ(c, kWhite);
 
     // Set from the ribbon's own list.
-    path->Set(std::span(path->GetPositions()).subspan(1));
-    EXPECT_EQ(path->GetPositions(), (std::vector<Vec3>{{0, 0, 1}, {0, 0, 2}}));
-    path->Set(path->GetPositions());
-    EXPECT_EQ(path->PointCount(), 2);
+    path_->Set(std::span(path_->GetPositions()).subspan(1));
+    EXPECT_EQ(path_->GetPositions(), (std::vector<Vec3>{{0, 0, 1}, {0, 0, 2}}));
+    path_->Set(path_->GetPositions());
+    EXPECT_EQ(path_->PointCount(), 2);
 }
 
 TEST_F(PathRendererTest, ShowHideAndTheMaterialInstance) {
     engine::MaterialSettings settings;
     settings.shader = "UnlitVertexColor";
     auto shared = std::make_shared<engine::Material>(settings);
-    renderer->SetSharedMaterial(shared);
-    path->ManualStart();
-    ASSERT_NE(path->Material(), nullptr);
-    EXPECT_NE(path->Material(), shared);
-    EXPECT_EQ(path->Material(), renderer->GetMaterial());
-    path->Hide();
-    EXPECT_FALSE(renderer->Enabled());
-    path->Show();
-    EXPECT_TRUE(renderer->Enabled());
+    renderer_->SetSharedMaterial(shared);
+    path_->ManualStart();
+    ASSERT_NE(path_->Material(), nullptr);
+    EXPECT_NE(path_->Material(), shared);
+    EXPECT_EQ(path_->Material(), renderer_->GetMaterial());
+    path_->Hide();
+    EXPECT_FALSE(renderer_->Enabled());
+    path_->Show();
+    EXPECT_TRUE(renderer_->Enabled());
 }
 
 TEST_F(PathRendererTest, StartWithoutAFilterThrows) {
-    path->meshFilter = nullptr;
+    path_->meshFilter = nullptr;
     try {
-        path->ManualStart();
+        path_->ManualStart();
         FAIL() << "expected an error";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "PathRenderer.ManualStart: meshFilter is not set on 'Trail'");
@@ -358,10 +358,10 @@ TEST_F(PathRendererTest, StartWithoutAFilterThrows) {
 
 TEST_F(PathRendererTest, EditorFieldsAndAuthoredPointsAreRead) {
     RegisterAllTypes();
-    path->meshFilter = nullptr;
-    path->meshRenderer = nullptr;
+    path_->meshFilter = nullptr;
+    path_->meshRenderer = nullptr;
     engine::test::SceneFieldContext context;
-    context.Configure(path->GetGameObject(), {{"type", "PathRenderer"},
+    context.Configure(path_->GetGameObject(), {{"type", "PathRenderer"},
                                               {"meshRenderer", {{"component", "MeshRenderer"}}},
                                               {"meshFilter", {{"component", "MeshFilter"}}},
                                               {"width", 3},
@@ -375,20 +375,20 @@ TEST_F(PathRendererTest, EditorFieldsAndAuthoredPointsAreRead) {
                                               {"randomVBegin", false},
                                               {"positions", {{0, 0, 0}, {0, 0, 4}}}});
     context.Finish();
-    EXPECT_EQ(path->meshRenderer.Get(), renderer);
-    EXPECT_EQ(path->meshFilter.Get(), filter);
-    EXPECT_EQ(path->width, 3.0f);
-    EXPECT_EQ(path->vPerMeter, 0.5f);
-    EXPECT_EQ(path->vBegin, 0.25f);
-    EXPECT_EQ(path->uBegin, 0.1f);
-    EXPECT_EQ(path->uEnd, 0.9f);
-    EXPECT_EQ(path->normalBend, 0.3f);
-    EXPECT_EQ(path->endRoundingDivision, 6);
+    EXPECT_EQ(path_->meshRenderer.Get(), renderer_);
+    EXPECT_EQ(path_->meshFilter.Get(), filter_);
+    EXPECT_EQ(path_->width, 3.0f);
+    EXPECT_EQ(path_->vPerMeter, 0.5f);
+    EXPECT_EQ(path_->vBegin, 0.25f);
+    EXPECT_EQ(path_->uBegin, 0.1f);
+    EXPECT_EQ(path_->uEnd, 0.9f);
+    EXPECT_EQ(path_->normalBend, 0.3f);
+    EXPECT_EQ(path_->endRoundingDivision, 6);
 
     // Authored points are drawn at the first tick after the start, in white.
-    path->ManualStart();
-    EXPECT_EQ(path->PointCount(), 2);
-    path->ManualUpdate(0.0f);
+    path_->ManualStart();
+    EXPECT_EQ(path_->PointCount(), 2);
+    path_->ManualUpdate(0.0f);
     EXPECT_EQ(Mesh().Vertices().size(), 4u + 2u * 8u);
     EXPECT_EQ(Mesh().Vertices()[1], Vec3(1.5f, 0, 0));
     EXPECT_EQ(Mesh().Uv()[2].y, 0.25f + 0.5f * 4.0f);

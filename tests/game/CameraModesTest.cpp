@@ -22,10 +22,10 @@ class CameraModesTest : public MainFixture {
 protected:
     /// Jumps the camera to the goals of the last frame tick and projects points with it.
     Extent ConvergeAndProject(const std::vector<engine::Vec3>& points) const {
-        main->Controller()->Converge();
+        main_->Controller()->Converge();
         Extent e;
         for (const engine::Vec3& p : points) {
-            const engine::Vec3 s = main->mainCamera->WorldToScreenPoint(p);
+            const engine::Vec3 s = main_->mainCamera->WorldToScreenPoint(p);
             EXPECT_GT(s.z, 0.0f) << "a framed point behind the camera";
             const float x = s.x / static_cast<float>(engine::Screen::Width());
             const float y = s.y / static_cast<float>(engine::Screen::Height());
@@ -38,12 +38,12 @@ protected:
     }
     /// The running view's points for a living rider, from the rider, its road place and the figure.
     std::vector<engine::Vec3> RunningPoints() const {
-        const CameraSettings& cs = main->cameraSettings;
+        const CameraSettings& cs = main_->cameraSettings;
         const DynamicRoad::PointInfo& info = CurrentLevel().CurrentRoadPointInfo();
         const engine::Vec3 x = Rider().Position(), c = info.center;
         const engine::Vec3 right = info.rotation * engine::Vec3{1, 0, 0};
         const engine::Vec3 forward = info.rotation * engine::Vec3{0, 0, 1};
-        const engine::Vec3 s = main->surfer->GetMainPosition();
+        const engine::Vec3 s = main_->surfer->GetMainPosition();
         return {x, x - right * cs.meWidth, x + right * cs.meWidth, c - right * cs.roadWidth, c + right * cs.roadWidth,
                 c + forward * cs.backDistance, c - forward * cs.frontDistance, s + engine::Vec3{1, 0, 0},
                 s + engine::Vec3{-1, 0, 0}, s + engine::Vec3{0, 1.5f, 0}, s + engine::Vec3{0, -0.5f, 0},
@@ -52,14 +52,14 @@ protected:
     /// The framing after a death: the road place and a box of ±2 around the ragdoll.
     std::vector<engine::Vec3> DeadPoints() const {
         const engine::Vec3 c = CurrentLevel().CurrentRoadPointInfo().center;
-        const engine::Vec3 s = main->surfer->GetMainPosition();
+        const engine::Vec3 s = main_->surfer->GetMainPosition();
         return {c, s + engine::Vec3{2, 0, 0}, s + engine::Vec3{-2, 0, 0}, s + engine::Vec3{0, 2, 0},
                 s + engine::Vec3{0, -2, 0}, s + engine::Vec3{0, 0, -2}, s + engine::Vec3{0, 0, 2}};
     }
     /// Every point inside the screen less the margins, and the extremes touching the bounds in the
     /// direction that binds.
     void ExpectFramed(const Extent& e, float side) const {
-        const float top = 1.0f - main->cameraSettings.topMargin, bottom = main->cameraSettings.bottomMargin;
+        const float top = 1.0f - main_->cameraSettings.topMargin, bottom = main_->cameraSettings.bottomMargin;
         const float eps = 1e-3f;
         EXPECT_GE(e.left, side - eps);
         EXPECT_LE(e.right, 1.0f - side + eps);
@@ -76,11 +76,11 @@ TEST_F(CameraModesTest, RunningViewKeepsNoSideMarginSoAWideRoadTouchesTheEdges) 
     StartScene();
     Step(30);
     ExpectFramed(ConvergeAndProject(RunningPoints()), 0.0f);
-    EXPECT_EQ(main->Controller()->Stiffness(), 16.0f);
-    EXPECT_EQ(main->Controller()->RotationStiffness(), 16.0f);
+    EXPECT_EQ(main_->Controller()->Stiffness(), 16.0f);
+    EXPECT_EQ(main_->Controller()->RotationStiffness(), 16.0f);
 
     // The scene's tuning frames the road ahead by height; a road framed wider binds by width.
-    main->cameraSettings.roadWidth = 12.0f;
+    main_->cameraSettings.roadWidth = 12.0f;
     Step();
     const Extent e = ConvergeAndProject(RunningPoints());
     EXPECT_NEAR(e.left, 0.0f, 1e-3f);
@@ -97,7 +97,7 @@ TEST_F(CameraModesTest, AfterDeathTheViewFramesTheRoadPlaceAndTheRagdollOnly) {
     Step(10);
     const Extent e = ConvergeAndProject(DeadPoints());
     ExpectFramed(e, 0.0f);
-    const engine::Vec3 body = main->mainCamera->WorldToScreenPoint(Rider().Position());
+    const engine::Vec3 body = main_->mainCamera->WorldToScreenPoint(Rider().Position());
     EXPECT_LT(body.y, 0.0f) << "the fallen body is left out of the view";
 }
 
@@ -109,9 +109,9 @@ TEST_F(CameraModesTest, WholeViewKeepsFivePercentFreeAtEachSide) {
     ASSERT_NE(goal, nullptr);
     goal->GetTransform().SetPosition(Rider().Position());
     Step(2);
-    ASSERT_EQ(main->CurrentState(), Main::State::WholeView);
-    EXPECT_EQ(main->Controller()->Stiffness(), 2.0f);
-    EXPECT_EQ(main->Controller()->RotationStiffness(), 16.0f);
+    ASSERT_EQ(main_->CurrentState(), Main::State::WholeView);
+    EXPECT_EQ(main_->Controller()->Stiffness(), 2.0f);
+    EXPECT_EQ(main_->Controller()->RotationStiffness(), 16.0f);
     const Extent e = ConvergeAndProject(CurrentLevel().GetRoutePoints());
     EXPECT_NEAR(e.left, 0.05f, 1e-3f);
     EXPECT_NEAR(e.right, 0.95f, 1e-3f);

@@ -36,5 +36,5 @@ protected:
         return *crayon;
     }
 
-    engine::Engine engine;
+    engine::Engine engine_;
 };

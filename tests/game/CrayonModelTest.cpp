@@ -40,7 +40,7 @@ void ExpectLayout(const CrayonModel& crayon, const std::vector<Piece>& want, con
 using CrayonModelTest = CrayonFixture;
 
 TEST_F(CrayonModelTest, NewCrayonHasOneTemplateSegmentAndItsTopIsCrayonLocal) {
-    engine::GameObject* rig = engine.CreateGameObject("Rig");
+    engine::GameObject* rig = engine_.CreateGameObject("Rig");
     rig->GetTransform().SetPosition({10, 0, 0});
     rig->GetTransform().SetRotation(engine::Quat::Euler(0, 90, 0));
     CrayonModel& crayon = MakeCrayon(1, rig);
@@ -96,7 +96,7 @@ TEST_F(CrayonModelTest, ADroppedTipIsDestroyedAtTheEndOfTheFrame) {
     crayon.Shorten(0.3f);
     crayon.Shorten(0.8f);
     EXPECT_TRUE(tip->GetGameObject().IsDestroyRequested());
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_FALSE(tip);
     EXPECT_EQ(crayon.GetGameObject().ChildCount(), 2u);
 }
@@ -141,7 +141,7 @@ TEST_F(CrayonModelTest, RollSetsTheAngleRatherThanAddingToIt) {
 }
 
 TEST_F(CrayonModelTest, ResetCopiesPlacementColoursAndLengthAndLeavesNoStraySegments) {
-    engine::GameObject* rig = engine.CreateGameObject("Rig");
+    engine::GameObject* rig = engine_.CreateGameObject("Rig");
     rig->GetTransform().SetPosition({1, 2, 3});
     rig->GetTransform().SetRotation(engine::Quat::Euler(0, 45, 0));
     CrayonModel& src = MakeCrayon(3, rig);
@@ -155,7 +155,7 @@ TEST_F(CrayonModelTest, ResetCopiesPlacementColoursAndLengthAndLeavesNoStraySegm
     dst.Shorten(0.4f);
     for (int round = 0; round < 2; ++round) {
         dst.Reset(src);
-        engine.Step(0.02f);
+        engine_.Step(0.02f);
         ExpectNear(dst.GetTransform().Position(), src.GetTransform().Position(), "world position");
         ExpectNear(dst.GetTransform().LocalScale(), {0.5f, 0.7f, 0.5f}, "local scale");
         const engine::Quat turn = dst.GetTransform().Rotation().Inverse() * src.GetTransform().Rotation();
@@ -182,7 +182,7 @@ TEST_F(CrayonModelTest, ResetFromItselfRebuildsTheSameStack) {
     CrayonModel& crayon = MakeCrayon(2);
     crayon.Shorten(0.5f);
     crayon.Reset(crayon);
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_EQ(crayon.Length(), 1.5f);
     ASSERT_EQ(crayon.Segments().size(), 2u);
     EXPECT_EQ(crayon.Segments()[1]->ColorName(), CrayonColor::Blue);
@@ -216,7 +216,7 @@ TEST_F(CrayonModelTest, MisuseThrowsWithAMessage) {
         EXPECT_STREQ(e.what(), "CrayonModel on 'Crayon': the root of Assets/Game/Resources/Prefabs/CrayonGrindEffect.gltf "
                                "has no CrayonSegment");
     }
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_EQ(crayon.GetGameObject().ChildCount(), 1u);
     EXPECT_EQ(crayon.Segments().size(), 1u);
     EXPECT_EQ(crayon.Length(), 1.0f);

@@ -44,7 +44,7 @@ TEST_F(CrayonSegmentTest, ColourGoesToTheRendererThroughItsPropertyBlock) {
 }
 
 TEST_F(CrayonSegmentTest, WithoutARendererItIsLeftUncoloured) {
-    engine::GameObject* object = engine.CreateGameObject("Bare");
+    engine::GameObject* object = engine_.CreateGameObject("Bare");
     auto* segment = object->AddComponent<CrayonSegment>();
     segment->ManualStart(CrayonColor::Blue, Table(), {0, 2, 0}, true);
     segment->ManualUpdate(0.02f);
@@ -56,12 +56,12 @@ TEST_F(CrayonSegmentTest, WithoutARendererItIsLeftUncoloured) {
 // The shipped template on the real GL context: the table's colour shows through its white material,
 // and a worn-out segment leaves the background.
 TEST_F(CrayonSegmentTest, TheShippedSegmentShowsItsColourAndVanishesWhenWornOut) {
-    engine::HeadlessDriver driver(engine, {32, 32, 1.0f / 60.0f});
+    engine::HeadlessDriver driver(engine_, {32, 32, 1.0f / 60.0f});
     engine::CameraSettings view;
     view.orthographic = true;
     view.orthographicSize = 1.0f;
     view.backgroundColor = {0, 0, 0, 1};
-    engine::GameObject* cameraObject = engine.CreateGameObject("Camera");
+    engine::GameObject* cameraObject = engine_.CreateGameObject("Camera");
     cameraObject->GetTransform().SetPosition({0, 0.5f, -5});
     cameraObject->AddComponent<engine::Camera>(view);
 

@@ -10,7 +10,7 @@ class GameTest : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    engine::Engine engine;
+    engine::Engine engine_;
 };
 
 inline void ExpectNear(const engine::Vec3& actual, const engine::Vec3& expected, float eps = 1e-4f) {

@@ -53,7 +53,7 @@ protected:
 
     MainFixture() { RegisterAllTypes(); }
 
-    std::filesystem::path PrefsFile() const { return dataDir.path / "prefs.json"; }
+    std::filesystem::path PrefsFile() const { return dataDir_.path / "prefs.json"; }
     /// Writes the stored level index to disk, as a previous run would have left it.
     void StoreLevelIndex(int value) {
         engine::PlayerPrefs prefs(PrefsFile());
@@ -67,39 +67,39 @@ protected:
         return prefs.GetInt(Main::kLevelIndexKey);
     }
 
-    void UseRenderer() { driver.emplace(engine, engine::HeadlessDriverSettings{540, 960, kFrame}); }
+    void UseRenderer() { driver_.emplace(engine_, engine::HeadlessDriverSettings{540, 960, kFrame}); }
 
     /// Builds the scene and runs its first frame (scene start, then the first frame tick). Level
     /// templates come from levels when given.
     void StartScene(engine::Resources* levels = nullptr) {
-        engine::LoadScene(engine, "Main", engine::Resources::Default());
-        engine::GameObject* root = engine.FindRoot("Main");
+        engine::LoadScene(engine_, "Main", engine::Resources::Default());
+        engine::GameObject* root = engine_.FindRoot("Main");
         ASSERT_NE(root, nullptr);
-        main = root->GetComponent<Main>();
-        ASSERT_NE(main, nullptr);
-        if (levels) main->SetResources(*levels);
+        main_ = root->GetComponent<Main>();
+        ASSERT_NE(main_, nullptr);
+        if (levels) main_->SetResources(*levels);
         Step();
     }
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
-            if (driver) {
-                driver->Step();
+            if (driver_) {
+                driver_->Step();
             } else {
-                engine.Step(kFrame);
+                engine_.Step(kFrame);
             }
         }
     }
     /// Frames until at least seconds of game time have passed.
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
 
-    Level& CurrentLevel() const { return *main->CurrentLevel(); }
+    Level& CurrentLevel() const { return *main_->CurrentLevel(); }
     Me& Rider() const { return CurrentLevel().Me(); }
     /// Moves the rider's body by hand; physics takes it from there at the next step.
     void Teleport(const engine::Vec3& position) const { Rider().GetTransform().SetPosition(position); }
 
-    ScopedDataDir dataDir;
-    engine::Engine engine;
-    std::optional<engine::HeadlessDriver> driver;
-    Main* main = nullptr;
+    ScopedDataDir dataDir_;
+    engine::Engine engine_;
+    std::optional<engine::HeadlessDriver> driver_;
+    Main* main_ = nullptr;
 };

@@ -31,10 +31,10 @@ namespace {
 
 class MainTest : public MainFixture {
 protected:
-    PathRenderer& Trail() const { return *main->drawingLine; }
+    PathRenderer& Trail() const { return *main_->drawingLine; }
     /// The colour of the trail's newest point, as its end vertices carry it.
     engine::Rgba8 LastTrailColor() const { return Trail().meshFilter->SharedMesh()->Colors().back(); }
-    engine::ParticleSystem& GrindParticles() const { return *main->crayonGrindEffect->myParticleSystem; }
+    engine::ParticleSystem& GrindParticles() const { return *main_->crayonGrindEffect->myParticleSystem; }
     /// Moves the goal trigger onto the rider, who enters it at the next physics step. (Moving the rider
     /// down to the goal would drop it below the road place of the previous tick, which loses the run.)
     void PutGoalOnRider() const {
@@ -46,10 +46,10 @@ protected:
 
 TEST_F(MainTest, SceneStartLoadsTheFirstLevelBeforeTheFirstFrameTick) {
     StartScene();
-    ASSERT_FALSE(main->ContentError().has_value()) << *main->ContentError();
+    ASSERT_FALSE(main_->ContentError().has_value()) << *main_->ContentError();
     EXPECT_EQ(CurrentLevel().GetGameObject().Name(), "Level0");
-    EXPECT_EQ(main->LevelIndex(), 0);
-    EXPECT_EQ(main->CurrentState(), Main::State::Running);
+    EXPECT_EQ(main_->LevelIndex(), 0);
+    EXPECT_EQ(main_->CurrentState(), Main::State::Running);
     // Ticked in the very first frame: the level already existed when the frame tick ran.
     EXPECT_FLOAT_EQ(CurrentLevel().Time(), kFrame);
     EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
@@ -64,7 +64,7 @@ TEST_F(MainTest, PointerDeltaIsPerFrameZeroOnThePressFrameAndWhileUp) {
     // Pixels as fractions of the shorter screen side, the handler's unit.
     const float side = static_cast<float>(std::min(engine::Screen::Width(), engine::Screen::Height()));
     const auto at = [side](float x) { return engine::Vec2{x * side, 0.4f * side}; };
-    const std::int64_t f = engine.GetTime().frameCount + 1;
+    const std::int64_t f = engine_.GetTime().frameCount + 1;
     engine::ScriptedPointerInput script;
     script.Press(f, 0, at(0.5f))
         .Move(f + 1, 0, at(0.55f))
@@ -72,7 +72,7 @@ TEST_F(MainTest, PointerDeltaIsPerFrameZeroOnThePressFrameAndWhileUp) {
         .Release(f + 3, 0, at(0.65f))
         .Press(f + 5, 0, at(0.1f))
         .Move(f + 7, 0, at(0.15f));
-    engine.Module<engine::EventSystem>().SetScript(std::move(script));
+    engine_.Module<engine::EventSystem>().SetScript(std::move(script));
 
     struct Expected {
         float delta;
@@ -91,10 +91,10 @@ TEST_F(MainTest, PointerDeltaIsPerFrameZeroOnThePressFrameAndWhileUp) {
     for (std::size_t i = 0; i < std::size(frames); ++i) {
         Step();
         SCOPED_TRACE("frame " + std::to_string(i));
-        EXPECT_NEAR(main->InputDelta().x, frames[i].delta, 1e-5f);
-        EXPECT_EQ(main->InputDelta().y, 0.0f);
-        EXPECT_NEAR(main->PrevPointerPosition().x, frames[i].prev, 1e-5f);
-        EXPECT_NEAR(main->PrevPointerPosition().y, 0.4f, 1e-5f);
+        EXPECT_NEAR(main_->InputDelta().x, frames[i].delta, 1e-5f);
+        EXPECT_EQ(main_->InputDelta().y, 0.0f);
+        EXPECT_NEAR(main_->PrevPointerPosition().x, frames[i].prev, 1e-5f);
+        EXPECT_NEAR(main_->PrevPointerPosition().y, 0.4f, 1e-5f);
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(MainTest, ARiderOnTheFloorLaysATipColouredPointAndShortensByDistance) {
     StartScene();
     Step(10);
     const engine::Rgba8 tip = engine::Rgba8::FromColor(Rider().CrayonModel().TipColor());
-    const float shorteningSpeed = main->meSettings.shorteningSpeed;
+    const float shorteningSpeed = main_->meSettings.shorteningSpeed;
     ASSERT_GT(shorteningSpeed, 0.0f);
 
     // A frame of normal riding: one point at the rider, in the tip colour, particles running.
@@ -162,7 +162,7 @@ TEST_P(MainOffTheFloorTest, TheTrailPointIsTransparentAndTheCrayonKeepsItsLength
     Step(10);
     const engine::Vec3 lift{0, 5, 0};
     if (onPlank) {
-        engine::GameObject* plank = engine.CreateGameObject("Plank");
+        engine::GameObject* plank = engine_.CreateGameObject("Plank");
         plank->GetTransform().SetPosition(Rider().Position() + lift - engine::Vec3{0, 0.5f, 0});
         plank->AddComponent<engine::BoxCollider>()->SetSize({20, 1, 20});
     }
@@ -179,7 +179,7 @@ TEST_P(MainOffTheFloorTest, TheTrailPointIsTransparentAndTheCrayonKeepsItsLength
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, MainOffTheFloorTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "OnAPlank" : "InTheAir"; });
+                         [](const ::testing::TestParamInfo<bool>& caseInfo) { return caseInfo.param ? "OnAPlank" : "InTheAir"; });
 
 TEST_F(MainTest, ALossReloadsTheSameLevelAfterTwoSecondsAndStoresNothing) {
     StoreLevelIndex(5);
@@ -190,18 +190,18 @@ TEST_F(MainTest, ALossReloadsTheSameLevelAfterTwoSecondsAndStoresNothing) {
     Step();
     ASSERT_TRUE(Rider().Dead());
     EXPECT_FALSE(GrindParticles().IsPlaying());
-    EXPECT_FALSE(main->crayonGrindEffect->myParticleSystem2->IsPlaying());
+    EXPECT_FALSE(main_->crayonGrindEffect->myParticleSystem2->IsPlaying());
 
     Step(99);  // 1.98 s after the loss
-    EXPECT_EQ(main->CurrentLevel(), lost);
+    EXPECT_EQ(main_->CurrentLevel(), lost);
     Step();
-    ASSERT_NE(main->CurrentLevel(), nullptr);
-    EXPECT_NE(main->CurrentLevel(), lost);
+    ASSERT_NE(main_->CurrentLevel(), nullptr);
+    EXPECT_NE(main_->CurrentLevel(), lost);
     EXPECT_EQ(CurrentLevel().GetGameObject().Name(), "Level0");
     EXPECT_EQ(CurrentLevel().Time(), 0.0f);
     EXPECT_FALSE(Rider().Dead());
-    EXPECT_EQ(main->LevelIndex(), 0);
-    EXPECT_EQ(main->CurrentState(), Main::State::Running);
+    EXPECT_EQ(main_->LevelIndex(), 0);
+    EXPECT_EQ(main_->CurrentState(), Main::State::Running);
     EXPECT_EQ(StoredLevelIndex(), 5) << "the wrapped index is not written back, nor is a loss";
     EXPECT_EQ(Trail().PointCount(), 0);
 }
@@ -215,11 +215,11 @@ TEST_F(MainTest, DeadAndPastTheGoalInTheSameFrameLosesTheRun) {
     Step();
     ASSERT_TRUE(Rider().Dead());
     ASSERT_TRUE(Rider().BeyondGoalLine());
-    EXPECT_EQ(main->CurrentState(), Main::State::Running);
-    EXPECT_TRUE(main->surfer->GetGameObject().ActiveSelf());
+    EXPECT_EQ(main_->CurrentState(), Main::State::Running);
+    EXPECT_TRUE(main_->surfer->GetGameObject().ActiveSelf());
     StepSeconds(2.0f);
-    EXPECT_NE(main->CurrentLevel(), lost);
-    EXPECT_EQ(main->LevelIndex(), 0);
+    EXPECT_NE(main_->CurrentLevel(), lost);
+    EXPECT_EQ(main_->LevelIndex(), 0);
     EXPECT_FALSE(StoredLevelIndex().has_value());
 }
 
@@ -229,8 +229,8 @@ TEST_F(MainTest, ClearingStoredIndexFiveStoresOne) {
     UseRenderer();
     StartScene();
     ASSERT_EQ(CurrentLevel().GetGameObject().Name(), "Level0");
-    ASSERT_EQ(main->LevelIndex(), 0);
-    Brisko::HyperCasual::LevelComplete& panel = *main->mainUi->levelComplete;
+    ASSERT_EQ(main_->LevelIndex(), 0);
+    Brisko::HyperCasual::LevelComplete& panel = *main_->mainUi->levelComplete;
     EXPECT_FALSE(panel.image->Enabled());
 
     StepSeconds(2.0f);
@@ -238,10 +238,10 @@ TEST_F(MainTest, ClearingStoredIndexFiveStoresOne) {
     Step();
     ASSERT_TRUE(Rider().BeyondGoalLine());
     ASSERT_FALSE(Rider().Dead());
-    EXPECT_EQ(main->CurrentState(), Main::State::WholeView);
-    EXPECT_FALSE(main->surfer->GetGameObject().ActiveSelf());
+    EXPECT_EQ(main_->CurrentState(), Main::State::WholeView);
+    EXPECT_FALSE(main_->surfer->GetGameObject().ActiveSelf());
 
-    FillingGame& filling = *main->fillingGame;
+    FillingGame& filling = *main_->fillingGame;
     for (int i = 0; i < 120 && !filling.FillReady(); ++i) Step();
     ASSERT_TRUE(filling.FillReady());
     const int trailPoints = Trail().PointCount();
@@ -257,8 +257,8 @@ TEST_F(MainTest, ClearingStoredIndexFiveStoresOne) {
     EXPECT_EQ(StoredLevelIndex(), 5);
     Step();
     EXPECT_EQ(StoredLevelIndex(), 1);
-    EXPECT_EQ(main->LevelIndex(), 1);
-    EXPECT_EQ(main->CurrentState(), Main::State::Running);
+    EXPECT_EQ(main_->LevelIndex(), 1);
+    EXPECT_EQ(main_->CurrentState(), Main::State::Running);
     EXPECT_FALSE(panel.image->Enabled());
 }
 
@@ -273,7 +273,7 @@ struct ContentErrorCase {
 class MainContentErrorTest : public MainFixture, public ::testing::WithParamInterface<ContentErrorCase> {
 protected:
     void WriteLevel(const std::string& name, const std::string& text) {
-        const std::filesystem::path dir = dataDir.path / "assets" / "Test" / "Resources" / "Levels";
+        const std::filesystem::path dir = dataDir_.path / "assets" / "Test" / "Resources" / "Levels";
         std::filesystem::create_directories(dir);
         std::ofstream(dir / (name + ".gltf")) << text;
     }
@@ -289,28 +289,28 @@ TEST_P(MainContentErrorTest, ABrokenOrMissingTemplateStopsTheSequenceWithOneErro
     WriteLevel("Level2", OneNode("Level2", R"({"type": "Level"})"));
     WriteLevel("Level3", OneNode("Level3", ""));
     engine::ResourcesSettings settings;
-    settings.assetRoot = dataDir.path / "assets";
+    settings.assetRoot = dataDir_.path / "assets";
     engine::Resources levels(settings);
     StoreLevelIndex(c.stored);
     engine::LogCapture log;
 
     StartScene(&levels);
     const std::string path = "Levels/Level" + std::to_string(c.wrapped);
-    EXPECT_EQ(main->LevelIndex(), c.wrapped);
-    ASSERT_TRUE(main->ContentError().has_value());
-    const std::string& error = *main->ContentError();
+    EXPECT_EQ(main_->LevelIndex(), c.wrapped);
+    ASSERT_TRUE(main_->ContentError().has_value());
+    const std::string& error = *main_->ContentError();
     EXPECT_EQ(error.rfind("level '" + path + "': ", 0), 0u) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-    EXPECT_EQ(main->CurrentLevel(), nullptr);
+    EXPECT_EQ(main_->CurrentLevel(), nullptr);
 
-    engine::Transform& camera = main->mainCamera->GetTransform();
+    engine::Transform& camera = main_->mainCamera->GetTransform();
     const engine::Vec3 cameraAt = camera.Position();
     Step(30);
     EXPECT_EQ(log.CountContaining("Main: "), 1u);
     EXPECT_EQ(log.CountContaining("Main: cannot play " + error), 1u);
     EXPECT_EQ(log.CountContaining("Exception"), 0u);
     EXPECT_EQ(camera.Position(), cameraAt) << "nothing is ticked after a content error";
-    EXPECT_EQ(main->levelRoot->ChildCount(), 0u) << "the partial instance is gone";
+    EXPECT_EQ(main_->levelRoot->ChildCount(), 0u) << "the partial instance is gone";
     EXPECT_EQ(StoredLevelIndex(), c.stored);
 }
 
@@ -321,8 +321,8 @@ INSTANTIATE_TEST_SUITE_P(Templates, MainContentErrorTest,
                                            ContentErrorCase{-1, 4, "Levels/Level4"},
                                            ContentErrorCase{-5, 0, "Levels/Level0"},
                                            ContentErrorCase{7, 2, "レベル:Level2"}),
-                         [](const ::testing::TestParamInfo<ContentErrorCase>& info) {
-                             const int stored = info.param.stored;
+                         [](const ::testing::TestParamInfo<ContentErrorCase>& caseInfo) {
+                             const int stored = caseInfo.param.stored;
                              return std::string(stored < 0 ? "StoredMinus" : "Stored") + std::to_string(std::abs(stored));
                          });
 

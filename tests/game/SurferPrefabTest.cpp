@@ -52,43 +52,43 @@ class SurferPrefabTest : public GameTest {
 protected:
     SurferPrefabTest() {
         RegisterAllTypes();
-        root = engine::Instantiate(*engine::Resources::Default().LoadPrefab("Prefabs/Surfer"), nullptr);
-        surfer = root->GetComponent<Surfer>();
-        engine::GameObject* floor = engine.CreateGameObject("Floor");
+        root_ = engine::Instantiate(*engine::Resources::Default().LoadPrefab("Prefabs/Surfer"), nullptr);
+        surfer_ = root_->GetComponent<Surfer>();
+        engine::GameObject* floor = engine_.CreateGameObject("Floor");
         floor->GetTransform().SetPosition({0, -0.5f, 0});
         floor->AddComponent<engine::BoxCollider>(engine::BoxColliderSettings{{40, 1, 40}});
     }
 
-    engine::GameObject& Part(const std::string& path) { return *root->Find(path); }
-    const engine::AnimationClip& Clip() { return *surfer->animator->Clip(); }
+    engine::GameObject& Part(const std::string& path) { return *root_->Find(path); }
+    const engine::AnimationClip& Clip() { return *surfer_->animator->Clip(); }
 
     /// A bare tree of the parts' names, posed by the clip at time: what the clip says each part's
     /// local placement is.
     engine::GameObject& Reference(float time) {
-        if (!reference) {
-            reference = engine.CreateGameObject("Reference");
+        if (!reference_) {
+            reference_ = engine_.CreateGameObject("Reference");
             for (const std::string& path : kPartPaths) {
                 const auto slash = path.rfind('/');
-                engine.CreateGameObject(path.substr(slash + 1),
-                                        slash == std::string::npos ? reference : reference->Find(path.substr(0, slash)));
+                engine_.CreateGameObject(path.substr(slash + 1),
+                                        slash == std::string::npos ? reference_ : reference_->Find(path.substr(0, slash)));
             }
         }
-        Clip().Sample(*reference, time);
-        return *reference;
+        Clip().Sample(*reference_, time);
+        return *reference_;
     }
 
-    engine::GameObject* root = nullptr;
-    engine::GameObject* reference = nullptr;
-    Surfer* surfer = nullptr;
+    engine::GameObject* root_ = nullptr;
+    engine::GameObject* reference_ = nullptr;
+    Surfer* surfer_ = nullptr;
 };
 
 TEST_F(SurferPrefabTest, AFigureOfJointedBoxesStandingOnItsOrigin) {
-    ASSERT_NE(surfer, nullptr);
-    ASSERT_TRUE(surfer->animator);
+    ASSERT_NE(surfer_, nullptr);
+    ASSERT_TRUE(surfer_->animator);
     float bottom = 1e9f, top = -1e9f;
     for (const std::string& path : kPartPaths) {
         SCOPED_TRACE(path);
-        engine::GameObject* part = root->Find(path);
+        engine::GameObject* part = root_->Find(path);
         ASSERT_NE(part, nullptr);
         auto* body = part->GetComponent<engine::Rigidbody>();
         ASSERT_NE(body, nullptr);
@@ -116,7 +116,7 @@ TEST_F(SurferPrefabTest, AFigureOfJointedBoxesStandingOnItsOrigin) {
 }
 
 TEST_F(SurferPrefabTest, ItsIdleClipKeysEveryPartAndLoopsWithoutAJump) {
-    ASSERT_TRUE(surfer->animator->Clip());
+    ASSERT_TRUE(surfer_->animator->Clip());
     EXPECT_EQ(Clip().Name(), "Idle");
     EXPECT_GT(Clip().Length(), 0.5f);
     for (const std::string& path : kPartPaths) {
@@ -148,13 +148,13 @@ TEST_F(SurferPrefabTest, ThroughTheLoopItBobsAndSwaysWithItsFeetPlantedAndArmsOu
     for (int i = 0; i <= samples; ++i) {
         const float time = Clip().Length() * static_cast<float>(i) / samples;
         SCOPED_TRACE(time);
-        Clip().Sample(*root, time);
+        Clip().Sample(*root_, time);
         const float hips = Part("Hips").GetTransform().LocalPosition().y;
         hipsLow = std::min(hipsLow, hips);
         hipsHigh = std::max(hipsHigh, hips);
-        const float arm = Part("Hips/Torso/ArmL").GetTransform().LocalRotation().EulerAngles().z;
-        armLow = std::min(armLow, arm);
-        armHigh = std::max(armHigh, arm);
+        const float armRoll = Part("Hips/Torso/ArmL").GetTransform().LocalRotation().EulerAngles().z;
+        armLow = std::min(armLow, armRoll);
+        armHigh = std::max(armHigh, armRoll);
 
         std::vector<engine::Vec3> feet;
         for (const char* leg : {"Hips/LegL", "Hips/LegR"}) {
@@ -179,13 +179,13 @@ TEST_F(SurferPrefabTest, ThroughTheLoopItBobsAndSwaysWithItsFeetPlantedAndArmsOu
 }
 
 TEST_F(SurferPrefabTest, ARagdollHoldsTogetherAndComesToRestOnTheFloor) {
-    surfer->ManualStart();
-    surfer->OnLevelStart({0, 1, 0});
-    engine.StepSeconds(0.2f, kFrame);
-    surfer->OnDie({0, 0, 8});
-    engine.StepSeconds(4.0f, kFrame);
+    surfer_->ManualStart();
+    surfer_->OnLevelStart({0, 1, 0});
+    engine_.StepSeconds(0.2f, kFrame);
+    surfer_->OnDie({0, 0, 8});
+    engine_.StepSeconds(4.0f, kFrame);
 
-    const engine::Vec3 centre = surfer->GetMainPosition();
+    const engine::Vec3 centre = surfer_->GetMainPosition();
     EXPECT_GT(centre.z, 2.0f) << "thrown forward";
     EXPECT_GT(centre.y, 0.0f);
     EXPECT_LT(centre.y, 0.5f) << "lying on the floor";
@@ -197,12 +197,12 @@ TEST_F(SurferPrefabTest, ARagdollHoldsTogetherAndComesToRestOnTheFloor) {
 }
 
 TEST_F(SurferPrefabTest, AfterARagdollOnLevelStartPosesEveryPartAsTheClipSaysOnTheSameFrame) {
-    surfer->ManualStart();
-    surfer->OnLevelStart({0, 1, 0});
-    engine.StepSeconds(0.3f, kFrame);
-    surfer->OnDie({5, 0, 6});
-    engine.StepSeconds(2.0f, kFrame);
-    const float diedAt = surfer->animator->PlaybackTime();
+    surfer_->ManualStart();
+    surfer_->OnLevelStart({0, 1, 0});
+    engine_.StepSeconds(0.3f, kFrame);
+    surfer_->OnDie({5, 0, 6});
+    engine_.StepSeconds(2.0f, kFrame);
+    const float diedAt = surfer_->animator->PlaybackTime();
     ASSERT_GT(diedAt, 0.2f) << "a time whose pose differs from the loop's start";
     float scattered = 0.0f;
     for (const std::string& path : kPartPaths)
@@ -210,8 +210,8 @@ TEST_F(SurferPrefabTest, AfterARagdollOnLevelStartPosesEveryPartAsTheClipSaysOnT
                                                             Reference(diedAt).Find(path)->GetTransform().LocalRotation()));
     ASSERT_GT(scattered, 10.0f) << "the parts have left their pose";
 
-    surfer->OnLevelStart({3, 2, 30});
-    EXPECT_EQ(surfer->animator->PlaybackTime(), diedAt);
+    surfer_->OnLevelStart({3, 2, 30});
+    EXPECT_EQ(surfer_->animator->PlaybackTime(), diedAt);
     engine::GameObject& posed = Reference(diedAt);
     for (const std::string& path : kPartPaths) {
         SCOPED_TRACE(path);
@@ -262,7 +262,7 @@ protected:
 };
 
 TEST_F(SurferOnACrayonRenderTest, HeadShirtAndPantsStackUpOnTheCrayonAndTheIdleShows) {
-    engine::HeadlessDriver driver(engine, {kWidth, kHeight, 1.0f / 60.0f});
+    engine::HeadlessDriver driver(engine_, {kWidth, kHeight, 1.0f / 60.0f});
     CrayonModel& crayon = MakeCrayon(1);
     crayon.ManualUpdate(0);
     auto* surfer = engine::Instantiate(*engine::Resources::Default().LoadPrefab("Prefabs/Surfer"), nullptr)
@@ -274,7 +274,7 @@ TEST_F(SurferOnACrayonRenderTest, HeadShirtAndPantsStackUpOnTheCrayonAndTheIdleS
     engine::CameraSettings view;
     view.fieldOfView = 40.0f;
     view.backgroundColor = {0.1f, 0.1f, 0.12f, 1};
-    engine::GameObject* camera = engine.CreateGameObject("Camera");
+    engine::GameObject* camera = engine_.CreateGameObject("Camera");
     camera->GetTransform().SetPosition(top + engine::Vec3{2.2f, 1.6f, 3.0f});
     camera->GetTransform().LookAt(top + engine::Vec3{0, 0.7f, 0});
     camera->AddComponent<engine::Camera>(view);

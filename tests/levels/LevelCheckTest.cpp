@@ -20,17 +20,17 @@ namespace {
 
 class CommittedLevel : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(fixture.Load(GetParam())); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(fixture_.Load(GetParam())); }
 
-    LevelRules Rules() const { return LevelRules(fixture.tuning); }
+    LevelRules Rules() const { return LevelRules(fixture_.tuning); }
 
-    LevelFixture fixture;
+    LevelFixture fixture_;
 };
 
 TEST_P(CommittedLevel, OutlineEnclosesLargeAreas) {
-    const auto areas = fixture.EnclosedAreas(fixture.level->GetRouteCurves());
+    const auto areas = fixture_.EnclosedAreas(fixture_.level->GetRouteCurves());
     // One line per level for whoever tunes the content: what the checker measured.
-    const LevelSurvey& survey = fixture.survey;
+    const LevelSurvey& survey = fixture_.survey;
     int gaps = 0;
     for (std::size_t i = 1; i < survey.samples.size(); ++i)
         if (!survey.samples[i].onFloor && survey.samples[i - 1].onFloor) ++gaps;
@@ -39,32 +39,32 @@ TEST_P(CommittedLevel, OutlineEnclosesLargeAreas) {
     engine::Log::Info(survey.name + ": route " + std::to_string(static_cast<int>(survey.PlanArc(0, static_cast<int>(survey.samples.size()) - 1))) +
                       " units, " + std::to_string(LevelRules::FindCrossings(survey).size()) + " crossings, enclosed " +
                       pieces + " units², " + std::to_string(survey.items.size()) + " items, " + std::to_string(gaps) + " gaps");
-    EXPECT_EQ(LevelRules::CheckEnclosedAreas(fixture.survey.name, areas), std::vector<std::string>{}) << Lines(
-        LevelRules::CheckEnclosedAreas(fixture.survey.name, areas));
+    EXPECT_EQ(LevelRules::CheckEnclosedAreas(fixture_.survey.name, areas), std::vector<std::string>{}) << Lines(
+        LevelRules::CheckEnclosedAreas(fixture_.survey.name, areas));
 }
 
 TEST_P(CommittedLevel, CrossingsLeaveRoomForTheTallestCrayonAndTheFigure) {
-    const auto faults = Rules().CheckCrossings(fixture.survey);
+    const auto faults = Rules().CheckCrossings(fixture_.survey);
     EXPECT_TRUE(faults.empty()) << Lines(faults);
 }
 
 TEST_P(CommittedLevel, RouteStaysInsideTheMaskCameraRange) {
-    const auto faults = Rules().CheckHeights(fixture.survey);
+    const auto faults = Rules().CheckHeights(fixture_.survey);
     EXPECT_TRUE(faults.empty()) << Lines(faults);
 }
 
 TEST_P(CommittedLevel, GapsAreClearedAtTheTunedSpeed) {
-    const auto faults = Rules().CheckGaps(fixture.survey);
+    const auto faults = Rules().CheckGaps(fixture_.survey);
     EXPECT_TRUE(faults.empty()) << Lines(faults);
 }
 
 TEST_P(CommittedLevel, CanBeFinishedWithCrayonToSpareInTwentyToSixtySeconds) {
-    const auto faults = Rules().CheckRun(fixture.survey);
+    const auto faults = Rules().CheckRun(fixture_.survey);
     EXPECT_TRUE(faults.empty()) << Lines(faults);
 }
 
 TEST_P(CommittedLevel, SceneryStandsOffTheRoad) {
-    const engine::GameObject* scenery = fixture.level->GetGameObject().Find("Scenery");
+    const engine::GameObject* scenery = fixture_.level->GetGameObject().Find("Scenery");
     ASSERT_NE(scenery, nullptr);
     int pieces = 0;
     for (std::size_t i = 0; i < scenery->ChildCount(); ++i) {
@@ -72,16 +72,16 @@ TEST_P(CommittedLevel, SceneryStandsOffTheRoad) {
         if (piece.Name() == "Sky" || piece.Name() == "Ground") continue;
         ++pieces;
         const engine::Vec3 p = piece.GetTransform().Position();
-        for (const auto& s : fixture.survey.samples) {
+        for (const auto& s : fixture_.survey.samples) {
             ASSERT_GE(std::hypot(p.x - s.position.x, p.z - s.position.z), s.width * 0.5f + 3.0f)
-                << fixture.survey.name << ": scenery '" << piece.Name() << "' stands on the road";
+                << fixture_.survey.name << ": scenery '" << piece.Name() << "' stands on the road";
         }
     }
-    EXPECT_GE(pieces, 8) << fixture.survey.name << ": too little scenery";
+    EXPECT_GE(pieces, 8) << fixture_.survey.name << ": too little scenery";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CommittedLevel, ::testing::Range(0, LevelFixture::kLevelCount),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+                         [](const auto& caseInfo) { return "Level" + std::to_string(caseInfo.param); });
 
 /// What the level sequence must grow or shrink along.
 struct Difficulty {

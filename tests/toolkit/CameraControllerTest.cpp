@@ -29,14 +29,14 @@ void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance, const
 class CameraControllerTest : public ::testing::Test {
 protected:
     CameraControllerTest() {
-        cameraObject = engine.CreateGameObject("Camera");
+        cameraObject_ = engine_.CreateGameObject("Camera");
         engine::CameraSettings settings;
         settings.fieldOfView = 60.0f;
-        camera = cameraObject->AddComponent<engine::Camera>(settings);
-        camera->SetAspect(9.0f / 16.0f);
+        camera_ = cameraObject_->AddComponent<engine::Camera>(settings);
+        camera_->SetAspect(9.0f / 16.0f);
     }
 
-    engine::Transform& CameraTransform() { return cameraObject->GetTransform(); }
+    engine::Transform& CameraTransform() { return cameraObject_->GetTransform(); }
 
     /// By hand, leaving the field of view alone.
     void PlaceAtGoals(const CameraController& controller) {
@@ -47,22 +47,22 @@ protected:
     /// Where the camera shows a world point: x and y from -1 (left, bottom edge) to 1 (right, top
     /// edge), z the depth in front of it.
     Vec3 ScreenSpace(const Vec3& world) const {
-        const Vec3 pixel = camera->WorldToScreenPoint(world);
-        return {pixel.x / static_cast<float>(camera->PixelWidth()) * 2.0f - 1.0f,
-                pixel.y / static_cast<float>(camera->PixelHeight()) * 2.0f - 1.0f, pixel.z};
+        const Vec3 pixel = camera_->WorldToScreenPoint(world);
+        return {pixel.x / static_cast<float>(camera_->PixelWidth()) * 2.0f - 1.0f,
+                pixel.y / static_cast<float>(camera_->PixelHeight()) * 2.0f - 1.0f, pixel.z};
     }
 
-    engine::Engine engine;
-    engine::GameObject* cameraObject;
-    engine::Camera* camera;
+    engine::Engine engine_;
+    engine::GameObject* cameraObject_;
+    engine::Camera* camera_;
 };
 
 TEST_F(CameraControllerTest, StartsAtThePoseOfTheCamerasOwnObject) {
     CameraTransform().SetPositionAndRotation({1, 2, 3}, Quat::Euler(20, 30, 10));
-    camera->SetFieldOfView(50);
-    engine::GameObject* rig = engine.CreateGameObject("Rig");
+    camera_->SetFieldOfView(50);
+    engine::GameObject* rig = engine_.CreateGameObject("Rig");
     rig->GetTransform().SetPosition({-7, 0, 0});
-    CameraController controller(*camera, rig->GetTransform());
+    CameraController controller(*camera_, rig->GetTransform());
 
     const Vec3 forward = CameraTransform().Forward();
     const Vec3 up = CameraTransform().Up();
@@ -80,7 +80,7 @@ TEST_F(CameraControllerTest, StartsAtThePoseOfTheCamerasOwnObject) {
     controller.ManualUpdate(0.1f);
     ExpectNear(rig->GetTransform().Position(), {1, 2, 3}, 1e-5f, "rig position");
     EXPECT_LT(Quat::Angle(rig->GetTransform().Rotation(), CameraTransform().Rotation()), 0.05f);
-    EXPECT_NEAR(camera->FieldOfView(), 50.0f, 1e-5f);
+    EXPECT_NEAR(camera_->FieldOfView(), 50.0f, 1e-5f);
 }
 
 // Start: at the origin looking along +x from one unit away, up +y, 60 degrees. Goals: another
@@ -91,8 +91,8 @@ TEST_F(CameraControllerTest, EachStepCoversStiffnessTimesDeltaOfTheRestAndOversh
     for (float factor : {0.5f, 1.0f, 2.0f}) {
         SCOPED_TRACE(factor);
         CameraTransform().SetPositionAndRotation({0, 0, 0}, Quat::AngleAxis(90, Vec3::Up()));
-        camera->SetFieldOfView(60);
-        CameraController controller(*camera, CameraTransform());
+        camera_->SetFieldOfView(60);
+        CameraController controller(*camera_, CameraTransform());
         controller.SetPositionGoal(goalPosition);
         controller.SetTargetGoal(goalPosition + Vec3{0, 0, 3});
         controller.SetUpVectorGoal({1, 1, 0});
@@ -112,7 +112,7 @@ TEST_F(CameraControllerTest, EachStepCoversStiffnessTimesDeltaOfTheRestAndOversh
         ExpectNear(controller.UpVector(), {factor, 1, 0}, 1e-6f, "up vector");
         ExpectNear(CameraTransform().Forward(), {0, 0, 1}, 1e-5f, "transform forward");
         ExpectNear(CameraTransform().Up(), Vec3{factor, 1, 0}.Normalized(), 1e-5f, "transform up");
-        EXPECT_NEAR(camera->FieldOfView(), 60.0f - 20.0f * factor, 1e-4f) << "field of view";
+        EXPECT_NEAR(camera_->FieldOfView(), 60.0f - 20.0f * factor, 1e-4f) << "field of view";
     }
 }
 
@@ -123,7 +123,7 @@ TEST_F(CameraControllerTest, TheViewTurnsByRotationStiffnessTimesDeltaOfTheAngle
     for (const Case& c : {Case{0.25f, 22.5f}, Case{0.5f, 45.0f}, Case{1.0f, 90.0f}, Case{3.0f, 90.0f}}) {
         SCOPED_TRACE(c.rotationFactor);
         CameraTransform().SetPositionAndRotation({0, 0, 0}, Quat::AngleAxis(90, Vec3::Up()));  // facing +x
-        CameraController controller(*camera, CameraTransform());
+        CameraController controller(*camera_, CameraTransform());
         controller.SetTargetGoal({0, 0, 1});
         controller.SetStiffness(0);
         controller.SetRotationStiffness(c.rotationFactor * 10.0f);
@@ -149,7 +149,7 @@ TEST_F(CameraControllerTest, ALookVectorThatOnlyChangesLengthMovesTheTargetAlong
     for (const Case& c : cases) {
         SCOPED_TRACE(c.targetGoal.z);
         CameraTransform().SetPositionAndRotation({1, 2, 3}, Quat::Identity());
-        CameraController controller(*camera, CameraTransform());
+        CameraController controller(*camera_, CameraTransform());
         controller.SetPositionGoal(c.positionGoal);
         controller.SetTargetGoal(c.targetGoal);
         controller.SetStiffness(4);
@@ -189,7 +189,7 @@ TEST_F(CameraControllerTest, FitByMoveFramesThePointsAsTheCameraProjectsThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CameraController controller(*camera, CameraTransform());
+        CameraController controller(*camera_, CameraTransform());
         controller.SetFieldOfViewGoal(90);
         controller.FitByMove(c.forward, c.top, c.bottom, c.left, c.right, c.points);
         ExpectNear(controller.TargetGoal() - controller.PositionGoal(), c.forward, 1e-5f, "look vector");
@@ -225,7 +225,7 @@ TEST_F(CameraControllerTest, FitByMoveFramesThePointsAsTheCameraProjectsThem) {
 // would stick out more and win either way: first A, then B sits above the line.
 TEST_F(CameraControllerTest, FitByMoveChoosesTheEdgePointsByTheUnmarginedViewFirstPointWinningTies) {
     // From the camera at run time, so that the tangent is the controller's to the last bit.
-    const float tV = std::tan(camera->FieldOfView() * 0.5f * 0.017453292f);
+    const float tV = std::tan(camera_->FieldOfView() * 0.5f * 0.017453292f);
     const Vec3 a{0, 0, 0}, b{0, 2 * tV, 2}, bottom{0, -4, 1};
     struct Case {
         std::vector<Vec3> points;
@@ -234,7 +234,7 @@ TEST_F(CameraControllerTest, FitByMoveChoosesTheEdgePointsByTheUnmarginedViewFir
     };
     for (const Case& c : {Case{{a, b, bottom}, a, b, true}, Case{{b, a, bottom}, b, a, false}}) {
         SCOPED_TRACE(c.onTheLine.z);
-        CameraController controller(*camera, CameraTransform());
+        CameraController controller(*camera_, CameraTransform());
         controller.FitByMove({0, 0, 1}, 0.25f, 0, 0, 0, c.points);
         PlaceAtGoals(controller);
         EXPECT_NEAR(ScreenSpace(c.onTheLine).y, 0.5f, 1e-5f);
@@ -248,7 +248,7 @@ TEST_F(CameraControllerTest, FitByMoveChoosesTheEdgePointsByTheUnmarginedViewFir
 
 TEST_F(CameraControllerTest, FitByMoveSetsOnlyThePositionAndTargetGoals) {
     CameraTransform().SetPositionAndRotation({1, 1, 1}, Quat::Euler(10, 20, 30));
-    CameraController controller(*camera, CameraTransform());
+    CameraController controller(*camera_, CameraTransform());
     controller.SetStiffness(3);
     controller.SetRotationStiffness(7);
     controller.SetUpVectorGoal({0, 0, 1});
@@ -265,7 +265,7 @@ TEST_F(CameraControllerTest, FitByMoveSetsOnlyThePositionAndTargetGoals) {
     EXPECT_EQ(controller.RotationStiffness(), 7.0f);
     EXPECT_EQ(controller.UpVectorGoal(), (Vec3{0, 0, 1}));
     EXPECT_EQ(controller.FieldOfViewGoal(), 35.0f);
-    EXPECT_EQ(camera->FieldOfView(), 60.0f);
+    EXPECT_EQ(camera_->FieldOfView(), 60.0f);
     EXPECT_EQ(controller.Position(), position);
     EXPECT_EQ(controller.Target(), target);
     EXPECT_EQ(controller.UpVector(), up);
@@ -274,7 +274,7 @@ TEST_F(CameraControllerTest, FitByMoveSetsOnlyThePositionAndTargetGoals) {
 }
 
 TEST_F(CameraControllerTest, ConvergeJumpsToTheGoalsFacingWithTheWorldUpWhileStepsUseTheUpVector) {
-    CameraController controller(*camera, CameraTransform());
+    CameraController controller(*camera_, CameraTransform());
     controller.SetPositionGoal({3, 0, 0});
     controller.SetTargetGoal({3, 0, 4});
     controller.SetUpVectorGoal({1, 0, 0});
@@ -284,7 +284,7 @@ TEST_F(CameraControllerTest, ConvergeJumpsToTheGoalsFacingWithTheWorldUpWhileSte
     ExpectNear(CameraTransform().Position(), {3, 0, 0}, 0, "position");
     ExpectNear(CameraTransform().Forward(), {0, 0, 1}, 1e-6f, "forward");
     ExpectNear(CameraTransform().Up(), {0, 1, 0}, 1e-6f, "up");
-    EXPECT_EQ(camera->FieldOfView(), 45.0f);
+    EXPECT_EQ(camera_->FieldOfView(), 45.0f);
     EXPECT_EQ(controller.Target(), (Vec3{3, 0, 4}));
     EXPECT_EQ(controller.UpVector(), (Vec3{1, 0, 0}));
 
@@ -309,7 +309,7 @@ TEST_F(CameraControllerTest, FitByMoveRefusesWhatItCannotSolveAndKeepsTheGoals) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CameraController controller(*camera, CameraTransform());
+        CameraController controller(*camera_, CameraTransform());
         controller.SetPositionGoal({1, 2, 3});
         controller.SetTargetGoal({4, 5, 6});
         EXPECT_THROW(controller.FitByMove(c.forward, c.top, c.bottom, c.left, c.right, c.points),
@@ -322,15 +322,15 @@ TEST_F(CameraControllerTest, FitByMoveRefusesWhatItCannotSolveAndKeepsTheGoals) 
 TEST_F(CameraControllerTest, OnceTheCameraOrTheMovedObjectIsGoneTheOperationsDoNothing) {
     for (bool cameraGoes : {true, false}) {
         SCOPED_TRACE(cameraGoes ? "camera destroyed" : "moved object destroyed");
-        engine::GameObject* cameraHolder = engine.CreateGameObject("Camera2");
+        engine::GameObject* cameraHolder = engine_.CreateGameObject("Camera2");
         engine::Camera* viewCamera = cameraHolder->AddComponent<engine::Camera>();
-        engine::GameObject* rig = engine.CreateGameObject("Rig");
+        engine::GameObject* rig = engine_.CreateGameObject("Rig");
         CameraController controller(*viewCamera, rig->GetTransform());
         controller.SetPositionGoal({5, 5, 5});
         controller.SetTargetGoal({5, 5, 9});
         controller.SetFieldOfViewGoal(20);
-        engine.Destroy(cameraGoes ? static_cast<engine::Object*>(viewCamera) : rig);
-        engine.Step(0.01f);
+        engine_.Destroy(cameraGoes ? static_cast<engine::Object*>(viewCamera) : rig);
+        engine_.Step(0.01f);
 
         controller.ManualUpdate(0.5f);
         controller.Converge();

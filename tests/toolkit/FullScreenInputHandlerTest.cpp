@@ -29,44 +29,44 @@ protected:
         GameObject* cameraObject = engine.CreateGameObject("Camera");
         cameraObject->GetTransform().SetPosition({1, 2, 3});
         cameraObject->GetTransform().SetRotation(engine::Quat::AngleAxis(90, {0, 1, 0}));  // facing +x
-        camera = cameraObject->AddComponent<engine::Camera>();
-        receiver = engine.CreateGameObject("Main");
-        recorder = AddRecorder(receiver, "main");
-        handler = engine.CreateGameObject("Input")->AddComponent<Brisko::FullScreenInputHandler>();
-        handler->attachedCamera = camera;
-        handler->receiver = receiver;
-        handler->distanceFromCamera = 5;
+        camera_ = cameraObject->AddComponent<engine::Camera>();
+        receiver_ = engine.CreateGameObject("Main");
+        recorder_ = AddRecorder(receiver_, "main");
+        handler_ = engine.CreateGameObject("Input")->AddComponent<Brisko::FullScreenInputHandler>();
+        handler_->attachedCamera = camera_;
+        handler_->receiver = receiver_;
+        handler_->distanceFromCamera = 5;
     }
 
-    engine::Camera* camera;
-    GameObject* receiver;
-    engine::test::EventRecorder* recorder;
-    Brisko::FullScreenInputHandler* handler;
+    engine::Camera* camera_;
+    GameObject* receiver_;
+    engine::test::EventRecorder* recorder_;
+    Brisko::FullScreenInputHandler* handler_;
 };
 
 TEST_F(FullScreenInputHandlerTest, EveryTouchReachesTheReceiverWithTheHitInFrontOfTheCamera) {
-    EXPECT_EQ(handler->NormalizedScreenPosition(), (Vec2{0, 0}));
+    EXPECT_EQ(handler_->NormalizedScreenPosition(), (Vec2{0, 0}));
     Input().Press(0, {540, 1920});
     Step();
     EXPECT_EQ(TakeJournal(), Journal{"main.Down"});
-    EXPECT_NEAR(handler->NormalizedScreenPosition().x, 0.5f, 1e-6f);
-    EXPECT_NEAR(handler->NormalizedScreenPosition().y, 1920.0f / 1080.0f, 1e-6f);
+    EXPECT_NEAR(handler_->NormalizedScreenPosition().x, 0.5f, 1e-6f);
+    EXPECT_NEAR(handler_->NormalizedScreenPosition().y, 1920.0f / 1080.0f, 1e-6f);
 
-    const engine::RaycastResult& hit = recorder->last.pointerCurrentRaycast;
-    EXPECT_EQ(hit.gameObject, receiver);
-    EXPECT_EQ(hit.raycaster, handler);
+    const engine::RaycastResult& hit = recorder_->last.pointerCurrentRaycast;
+    EXPECT_EQ(hit.gameObject, receiver_);
+    EXPECT_EQ(hit.raycaster, handler_);
     EXPECT_EQ(hit.distance, 5.0f);
     EXPECT_EQ(hit.index, 0.0f);
     ExpectNear(hit.worldPosition, {6, 2, 3});
     ExpectNear(hit.worldNormal, {-1, 0, 0});
     EXPECT_EQ(hit.screenPosition, (Vec2{540, 1920}));
-    EXPECT_EQ(handler->EventCamera(), camera);
+    EXPECT_EQ(handler_->EventCamera(), camera_);
 
     Input().Move(0, {0, 0});
     Input().Release(0, {0, 0});
     Step();
     EXPECT_EQ(TakeJournal(), (Journal{"main.Up", "main.Click"}));
-    EXPECT_EQ(handler->NormalizedScreenPosition(), (Vec2{0, 0}));
+    EXPECT_EQ(handler_->NormalizedScreenPosition(), (Vec2{0, 0}));
 }
 
 TEST_F(FullScreenInputHandlerTest, ThePositionIsDividedByTheShorterScreenSide) {
@@ -82,8 +82,8 @@ TEST_F(FullScreenInputHandlerTest, ThePositionIsDividedByTheShorterScreenSide) {
     for (const Case& c : cases) {
         engine::Screen::SetSize(c.width, c.height);
         Tap(c.pixel);
-        EXPECT_NEAR(handler->NormalizedScreenPosition().x, c.want.x, 1e-6f) << c.width << "x" << c.height;
-        EXPECT_NEAR(handler->NormalizedScreenPosition().y, c.want.y, 1e-6f) << c.width << "x" << c.height;
+        EXPECT_NEAR(handler_->NormalizedScreenPosition().x, c.want.x, 1e-6f) << c.width << "x" << c.height;
+        EXPECT_NEAR(handler_->NormalizedScreenPosition().y, c.want.y, 1e-6f) << c.width << "x" << c.height;
     }
 }
 
@@ -100,26 +100,26 @@ TEST_F(FullScreenInputHandlerTest, ItsHitCompetesWithOtherRaycastersHits) {
     pointer.position = {540, 100};
     std::vector<engine::RaycastResult> hits;
     std::vector<engine::RaycastResult> before(3);
-    handler->Raycast(pointer, before);
+    handler_->Raycast(pointer, before);
     EXPECT_EQ(before.back().index, 3.0f);
     engine.Module<engine::EventSystem>().RaycastAll(pointer, hits);
     ASSERT_EQ(hits.size(), 2u);
-    EXPECT_EQ(hits[1].raycaster, handler);
+    EXPECT_EQ(hits[1].raycaster, handler_);
 }
 
 TEST_F(FullScreenInputHandlerTest, WithoutAReceiverThereIsNoHitButThePositionIsKept) {
-    handler->receiver = nullptr;
-    handler->attachedCamera = nullptr;
+    handler_->receiver = nullptr;
+    handler_->attachedCamera = nullptr;
     Tap({108, 216});
     EXPECT_TRUE(TakeJournal().empty());
-    EXPECT_NEAR(handler->NormalizedScreenPosition().x, 0.1f, 1e-6f);
-    EXPECT_NEAR(handler->NormalizedScreenPosition().y, 0.2f, 1e-6f);
+    EXPECT_NEAR(handler_->NormalizedScreenPosition().x, 0.1f, 1e-6f);
+    EXPECT_NEAR(handler_->NormalizedScreenPosition().y, 0.2f, 1e-6f);
 
     // An unset camera places the hit as a camera at the origin facing +z would.
-    handler->receiver = receiver;
+    handler_->receiver = receiver_;
     Tap({1, 1});
-    ExpectNear(recorder->last.pointerCurrentRaycast.worldPosition, {0, 0, 5});
-    EXPECT_EQ(handler->EventCamera(), nullptr);
+    ExpectNear(recorder_->last.pointerCurrentRaycast.worldPosition, {0, 0, 5});
+    EXPECT_EQ(handler_->EventCamera(), nullptr);
 }
 
 TEST_F(FullScreenInputHandlerTest, AssetFieldsWireTheCameraReceiverAndDistance) {

@@ -24,13 +24,13 @@ void ExpectVecNear(const Vec3& actual, const Vec3& expected, float tolerance = 1
 // (0,0,0), (1,0,0), (2,0,0): the straight segment from (0.5,0,0) to (1.5,0,0) at unit speed.
 class StraightSegment : public testing::Test {
 protected:
-    QuadraticBSpline3 segment{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 16};
+    QuadraticBSpline3 segment_{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 16};
 };
 
 // (-1,0,0), (0,1,0), (1,0,0): the parabola P(t) = (t, 0.75 - t^2, 0).
 class ArchSegment : public testing::Test {
 protected:
-    QuadraticBSpline3 segment{{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}, 16};
+    QuadraticBSpline3 segment_{{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}, 16};
 };
 
 TEST(QuadraticBSpline3Test, RunsBetweenTheMidpointsOfItsControlPoints) {
@@ -58,9 +58,9 @@ TEST(QuadraticBSpline3Test, RunsBetweenTheMidpointsOfItsControlPoints) {
 }
 
 TEST_F(StraightSegment, CoefficientsAndLengthTable) {
-    EXPECT_EQ(segment.ToString(), "(0.000, 0.000, 0.000)*t^2 + (1.000, 0.000, 0.000)*t + (1.000, 0.000, 0.000)");
-    EXPECT_FLOAT_EQ(segment.Length(), 1.0f);
-    ExpectVecNear(segment.Evaluate(0.25f), {1.25f, 0, 0}, 0.0f);
+    EXPECT_EQ(segment_.ToString(), "(0.000, 0.000, 0.000)*t^2 + (1.000, 0.000, 0.000)*t + (1.000, 0.000, 0.000)");
+    EXPECT_FLOAT_EQ(segment_.Length(), 1.0f);
+    ExpectVecNear(segment_.Evaluate(0.25f), {1.25f, 0, 0}, 0.0f);
     // Entry k of the table holds (k + 1) / 16, so lengths map linearly onto [-0.5, 0.5].
     struct Case {
         float length, t;
@@ -70,23 +70,23 @@ TEST_F(StraightSegment, CoefficientsAndLengthTable) {
         {0.5f, 0.0f},    {0.03125f, -0.46875f}, {0.999f, 0.499f}, {-0.1f, -0.6f},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(segment.ConvertLengthToT(c.length), c.t, 1e-6f) << c.length;
+        EXPECT_NEAR(segment_.ConvertLengthToT(c.length), c.t, 1e-6f) << c.length;
     }
 }
 
 TEST_F(ArchSegment, LengthIsTheTrapezoidRuleOverTheSpeed) {
     // Exact arc length of (t, 0.75 - t^2) over [-0.5, 0.5]: sqrt(2)/2 + asinh(1)/2.
     const float exact = static_cast<float>(std::sqrt(2.0) / 2.0 + std::asinh(1.0) / 2.0);
-    EXPECT_NEAR(segment.Length(), exact, 2e-3f);
-    EXPECT_GT(segment.Length(), exact);  // the speed is convex, so the trapezoids overestimate
+    EXPECT_NEAR(segment_.Length(), exact, 2e-3f);
+    EXPECT_GT(segment_.Length(), exact);  // the speed is convex, so the trapezoids overestimate
     QuadraticBSpline3 fine({-1, 0, 0}, {0, 1, 0}, {1, 0, 0}, 256);
     EXPECT_NEAR(fine.Length(), exact, 2e-5f);
     QuadraticBSpline3 single({-1, 0, 0}, {0, 1, 0}, {1, 0, 0}, 1);
     EXPECT_FLOAT_EQ(single.Length(), std::sqrt(2.0f));  // one step: mean of the end speeds
 
     // The arch is symmetric: half the length is reached at t = 0, a quarter before it.
-    EXPECT_NEAR(segment.ConvertLengthToT(segment.Length() * 0.5f), 0.0f, 1e-6f);
-    EXPECT_LT(segment.ConvertLengthToT(segment.Length() * 0.25f), -0.25f);
+    EXPECT_NEAR(segment_.ConvertLengthToT(segment_.Length() * 0.5f), 0.0f, 1e-6f);
+    EXPECT_LT(segment_.ConvertLengthToT(segment_.Length() * 0.25f), -0.25f);
 }
 
 TEST(QuadraticBSpline3Test, DivisionBelowOneIsRefused) {
@@ -104,9 +104,9 @@ TEST(QuadraticBSpline3Test, DivisionBelowOneIsRefused) {
 
 TEST_F(ArchSegment, CurvatureIsTheTurnOfTheUnitTangentPerParameter) {
     // At the top the tangent (1, 0, 0) turns at 2 / |P'| per unit of parameter (|P''| = 2, |P'| = 1).
-    EXPECT_NEAR(segment.EvaluateCurvature(0.0f, 0.01f), 2.0f, 1e-3f);
+    EXPECT_NEAR(segment_.EvaluateCurvature(0.0f, 0.01f), 2.0f, 1e-3f);
     // At the ends |P'| = sqrt(2) and P'' is at 45 degrees to it: |P' x P''| / |P'|^2 = 1.
-    EXPECT_NEAR(segment.EvaluateCurvature(0.5f, 0.01f), 1.0f, 1e-3f);
+    EXPECT_NEAR(segment_.EvaluateCurvature(0.5f, 0.01f), 1.0f, 1e-3f);
 }
 
 TEST(QuadraticBSpline3Test, StraightSegmentHasNoCurvature) {
@@ -172,7 +172,7 @@ TEST_F(StraightSegment, GetNearestInsideJustOutsideAndFarOutsideTheRange) {
         Vec3 nearest{9, 9, 9};
         Vec3 tangent{9, 9, 9};
         float t = 9.0f;
-        EXPECT_EQ(segment.GetNearest(nearest, tangent, t, c.p, 0.001f), c.found);
+        EXPECT_EQ(segment_.GetNearest(nearest, tangent, t, c.p, 0.001f), c.found);
         if (c.found) {
             EXPECT_NEAR(t, c.t, 1e-5f);
         } else {
@@ -197,7 +197,7 @@ TEST_F(ArchSegment, GetNearestTakesTheNearerOfTheOuterStationaryPoints) {
         Vec3 nearest;
         Vec3 tangent;
         float t;
-        ASSERT_TRUE(segment.GetNearest(nearest, tangent, t, c.p, 0.001f));
+        ASSERT_TRUE(segment_.GetNearest(nearest, tangent, t, c.p, 0.001f));
         EXPECT_NEAR(t, c.t, 1e-5f);
         ExpectVecNear(nearest, {c.t, 0.75f - c.t * c.t, 0});
         ExpectVecNear(tangent, {1, -2 * c.t, 0});
@@ -210,12 +210,12 @@ TEST_F(ArchSegment, GetNearestFallsBackToTheOtherMinimumOrFails) {
     float t;
     // (0.01, 0, 0): stationary points at 0.5097 (nearest, but out of range), -0.0200 (the maximum)
     // and -0.4897, which is taken.
-    ASSERT_TRUE(segment.GetNearest(nearest, tangent, t, {0.01f, 0, 0}, 0.001f));
+    ASSERT_TRUE(segment_.GetNearest(nearest, tangent, t, {0.01f, 0, 0}, 0.001f));
     EXPECT_NEAR(t, -0.4896829f, 1e-5f);
     ExpectVecNear(nearest, {t, 0.75f - t * t, 0});
     ExpectVecNear(tangent, {1, -2 * t, 0});
     // Far to the side, the only stationary point lies beyond the end: no result, outputs preset.
-    EXPECT_FALSE(segment.GetNearest(nearest, tangent, t, {3, 0, 0}, 0.001f));
+    EXPECT_FALSE(segment_.GetNearest(nearest, tangent, t, {3, 0, 0}, 0.001f));
     ExpectVecNear(nearest, {0, 0.75f, 0}, 0.0f);
     ExpectVecNear(tangent, {1, 0, 0}, 0.0f);
     EXPECT_EQ(t, Mathf::kLowest);
@@ -231,24 +231,24 @@ public:
             double c0 = points[0][j];
             double c1 = points[1][j];
             double c2 = points[2][j];
-            a2[j] = 0.5 * c0 - c1 + 0.5 * c2;
-            a1[j] = 0.5 * (c2 - c0);
-            e[j] = 0.125 * c0 + 0.75 * c1 + 0.125 * c2 - p[j];
+            a2_[j] = 0.5 * c0 - c1 + 0.5 * c2;
+            a1_[j] = 0.5 * (c2 - c0);
+            e_[j] = 0.125 * c0 + 0.75 * c1 + 0.125 * c2 - p[j];
         }
     }
     double SqrDistance(double t) const {
         double sum = 0.0;
         for (int j = 0; j < 3; ++j) {
-            double v = (a2[j] * t + a1[j]) * t + e[j];
+            double v = (a2_[j] * t + a1_[j]) * t + e_[j];
             sum += v * v;
         }
         return sum;
     }
 
 private:
-    double a2[3];
-    double a1[3];
-    double e[3];
+    double a2_[3];
+    double a1_[3];
+    double e_[3];
 };
 
 // For random segments and points, GetNearest is no farther than the best local minimum of the

@@ -35,8 +35,8 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(SaveSlot, level, name, scores)
 
 class WeakEncrypterTest : public ::testing::Test {
 protected:
-    SaveTestFolder folder;
-    std::string path = folder.Path("save.dat");
+    SaveTestFolder folder_;
+    std::string path_ = folder_.Path("save.dat");
 };
 
 TEST_F(WeakEncrypterTest, EncryptGivesTheChecksumMostSignificantFirstThenTheScrambledBytes) {
@@ -79,15 +79,15 @@ TEST_F(WeakEncrypterTest, TextsRoundTripThroughAFileWithoutShowingThePlainText) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ASSERT_FALSE(WeakEncrypter::Save(c.text, c.key, path));
-        std::string stored = SaveTestFolder::ReadText(path);
+        ASSERT_FALSE(WeakEncrypter::Save(c.text, c.key, path_));
+        std::string stored = SaveTestFolder::ReadText(path_);
         EXPECT_EQ(stored.size(), 4 + c.text.size());
         EXPECT_TRUE(c.text.empty() || stored.find(c.text) == std::string::npos) << "plain text visible";
         std::optional<std::string> text;
-        ASSERT_FALSE(WeakEncrypter::Load(c.key, path, text));
+        ASSERT_FALSE(WeakEncrypter::Load(c.key, path_, text));
         EXPECT_EQ(text, c.text);
     }
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"save.dat"}) << "no temporary file left behind";
+    EXPECT_EQ(folder_.Names(), std::vector<std::string>{"save.dat"}) << "no temporary file left behind";
 }
 
 TEST_F(WeakEncrypterTest, AnEditedOrCutFileGivesHashValueNotMatch) {
@@ -113,10 +113,10 @@ TEST_F(WeakEncrypterTest, AnEditedOrCutFileGivesHashValueNotMatch) {
         SCOPED_TRACE(c.what);
         std::vector<std::byte> edited = good;
         c.edit(edited);
-        SaveTestFolder::WriteBytes(path, edited);
+        SaveTestFolder::WriteBytes(path_, edited);
         engine::LogCapture capture;
         std::optional<std::string> text = "stale";
-        auto error = WeakEncrypter::Load(key, path, text);
+        auto error = WeakEncrypter::Load(key, path_, text);
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->message, "hash value not match.");
         EXPECT_EQ(error->code, std::errc::bad_message);
@@ -134,10 +134,10 @@ TEST_F(WeakEncrypterTest, WithoutAKeyTheFileIsThePlainTextAndEncryptWarns) {
     // Short texts read back too: without a key there is no checksum to require.
     for (const char* text : {"some plain text", "ab", ""}) {
         SCOPED_TRACE(text);
-        ASSERT_FALSE(WeakEncrypter::Save(text, std::nullopt, path));
-        EXPECT_EQ(SaveTestFolder::ReadText(path), text);
+        ASSERT_FALSE(WeakEncrypter::Save(text, std::nullopt, path_));
+        EXPECT_EQ(SaveTestFolder::ReadText(path_), text);
         std::optional<std::string> loaded;
-        ASSERT_FALSE(WeakEncrypter::Load(std::nullopt, path, loaded));
+        ASSERT_FALSE(WeakEncrypter::Load(std::nullopt, path_, loaded));
         EXPECT_EQ(loaded, text);
     }
 }
@@ -146,16 +146,16 @@ TEST_F(WeakEncrypterTest, AnEmptyKeyIsRefused) {
     EXPECT_THROW(WeakEncrypter::Encrypt("text", ""), std::invalid_argument);
     for (const char* text : {"text", ""}) {
         SCOPED_TRACE(text);
-        auto error = WeakEncrypter::Save(text, "", path);
+        auto error = WeakEncrypter::Save(text, "", path_);
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->code, std::errc::invalid_argument);
-        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_FALSE(std::filesystem::exists(path_));
     }
 
-    ASSERT_FALSE(WeakEncrypter::Save("text", "k", path));
+    ASSERT_FALSE(WeakEncrypter::Save("text", "k", path_));
     engine::LogCapture capture;
     std::optional<std::string> text;
-    auto error = WeakEncrypter::Load("", path, text);
+    auto error = WeakEncrypter::Load("", path_, text);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->message, "hash value not match.");
     EXPECT_EQ(text, std::nullopt);
@@ -164,7 +164,7 @@ TEST_F(WeakEncrypterTest, AnEmptyKeyIsRefused) {
 }
 
 TEST_F(WeakEncrypterTest, FileErrorsAreReturnedAndLeaveTheOutputEmpty) {
-    const std::string missing = folder.Path("missing.dat");
+    const std::string missing = folder_.Path("missing.dat");
     std::optional<std::string> text = "stale";
     auto error = WeakEncrypter::Load("k", missing, text);
     ASSERT_TRUE(error.has_value());
@@ -177,34 +177,34 @@ TEST_F(WeakEncrypterTest, FileErrorsAreReturnedAndLeaveTheOutputEmpty) {
     EXPECT_EQ(error->code, std::errc::no_such_file_or_directory);
     EXPECT_EQ(slot, SaveSlot{});
 
-    error = WeakEncrypter::Save("text", "k", folder.Path("no-folder/save.dat"));
+    error = WeakEncrypter::Save("text", "k", folder_.Path("no-folder/save.dat"));
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code, std::errc::no_such_file_or_directory);
 }
 
 TEST_F(WeakEncrypterTest, ObjectsRoundTripAsTheirJsonText) {
     const SaveSlot slot{3, "Grün", {120, 95}};
-    ASSERT_FALSE(WeakEncrypter::Save(slot, "k", path));
+    ASSERT_FALSE(WeakEncrypter::Save(slot, "k", path_));
     std::optional<std::string> text;
-    ASSERT_FALSE(WeakEncrypter::Load("k", path, text));
+    ASSERT_FALSE(WeakEncrypter::Load("k", path_, text));
     EXPECT_EQ(nlohmann::json::parse(*text), nlohmann::json(slot));
     SaveSlot loaded;
-    ASSERT_FALSE(WeakEncrypter::Load("k", path, loaded));
+    ASSERT_FALSE(WeakEncrypter::Load("k", path_, loaded));
     EXPECT_EQ(loaded, slot);
 
     const nlohmann::json doc = {{"coins", 12}, {"tags", {"a", "b"}}};
-    ASSERT_FALSE(WeakEncrypter::Save(doc, "k", path));
+    ASSERT_FALSE(WeakEncrypter::Save(doc, "k", path_));
     nlohmann::json loadedDoc;
-    ASSERT_FALSE(WeakEncrypter::Load("k", path, loadedDoc));
+    ASSERT_FALSE(WeakEncrypter::Load("k", path_, loadedDoc));
     EXPECT_EQ(loadedDoc, doc);
 }
 
 TEST_F(WeakEncrypterTest, AnObjectLoadOfTextThatDoesNotFitGivesAnErrorAndTheDefault) {
     for (const char* stored : {"not json", "{\"level\": \"three\"}", "[1, 2]"}) {
         SCOPED_TRACE(stored);
-        ASSERT_FALSE(WeakEncrypter::Save(stored, "k", path));
+        ASSERT_FALSE(WeakEncrypter::Save(stored, "k", path_));
         SaveSlot slot{7, "stale", {1}};
-        auto error = WeakEncrypter::Load("k", path, slot);
+        auto error = WeakEncrypter::Load("k", path_, slot);
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->code, std::errc::invalid_argument);
         EXPECT_EQ(slot, SaveSlot{});

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "toolkit/FixedText.h"
+#include "toolkit/detail/FixedText.h"
 
 // The algorithms Complex and ComplexD share; each passes the constants of its own precision.
 namespace Brisko::detail {
