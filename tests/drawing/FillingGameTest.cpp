@@ -181,7 +181,7 @@ TEST_F(FillingGameTest, APointerDownCutsTheRibbonWithTwoTransparentPoints) {
 
         engine::ScriptedPointerInput script;
         script.Press(Frame() + 1, 0, touch).Release(Frame() + 2, 0, touch);
-        engine.Module<engine::EventSystem>().SetScript(std::move(script));
+        engine_.Module<engine::EventSystem>().SetScript(std::move(script));
         driver_.Step();
         ASSERT_EQ(line_->PointCount(), before + 2);
         const Vec3 p = CrayonPosition();
@@ -250,7 +250,7 @@ TEST_F(FillingGameTest, ATouchPutsTheCrayonOnTheCanvasUnderThePointer) {
         SCOPED_TRACE(testing::Message() << "pixel " << pixel.x << ", " << pixel.y);
         engine::ScriptedPointerInput script;
         script.Press(Frame() + 1, 0, pixel).Release(Frame() + 2, 0, pixel);
-        engine.Module<engine::EventSystem>().SetScript(std::move(script));
+        engine_.Module<engine::EventSystem>().SetScript(std::move(script));
         driver_.Run(2);
         const Vec3 p = CrayonPosition();
         EXPECT_NEAR(p.y, CanvasHeight(), 1e-4f);
@@ -285,7 +285,7 @@ TEST_F(FillingGameTest, APointerWhoseRayMissesTheCanvasIsIgnored) {
     engine::LogCapture log;
     engine::ScriptedPointerInput script;
     script.Press(Frame() + 1, 0, sky).Move(Frame() + 2, 0, sky + Vec2{40, 0}).Release(Frame() + 3, 0, sky);
-    engine.Module<engine::EventSystem>().SetScript(std::move(script));
+    engine_.Module<engine::EventSystem>().SetScript(std::move(script));
     driver_.Run(3);
     EXPECT_EQ(CrayonPosition(), held);
     EXPECT_EQ(line_->PointCount(), 0);

@@ -77,7 +77,7 @@ protected:
     static constexpr int kHeight = 960;
     static constexpr int kMaskLayer = 8;
 
-    FinishFixture() : driver_(engine, engine::HeadlessDriverSettings{kWidth, kHeight, kFrame}) {
+    FinishFixture() : driver_(engine_, engine::HeadlessDriverSettings{kWidth, kHeight, kFrame}) {
         RegisterAllTypes();
         BuildRoute();
 
@@ -85,7 +85,7 @@ protected:
         view.fieldOfView = 60;
         view.cullingMask = ~(1u << kMaskLayer);
         view.backgroundColor = {0.55f, 0.75f, 0.95f, 1};
-        engine::GameObject* cameraObject = engine.CreateGameObject("MainCamera");
+        engine::GameObject* cameraObject = engine_.CreateGameObject("MainCamera");
         mainCamera_ = cameraObject->AddComponent<engine::Camera>(view);
         Brisko::CameraController controller(*mainCamera_, cameraObject->GetTransform());
         std::vector<engine::Vec3> routePoints;
@@ -100,7 +100,7 @@ protected:
         line_ = game_->line.Get();
         mask_ = game_->maskRenderer.Get();
 
-        auto* input = engine.CreateGameObject("Input")->AddComponent<Brisko::FullScreenInputHandler>();
+        auto* input = engine_.CreateGameObject("Input")->AddComponent<Brisko::FullScreenInputHandler>();
         input->attachedCamera = mainCamera_;
         input->receiver = rig_;
 
@@ -114,7 +114,7 @@ protected:
         surfer->GetGameObject().SetActive(false);
         me_->CrayonModel().Roll(30);
 
-        finish_ = engine.CreateGameObject("Driver")->AddComponent<FinishDriver>();
+        finish_ = engine_.CreateGameObject("Driver")->AddComponent<FinishDriver>();
         finish_->game = game_;
         finish_->curves = curves_;
         finish_->me = me_;
@@ -159,7 +159,7 @@ protected:
         ASSERT_TRUE(game_->FillReady());
     }
 
-    std::int64_t Frame() const { return engine.GetTime().frameCount; }
+    std::int64_t Frame() const { return engine_.GetTime().frameCount; }
     float CanvasHeight() const { return game_->canvasTransform->GetTransform().Position().y; }
     /// The point of the drawing plane at x, z.
     engine::Vec3 OnCanvas(float x, float z) const { return {x, CanvasHeight(), z}; }
@@ -178,7 +178,7 @@ protected:
             script.Move(press + static_cast<std::int64_t>(i), 0, Pixel(worldPoints[i]));
         const std::int64_t release = press + static_cast<std::int64_t>(worldPoints.size());
         script.Release(release, 0, Pixel(worldPoints.back()));
-        engine.Module<engine::EventSystem>().SetScript(std::move(script));
+        engine_.Module<engine::EventSystem>().SetScript(std::move(script));
         return press;
     }
     /// A whole stroke, its release frame included.

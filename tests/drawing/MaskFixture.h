@@ -29,7 +29,7 @@ protected:
     static constexpr int kOutlineLayer = 8;
     static constexpr int kTargetSize = 128;
 
-    MaskFixture() : driver_(engine, engine::HeadlessDriverSettings{64, 48, 1.0f / 60.0f}) {
+    MaskFixture() : driver_(engine_, engine::HeadlessDriverSettings{64, 48, 1.0f / 60.0f}) {
         engine::CameraSettings s;
         s.orthographic = true;
         s.backgroundColor = engine::ColorF::Black();
@@ -37,12 +37,12 @@ protected:
         s.nearClipPlane = 0.1f;
         s.farClipPlane = 100.0f;
         s.targetTexture = std::make_shared<engine::RenderTexture>(kTargetSize, kTargetSize);
-        engine::GameObject* cameraObject = engine.CreateGameObject("MaskCamera");
+        engine::GameObject* cameraObject = engine_.CreateGameObject("MaskCamera");
         cameraObject->GetTransform().SetRotation(engine::Quat::LookRotation(engine::Vec3::Down(), engine::Vec3::Forward()));
         camera_ = cameraObject->AddComponent<engine::Camera>(s);
         camera_->SetEnabled(false);
 
-        engine::GameObject* lineObject = engine.CreateGameObject("MaskLine");
+        engine::GameObject* lineObject = engine_.CreateGameObject("MaskLine");
         lineObject->SetLayer(kOutlineLayer);
         lineFilter_ = lineObject->AddComponent<engine::MeshFilter>();
         engine::MaterialSettings m;
@@ -50,7 +50,7 @@ protected:
         m.baseColor = engine::ColorF::White();
         lineObject->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::make_shared<engine::Material>(m));
 
-        mask_ = engine.CreateGameObject("MaskRenderer")->AddComponent<MaskRenderer>();
+        mask_ = engine_.CreateGameObject("MaskRenderer")->AddComponent<MaskRenderer>();
         mask_->myCamera = camera_;
         mask_->meshFilter = lineFilter_;
         mask_->meshRenderer = lineObject->GetComponent<engine::MeshRenderer>();
@@ -61,7 +61,7 @@ protected:
         std::vector<Point> points;
         for (const engine::Vec3& p : positions) points.push_back({p});
         MakeRoad(points).Generate(false);
-        return road->GetCurves();
+        return road_->GetCurves();
     }
 
     /// Render, the frame the camera draws in, then the read-back.

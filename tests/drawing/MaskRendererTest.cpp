@@ -197,11 +197,11 @@ TEST_F(MaskRendererTest, EditorSetFieldsConfigureTheComponent) {
     RegisterDrawingTypes();
     const engine::ComponentType* type = engine::ComponentRegistry::Global().Find("MaskRenderer");
     ASSERT_NE(type, nullptr);
-    engine::GameObject* root = engine.CreateGameObject("Finish");
-    engine::GameObject* line = engine.CreateGameObject("Line", root);
+    engine::GameObject* root = engine_.CreateGameObject("Finish");
+    engine::GameObject* line = engine_.CreateGameObject("Line", root);
     line->AddComponent<engine::MeshFilter>();
     line->AddComponent<engine::MeshRenderer>();
-    engine::GameObject* eye = engine.CreateGameObject("Eye", root);
+    engine::GameObject* eye = engine_.CreateGameObject("Eye", root);
     eye->AddComponent<engine::Camera>();
 
     class Context final : public engine::FieldContext {

@@ -30,7 +30,7 @@ TEST_F(DynamicRoadCurvesTest, TwoPointRoadIsTwoStraightSegmentsThroughItsPoints)
     EXPECT_EQ(r.MaxWidth(), 13.0f);
 
     // Each point holds the very segments of the chain.
-    auto points = pointsRoot->GetComponentsInChildren<RoadPoint>();
+    auto points = pointsRoot_->GetComponentsInChildren<RoadPoint>();
     for (std::size_t i = 0; i < points.size(); ++i) EXPECT_EQ(points[i]->PositionCurve(), curves[i]);
 }
 
@@ -53,11 +53,11 @@ TEST_F(DynamicRoadCurvesTest, WidthsFollowTheWidthSegments) {
 
 TEST_F(DynamicRoadCurvesTest, CollectsActivePointsDepthFirstByOwnFlag) {
     DynamicRoad& r = MakeRoad({});
-    RoadPoint* a = AddPoint(*pointsRoot, {{0, 0, 0}});
+    RoadPoint* a = AddPoint(*pointsRoot_, {{0, 0, 0}});
     RoadPoint* nested = AddPoint(a->GetGameObject(), {{0, 0, 10}});
-    RoadPoint* off = AddPoint(*pointsRoot, {{0, 0, 15}});
+    RoadPoint* off = AddPoint(*pointsRoot_, {{0, 0, 15}});
     AddPoint(off->GetGameObject(), {{0, 0, 17}});  // below an inactive point: not part of the road
-    engine::GameObject* group = engine.CreateGameObject("Group", pointsRoot);
+    engine::GameObject* group = engine_.CreateGameObject("Group", pointsRoot_);
     RoadPoint* grouped = AddPoint(*group, {{0, 0, 20}, 13, true});
     off->GetGameObject().SetActive(false);
 
@@ -68,7 +68,7 @@ TEST_F(DynamicRoadCurvesTest, CollectsActivePointsDepthFirstByOwnFlag) {
     EXPECT_EQ(nested->PositionCurve(), curves[1]);
     EXPECT_EQ(grouped->PositionCurve(), curves[2]);
     EXPECT_EQ(off->PositionCurve(), nullptr);
-    EXPECT_FALSE(pointsRoot->ActiveSelf());
+    EXPECT_FALSE(pointsRoot_->ActiveSelf());
     ExpectNear(a->PositionCurve()->Evaluate(0), {0, 0, 0});
 
     // The root's own flag is never examined: a second run finds the same points.
@@ -85,7 +85,7 @@ TEST_F(DynamicRoadCurvesTest, EditorFieldsReadFromALevelFile) {
     EXPECT_EQ(r.thickness, 2.5f);
     ASSERT_TRUE(r.physicMaterial);
     EXPECT_FLOAT_EQ(r.physicMaterial->dynamicFriction, 0.1f);
-    RoadPoint* p = AddPoint(*pointsRoot, {{0, 0, 0}, 9, true});
+    RoadPoint* p = AddPoint(*pointsRoot_, {{0, 0, 0}, 9, true});
     EXPECT_EQ(p->Width(), 9.0f);
     EXPECT_TRUE(p->IsEnd());
     EXPECT_THROW(Configure(*p, {{"width", "wide"}}), engine::FieldError);

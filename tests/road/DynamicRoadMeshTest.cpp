@@ -116,7 +116,7 @@ TEST_F(DynamicRoadMeshTest, SideWallsAndCollidersFollowTheSettings) {
     engine::Ref<engine::MeshCollider> colliderRef(collider);
     r.physicMaterial = nullptr;
     r.Generate(false);
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_FALSE(colliderRef) << "a collider without a physics material is destroyed on regeneration";
 }
 
@@ -127,11 +127,11 @@ TEST_F(DynamicRoadMeshTest, ABoxRestsOnTheGeneratedCurvedFloor) {
 
     DynamicRoad::PointInfo place;
     ASSERT_TRUE(r.GetRoadPointInfo({5, 0, 30}, place));
-    engine::GameObject* box = engine.CreateGameObject("Box");
+    engine::GameObject* box = engine_.CreateGameObject("Box");
     box->GetTransform().SetPosition(place.center + Vec3(0, 1.0f, 0));
     box->AddComponent<engine::Rigidbody>();
     box->AddComponent<engine::BoxCollider>();
-    for (int i = 0; i < 150; ++i) engine.Step(0.02f);
+    for (int i = 0; i < 150; ++i) engine_.Step(0.02f);
 
     Vec3 p = box->GetTransform().Position();
     EXPECT_NEAR(p.y, place.center.y + 0.5f, 0.05f) << "resting on the road surface";

@@ -19,7 +19,7 @@ protected:
 TEST_F(DynamicRoadQueriesTest, LocatesPointsOnAStraightRoad) {
     PointInfo info;
     EXPECT_EQ(info.rotation, Quat(0, 0, 0, 0)) << "a new record is all zeros";
-    ASSERT_TRUE(road->GetRoadPointInfo({2, 0.5f, 4}, info));
+    ASSERT_TRUE(road_->GetRoadPointInfo({2, 0.5f, 4}, info));
     ExpectNear(info.center, {0, 0, 4});
     EXPECT_EQ(info.intervalIndex, 0);
     EXPECT_NEAR(info.intervalT, 0.4f, 1e-5f);
@@ -41,28 +41,28 @@ TEST_F(DynamicRoadQueriesTest, LocatesPointsOnAStraightRoad) {
     for (const auto& c : cases) {
         PointInfo probe;
         probe.center = {99, 99, 99};
-        EXPECT_EQ(road->GetRoadPointInfo(c.position, probe), c.accepted) << c.position.x << " " << c.position.z;
+        EXPECT_EQ(road_->GetRoadPointInfo(c.position, probe), c.accepted) << c.position.x << " " << c.position.z;
         ExpectNear(probe.center, c.accepted ? c.center : Vec3(99, 99, 99));
     }
 }
 
 TEST_F(DynamicRoadQueriesTest, ARejectedPointKeepsThePreviousPlace) {
     PointInfo info;
-    ASSERT_TRUE(road->GetRoadPointInfo({1, 0, 8}, info));
+    ASSERT_TRUE(road_->GetRoadPointInfo({1, 0, 8}, info));
     PointInfo before = info;
-    EXPECT_FALSE(road->GetRoadPointInfo({40, 0, 8}, info));
+    EXPECT_FALSE(road_->GetRoadPointInfo({40, 0, 8}, info));
     EXPECT_EQ(info.center, before.center);
     EXPECT_EQ(info.intervalIndex, before.intervalIndex);
     EXPECT_EQ(info.intervalT, before.intervalT);
 
     PointInfo stale;
     stale.intervalIndex = 7;
-    EXPECT_THROW(road->GetRoadPointInfo({40, 0, 8}, stale), std::out_of_range);
+    EXPECT_THROW(road_->GetRoadPointInfo({40, 0, 8}, stale), std::out_of_range);
 }
 
 TEST_F(DynamicRoadQueriesTest, AtTheJointTheLowerSegmentStays) {
     PointInfo info;
-    ASSERT_TRUE(road->GetRoadPointInfo({3, 0, 5}, info));
+    ASSERT_TRUE(road_->GetRoadPointInfo({3, 0, 5}, info));
     EXPECT_EQ(info.intervalIndex, 0);
     EXPECT_NEAR(info.intervalT, 0.5f, 1e-5f);
 }
@@ -72,19 +72,19 @@ TEST_F(DynamicRoadQueriesTest, StepsAlongTheRoute) {
     start.intervalIndex = 0;
     start.intervalT = 0.0f;
     PointInfo out;
-    road->GetRoadPointOffseted(start, out, 7.0f);
+    road_->GetRoadPointOffseted(start, out, 7.0f);
     EXPECT_EQ(out.intervalIndex, 1);
     EXPECT_NEAR(out.intervalT, -0.3f, 1e-5f);
     ExpectNear(out.center, {0, 0, 7});
     // Past the end: no clamping.
-    road->GetRoadPointOffseted(start, out, 20.0f);
+    road_->GetRoadPointOffseted(start, out, 20.0f);
     EXPECT_EQ(out.intervalIndex, 1);
     EXPECT_NEAR(out.intervalT, 1.0f, 1e-5f);
 }
 
 TEST_F(DynamicRoadQueriesTest, SamplesTheRouteAtAFixedSpacing) {
     engine::LogCapture capture;
-    auto samples = road->GetPointsOnRoad(2.0f);
+    auto samples = road_->GetPointsOnRoad(2.0f);
     ASSERT_EQ(samples.size(), 5u);
     const float zs[] = {2, 4, 6, 8, 10};
     const int segments[] = {0, 0, 1, 1, 1};
@@ -100,8 +100,8 @@ TEST_F(DynamicRoadQueriesTest, SamplesTheRouteAtAFixedSpacing) {
     EXPECT_EQ(lines[1], "GetPointInfo 0 7 " + engine::FloatText::Format(samples[0].intervalT));
     EXPECT_EQ(lines[3].rfind("GetPointInfo 1 1 -0.", 0), 0u) << lines[3];
 
-    EXPECT_THROW(road->GetPointsOnRoad(0.0f), std::invalid_argument);
-    EXPECT_THROW(road->GetPointsOnRoad(-1.0f), std::invalid_argument);
+    EXPECT_THROW(road_->GetPointsOnRoad(0.0f), std::invalid_argument);
+    EXPECT_THROW(road_->GetPointsOnRoad(-1.0f), std::invalid_argument);
 }
 
 }  // namespace

@@ -23,16 +23,16 @@ protected:
     };
 
     DynamicRoad& MakeRoad(const std::vector<Point>& points) {
-        engine::GameObject* roadObject = engine.CreateGameObject("Road");
-        road = roadObject->AddComponent<DynamicRoad>();
-        pointsRoot = engine.CreateGameObject("Points", roadObject);
-        road->pointsRoot = pointsRoot;
-        for (const auto& p : points) AddPoint(*pointsRoot, p);
-        return *road;
+        engine::GameObject* roadObject = engine_.CreateGameObject("Road");
+        road_ = roadObject->AddComponent<DynamicRoad>();
+        pointsRoot_ = engine_.CreateGameObject("Points", roadObject);
+        road_->pointsRoot = pointsRoot_;
+        for (const auto& p : points) AddPoint(*pointsRoot_, p);
+        return *road_;
     }
 
     RoadPoint* AddPoint(engine::GameObject& parent, const Point& p) {
-        engine::GameObject* o = engine.CreateGameObject("P" + std::to_string(++pointCount_), &parent);
+        engine::GameObject* o = engine_.CreateGameObject("P" + std::to_string(++pointCount_), &parent);
         o->GetTransform().SetPosition(p.position);
         auto* point = o->AddComponent<RoadPoint>();
         Configure(*point, {{"width", p.width}, {"isEnd", p.isEnd}});
@@ -45,9 +45,9 @@ protected:
         engine::FieldTableOf<C>().Read(&component, fields, ctx);
     }
 
-    engine::Engine engine;
-    DynamicRoad* road = nullptr;
-    engine::GameObject* pointsRoot = nullptr;
+    engine::Engine engine_;
+    DynamicRoad* road_ = nullptr;
+    engine::GameObject* pointsRoot_ = nullptr;
 
 private:
     class NoReferences final : public engine::FieldContext {

@@ -26,13 +26,13 @@ void ExpectNear(Vec3 a, Vec3 b) {
 class FullScreenInputHandlerTest : public engine::test::UiFixture {
 protected:
     FullScreenInputHandlerTest() {
-        GameObject* cameraObject = engine.CreateGameObject("Camera");
+        GameObject* cameraObject = engine_.CreateGameObject("Camera");
         cameraObject->GetTransform().SetPosition({1, 2, 3});
         cameraObject->GetTransform().SetRotation(engine::Quat::AngleAxis(90, {0, 1, 0}));  // facing +x
         camera_ = cameraObject->AddComponent<engine::Camera>();
-        receiver_ = engine.CreateGameObject("Main");
+        receiver_ = engine_.CreateGameObject("Main");
         recorder_ = AddRecorder(receiver_, "main");
-        handler_ = engine.CreateGameObject("Input")->AddComponent<Brisko::FullScreenInputHandler>();
+        handler_ = engine_.CreateGameObject("Input")->AddComponent<Brisko::FullScreenInputHandler>();
         handler_->attachedCamera = camera_;
         handler_->receiver = receiver_;
         handler_->distanceFromCamera = 5;
@@ -102,7 +102,7 @@ TEST_F(FullScreenInputHandlerTest, ItsHitCompetesWithOtherRaycastersHits) {
     std::vector<engine::RaycastResult> before(3);
     handler_->Raycast(pointer, before);
     EXPECT_EQ(before.back().index, 3.0f);
-    engine.Module<engine::EventSystem>().RaycastAll(pointer, hits);
+    engine_.Module<engine::EventSystem>().RaycastAll(pointer, hits);
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[1].raycaster, handler_);
 }
@@ -124,10 +124,10 @@ TEST_F(FullScreenInputHandlerTest, WithoutAReceiverThereIsNoHitButThePositionIsK
 
 TEST_F(FullScreenInputHandlerTest, AssetFieldsWireTheCameraReceiverAndDistance) {
     Brisko::RegisterToolkitTypes();
-    GameObject* root = engine.CreateGameObject("Root");
-    GameObject* input = engine.CreateGameObject("Input", root);
-    GameObject* target = engine.CreateGameObject("Target", root);
-    engine.CreateGameObject("Camera", root)->AddComponent<engine::Camera>();
+    GameObject* root = engine_.CreateGameObject("Root");
+    GameObject* input = engine_.CreateGameObject("Input", root);
+    GameObject* target = engine_.CreateGameObject("Target", root);
+    engine_.CreateGameObject("Camera", root)->AddComponent<engine::Camera>();
     auto* configured = input->AddComponent<Brisko::FullScreenInputHandler>();
     engine::test::SceneFieldContext context;
     context.Configure(*input, {{"type", "FullScreenInputHandler"},

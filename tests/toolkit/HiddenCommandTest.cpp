@@ -24,7 +24,7 @@ Vec2 Cell(char digit) {
 class HiddenCommandTest : public engine::test::UiFixture {
 protected:
     HiddenCommandTest() {
-        command_ = engine.CreateGameObject("Hidden")->AddComponent<Brisko::HiddenCommand>();
+        command_ = engine_.CreateGameObject("Hidden")->AddComponent<Brisko::HiddenCommand>();
         command_->SetOnMatch([this] { ++matches_; });
     }
     void TapCode(const std::string& digits) {
@@ -99,8 +99,8 @@ TEST_F(HiddenCommandTest, ALongPressCountsOnceAndOneFlagCoversEveryPointer) {
 
 TEST_F(HiddenCommandTest, APressThatBecomesADragCountsOnce) {
     // With a full-screen receiver that handles drags, a drag ends the press's potential click.
-    auto* input = engine.CreateGameObject("Input")->AddComponent<Brisko::FullScreenInputHandler>();
-    input->receiver = engine.CreateGameObject("Receiver");
+    auto* input = engine_.CreateGameObject("Input")->AddComponent<Brisko::FullScreenInputHandler>();
+    input->receiver = engine_.CreateGameObject("Receiver");
     AddRecorder(input->receiver.Get(), "receiver");
     command_->SetPassword("33");
     Input().Press(0, Cell('3'));
@@ -160,7 +160,7 @@ TEST_F(HiddenCommandTest, AnEmptyCodeNeverMatchesAndABadCodeIsRefusedWithoutShow
 TEST_F(HiddenCommandTest, AssetFieldsSetTheCameraButNeverTheCode) {
     Brisko::RegisterToolkitTypes();
     engine::GameObject& object = command_->GetGameObject();
-    auto* camera = engine.CreateGameObject("Cam", &object)->AddComponent<engine::Camera>();
+    auto* camera = engine_.CreateGameObject("Cam", &object)->AddComponent<engine::Camera>();
     engine::test::SceneFieldContext context;
     context.Configure(object, {{"type", "HiddenCommand"}, {"myCamera", {{"node", "Cam"}}}});
     context.Finish();

@@ -27,22 +27,22 @@ protected:
         engine::RegisterRenderTypes();
         engine::ResourcesSettings settings;
         settings.assetRoot = assets_test::TestAssetRoot();
-        resources = std::make_unique<engine::Resources>(settings);
-        dancer = engine::Instantiate(*resources->LoadPrefab("Tests/Dancer"), engine.CreateGameObject("Level"));
-        body = dancer->Find("Body");
-        arm = dancer->Find("Body/Arm");
-        ASSERT_TRUE(body && arm);
+        resources_ = std::make_unique<engine::Resources>(settings);
+        dancer_ = engine::Instantiate(*resources_->LoadPrefab("Tests/Dancer"), engine_.CreateGameObject("Level"));
+        body_ = dancer_->Find("Body");
+        arm_ = dancer_->Find("Body/Arm");
+        ASSERT_TRUE(body_ && arm_);
     }
-    engine::Engine engine;
-    std::unique_ptr<engine::Resources> resources;
-    GameObject* dancer = nullptr;
-    GameObject* body = nullptr;
-    GameObject* arm = nullptr;
+    engine::Engine engine_;
+    std::unique_ptr<engine::Resources> resources_;
+    GameObject* dancer_ = nullptr;
+    GameObject* body_ = nullptr;
+    GameObject* arm_ = nullptr;
 };
 
 TEST_F(AnimationTest, AnimatorsTakeTheirClipsByNameOrIndexWithPathsFromTheirOwnObject) {
-    auto* idle = dancer->GetComponent<engine::Animator>();
-    auto* wave = body->GetComponent<engine::Animator>();
+    auto* idle = dancer_->GetComponent<engine::Animator>();
+    auto* wave = body_->GetComponent<engine::Animator>();
     ASSERT_TRUE(idle && wave && idle->Clip() && wave->Clip());
     EXPECT_EQ(idle->Clip()->Name(), "Idle");
     EXPECT_EQ(wave->Clip()->Name(), "Wave");
@@ -60,26 +60,26 @@ TEST_F(AnimationTest, AnimatorsTakeTheirClipsByNameOrIndexWithPathsFromTheirOwnO
 }
 
 TEST_F(AnimationTest, InstantiatedClipsMoveTheTreeLinearlyAndInStepsInTheEngineFrame) {
-    engine.StepSeconds(0.25f, 0.05f);
+    engine_.StepSeconds(0.25f, 0.05f);
     // Idle at 0.25 s: a quarter of the body's LINEAR move and turn; the root's STEP scale holds.
-    ExpectNear(body->GetTransform().LocalPosition(), {0.25f, 0, 0.5f});
-    EXPECT_LT(Quat::Angle(body->GetTransform().LocalRotation(), Quat::Euler(0, 11.25f, 0)), 0.05f);
-    ExpectNear(dancer->GetTransform().LocalScale(), {1, 1, 1});
+    ExpectNear(body_->GetTransform().LocalPosition(), {0.25f, 0, 0.5f});
+    EXPECT_LT(Quat::Angle(body_->GetTransform().LocalRotation(), Quat::Euler(0, 11.25f, 0)), 0.05f);
+    ExpectNear(dancer_->GetTransform().LocalScale(), {1, 1, 1});
     // Wave at 0.25 s: the arm's STEP rotation holds its first key (LINEAR would be at 45 degrees).
-    EXPECT_LT(Quat::Angle(arm->GetTransform().LocalRotation(), Quat::Identity()), 0.05f);
-    ExpectNear(arm->GetTransform().LocalPosition(), {0, 1, 0.25f});
+    EXPECT_LT(Quat::Angle(arm_->GetTransform().LocalRotation(), Quat::Identity()), 0.05f);
+    ExpectNear(arm_->GetTransform().LocalPosition(), {0, 1, 0.25f});
 
-    engine.StepSeconds(1.0f, 0.05f);
+    engine_.StepSeconds(1.0f, 0.05f);
     // Idle at 1.25 s: the scale has jumped; Wave has looped to 0.25 s and its rotation is back.
-    ExpectNear(body->GetTransform().LocalPosition(), {1.25f, 0, 2.5f});
-    ExpectNear(dancer->GetTransform().LocalScale(), {2, 2, 2});
-    EXPECT_LT(Quat::Angle(arm->GetTransform().LocalRotation(), Quat::Identity()), 0.05f);
+    ExpectNear(body_->GetTransform().LocalPosition(), {1.25f, 0, 2.5f});
+    ExpectNear(dancer_->GetTransform().LocalScale(), {2, 2, 2});
+    EXPECT_LT(Quat::Angle(arm_->GetTransform().LocalRotation(), Quat::Identity()), 0.05f);
 
-    engine.StepSeconds(0.5f, 0.05f);
+    engine_.StepSeconds(0.5f, 0.05f);
     // Wave at 0.75 s: the rotation has jumped to its second key.
-    EXPECT_LT(Quat::Angle(arm->GetTransform().LocalRotation(), Quat::Euler(0, 90, 0)), 0.05f);
-    ExpectNear(arm->GetTransform().LocalPosition(), {0, 1, 0.75f});
-    EXPECT_LT(Quat::Angle(body->GetTransform().LocalRotation(), Quat::Euler(0, 78.75f, 0)), 0.05f);
+    EXPECT_LT(Quat::Angle(arm_->GetTransform().LocalRotation(), Quat::Euler(0, 90, 0)), 0.05f);
+    ExpectNear(arm_->GetTransform().LocalPosition(), {0, 1, 0.75f});
+    EXPECT_LT(Quat::Angle(body_->GetTransform().LocalRotation(), Quat::Euler(0, 78.75f, 0)), 0.05f);
 }
 
 }  // namespace

@@ -36,28 +36,28 @@ protected:
     /// Loads and instantiates text as Assets/Resources/Tests/Bad.gltf; returns the error message.
     std::string Failure(const std::string& text) {
         try {
-            auto prefab = resources.ParsePrefab(text, resources.AssetRoot() / "Resources" / "Tests" / "Bad.gltf");
-            engine::Instantiate(*prefab, level);
+            auto prefab = resources_.ParsePrefab(text, resources_.AssetRoot() / "Resources" / "Tests" / "Bad.gltf");
+            engine::Instantiate(*prefab, level_);
         } catch (const engine::AssetError& e) {
             return e.what();
         }
         return "no error";
     }
-    engine::Engine engine;
-    engine::Resources resources{Settings()};
-    engine::GameObject* level = engine.CreateGameObject("Level");
-    const std::string good = ReadFile(assets_test::TestAssetRoot() / "Resources" / "Tests" / "Tree.gltf");
-    const std::string dancer = ReadFile(assets_test::TestAssetRoot() / "Resources" / "Tests" / "Dancer.gltf");
+    engine::Engine engine_;
+    engine::Resources resources_{Settings()};
+    engine::GameObject* level_ = engine_.CreateGameObject("Level");
+    const std::string good_ = ReadFile(assets_test::TestAssetRoot() / "Resources" / "Tests" / "Tree.gltf");
+    const std::string dancer_ = ReadFile(assets_test::TestAssetRoot() / "Resources" / "Tests" / "Dancer.gltf");
 };
 
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTheSceneUnchanged) {
-    for (const std::string* base : {&good, &dancer}) {
+    for (const std::string* base : {&good_, &dancer_}) {
         ASSERT_EQ(Failure(*base), "no error");
-        engine.DestroyImmediate(&level->Child(0));
+        engine_.DestroyImmediate(&level_->Child(0));
     }
-    ASSERT_EQ(level->ChildCount(), 0u);
+    ASSERT_EQ(level_->ChildCount(), 0u);
 
     struct Case {
         const char* name;
@@ -174,16 +174,16 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
          "field 'clip': no animation named 'Run' in the file", true},
     };
     for (const Case& c : cases) {
-        std::string message = Failure(json::parse(c.onDancer ? dancer : good).patch(c.patch).dump());
+        std::string message = Failure(json::parse(c.onDancer ? dancer_ : good_).patch(c.patch).dump());
         EXPECT_EQ(message.rfind("Assets/Resources/Tests/Bad.gltf: ", 0), 0u) << c.name << ": " << message;
         EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
-        EXPECT_EQ(engine.Roots().size(), 1u) << c.name;
-        EXPECT_EQ(level->ChildCount(), 0u) << c.name;
+        EXPECT_EQ(engine_.Roots().size(), 1u) << c.name;
+        EXPECT_EQ(level_->ChildCount(), 0u) << c.name;
     }
 
     // Broken text.
     const std::pair<std::string, const char*> texts[] = {
-        {good.substr(0, good.size() / 2), "not valid JSON: parse error"},
+        {good_.substr(0, good_.size() / 2), "not valid JSON: parse error"},
         {"[1, 2]", "the top level must be a JSON object"},
         {R"({"asset": {"version": "2.0"}, "extras": 88e888})", "not valid JSON: number overflow parsing '88e888'"},
         {R"({"asset": {"version": "2.0"}, "extras": )" + Nested(200) + "}", "JSON nested deeper than 64 levels"},
@@ -223,7 +223,7 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
     for (const auto& [text, expected] : texts) {
         std::string message = Failure(text);
         EXPECT_NE(message.find(expected), std::string::npos) << message;
-        EXPECT_EQ(engine.Roots().size(), 1u);
+        EXPECT_EQ(engine_.Roots().size(), 1u);
     }
 }
 

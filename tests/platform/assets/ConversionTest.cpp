@@ -28,15 +28,15 @@ void ExpectNear(const Vec3& a, const Vec3& b, const char* what) {
 class ConversionTest : public ::testing::Test {
 protected:
     std::shared_ptr<engine::Prefab> Parse(const std::string& text) {
-        return resources.ParsePrefab(text, resources.AssetRoot() / "Resources" / "Tests" / "Hand.gltf");
+        return resources_.ParsePrefab(text, resources_.AssetRoot() / "Resources" / "Tests" / "Hand.gltf");
     }
     static engine::ResourcesSettings Settings() {
         engine::ResourcesSettings settings;
         settings.assetRoot = assets_test::TestAssetRoot();
         return settings;
     }
-    engine::Engine engine;
-    engine::Resources resources{Settings()};
+    engine::Engine engine_;
+    engine::Resources resources_{Settings()};
 };
 
 // A node exported from a right-handed tool: moved by (1, 2, 3), turned +90 degrees about y and
@@ -54,7 +54,7 @@ TEST_F(ConversionTest, ExportedRotationAndMeshLandWhereTheEnginesOwnConstruction
     const auto& mesh = *loaded->GetComponent<engine::MeshFilter>()->SharedMesh();
 
     // The same thing built in the engine's left-handed world.
-    engine::GameObject* built = engine.CreateGameObject("Built");
+    engine::GameObject* built = engine_.CreateGameObject("Built");
     built->GetTransform().SetLocalPositionAndRotation({1, 2, -3}, engine::Quat::AngleAxis(-90, Vec3::Up()));
     built->GetTransform().SetLocalScale({1, 1, 2});
     const Vec3 vertices[] = {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}};

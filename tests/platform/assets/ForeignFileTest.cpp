@@ -43,7 +43,7 @@ class ForeignFileTest : public ::testing::Test {
 protected:
     void SetUp() override { assets_test::RegisterTestComponents(); }
     std::shared_ptr<engine::Prefab> Parse(std::string_view bytes, const char* name = "Foreign.gltf") {
-        return resources.ParsePrefab(bytes, resources.AssetRoot() / "Resources" / "Tests" / name);
+        return resources_.ParsePrefab(bytes, resources_.AssetRoot() / "Resources" / "Tests" / name);
     }
     static engine::ResourcesSettings Settings() {
         engine::ResourcesSettings settings;
@@ -54,8 +54,8 @@ protected:
     static int Triangle(assets_test::GltfBuilder& gltf) {
         return gltf.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3", 3, true);
     }
-    engine::Engine engine;
-    engine::Resources resources{Settings()};
+    engine::Engine engine_;
+    engine::Resources resources_{Settings()};
 };
 
 TEST_F(ForeignFileTest, ForeignExtrasLoadWithAWarningPerUnknownKeyWhileOurKeysStillApply) {
@@ -153,8 +153,8 @@ TEST_F(ForeignFileTest, BinaryGltfLoadsTheSameTreeAsItsTextTwinWhateverTheFileIs
 }
 
 TEST_F(ForeignFileTest, TheToolsBinaryGltfLoadsTheSameTreeAsItsTextTwin) {
-    GameObject* text = engine::Instantiate(*resources.LoadPrefab("Tests/Tree"), nullptr);
-    GameObject* binary = engine::Instantiate(*resources.LoadPrefab("Tests/TreeBinary"), nullptr);
+    GameObject* text = engine::Instantiate(*resources_.LoadPrefab("Tests/Tree"), nullptr);
+    GameObject* binary = engine::Instantiate(*resources_.LoadPrefab("Tests/TreeBinary"), nullptr);
     ExpectSameTree(*text, *binary, "Rig");
     EXPECT_EQ(binary->GetComponent<assets_test::Holder>()->material->Name(), "Glass");
 }

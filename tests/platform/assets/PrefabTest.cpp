@@ -32,13 +32,13 @@ protected:
         settings.assetRoot = assets_test::TestAssetRoot();
         return settings;
     }
-    engine::Engine engine;
-    engine::Resources resources{Settings()};
+    engine::Engine engine_;
+    engine::Resources resources_{Settings()};
 };
 
 TEST_F(PrefabTest, TreeLoadsWithPlacementMeshesMaterialsAndEveryReferenceForm) {
-    auto prefab = resources.LoadPrefab("Tests/Tree");
-    GameObject* level = engine.CreateGameObject("Level");
+    auto prefab = resources_.LoadPrefab("Tests/Tree");
+    GameObject* level = engine_.CreateGameObject("Level");
     GameObject* rig = engine::Instantiate(*prefab, level);
 
     ASSERT_EQ(rig->Parent(), level);
@@ -65,7 +65,7 @@ TEST_F(PrefabTest, TreeLoadsWithPlacementMeshesMaterialsAndEveryReferenceForm) {
     EXPECT_EQ(holder->probe.Get(), rig->GetComponent<Probe>());
     EXPECT_EQ(holder->tip.Get(), tip);
     EXPECT_EQ(holder->bodyProbe.Get(), body->GetComponent<Probe>());
-    EXPECT_EQ(holder->segment, resources.LoadPrefab("Tests/Segment"));
+    EXPECT_EQ(holder->segment, resources_.LoadPrefab("Tests/Segment"));
     ASSERT_TRUE(holder->material && holder->mesh);
     EXPECT_EQ(holder->material->Name(), "Glass");
     EXPECT_EQ(holder->mesh->Name(), "Pane");
@@ -91,7 +91,7 @@ TEST_F(PrefabTest, TreeLoadsWithPlacementMeshesMaterialsAndEveryReferenceForm) {
 }
 
 TEST_F(PrefabTest, TwoInstancesAreIndependentTreesWithReferencesIntoTheirOwnCopy) {
-    auto prefab = resources.LoadPrefab("Tests/Tree");
+    auto prefab = resources_.LoadPrefab("Tests/Tree");
     GameObject* a = engine::Instantiate(*prefab, nullptr);
     GameObject* b = engine::Instantiate(*prefab, nullptr);
     ASSERT_NE(a, b);
@@ -107,19 +107,19 @@ TEST_F(PrefabTest, TwoInstancesAreIndependentTreesWithReferencesIntoTheirOwnCopy
     a->GetTransform().SetLocalPosition({5, 0, 0});
     ExpectNear(b->GetTransform().LocalPosition(), {0, 1, 2});
     engine::Destroy(a);
-    engine.Step(0.02f);
-    EXPECT_EQ(engine.Roots().size(), 1u);
+    engine_.Step(0.02f);
+    EXPECT_EQ(engine_.Roots().size(), 1u);
     EXPECT_EQ(holderB->tip.Get(), b->Find("Body/Tip"));
     EXPECT_EQ(holderB->bodyProbe.Get(), b->Find("Body")->GetComponent<Probe>());
 }
 
 TEST_F(PrefabTest, KeepLocalDecidesWhetherTheFilePlacementIsLocalOrWorld) {
-    auto prefab = resources.LoadPrefab("Tests/Segment");
-    GameObject* parent = engine.CreateGameObject("Parent");
+    auto prefab = resources_.LoadPrefab("Tests/Segment");
+    GameObject* parent = engine_.CreateGameObject("Parent");
     parent->GetTransform().SetLocalPositionAndRotation({10, 0, 0}, engine::Quat::Euler(0, 90, 0));
     GameObject* local = engine::Instantiate(*prefab, parent, true);
     GameObject* world = engine::Instantiate(*prefab, parent, false);
-    auto fileTree = resources.LoadPrefab("Tests/Tree");
+    auto fileTree = resources_.LoadPrefab("Tests/Tree");
     GameObject* rigLocal = engine::Instantiate(*fileTree, parent, true);
     GameObject* rigWorld = engine::Instantiate(*fileTree, parent, false);
     ExpectNear(local->GetTransform().Position(), {10, 0, 0});
@@ -129,8 +129,8 @@ TEST_F(PrefabTest, KeepLocalDecidesWhetherTheFilePlacementIsLocalOrWorld) {
 }
 
 TEST_F(PrefabTest, AwakeRunsOnceTheWholeTreeIsConfiguredAndInPlaceThenStartOnTheNextFrame) {
-    auto prefab = resources.LoadPrefab("Tests/Tree");
-    GameObject* level = engine.CreateGameObject("Level");
+    auto prefab = resources_.LoadPrefab("Tests/Tree");
+    GameObject* level = engine_.CreateGameObject("Level");
     GameObject* rig = engine::Instantiate(*prefab, level);
     auto* holder = rig->GetComponent<Holder>();
     auto* tipProbe = rig->Find("Body/Tip")->GetComponent<Probe>();
@@ -139,11 +139,11 @@ TEST_F(PrefabTest, AwakeRunsOnceTheWholeTreeIsConfiguredAndInPlaceThenStartOnThe
     EXPECT_EQ(tipProbe->parentAtAwake, rig->Find("Body"));
     EXPECT_EQ(rig->GetComponent<Probe>()->parentAtAwake, level);
     EXPECT_EQ(tipProbe->startCount, 0);
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_EQ(tipProbe->startCount, 1);
 
     // Under an inactive parent nothing wakes until the parent does.
-    GameObject* closed = engine.CreateGameObject("Closed");
+    GameObject* closed = engine_.CreateGameObject("Closed");
     closed->SetActive(false);
     GameObject* later = engine::Instantiate(*prefab, closed);
     EXPECT_EQ(later->GetComponent<Probe>()->awakeCount, 0);
@@ -152,10 +152,10 @@ TEST_F(PrefabTest, AwakeRunsOnceTheWholeTreeIsConfiguredAndInPlaceThenStartOnThe
 }
 
 TEST_F(PrefabTest, SceneRootsAreBuiltInFileOrderAndWakeWhenAllExist) {
-    std::vector<GameObject*> roots = engine::LoadScene(engine, "TwoRoots", resources);
+    std::vector<GameObject*> roots = engine::LoadScene(engine_, "TwoRoots", resources_);
     ASSERT_EQ(roots.size(), 2u);
-    ASSERT_EQ(engine.Roots().size(), 2u);
-    EXPECT_EQ(engine.Roots()[0].get(), roots[0]);
+    ASSERT_EQ(engine_.Roots().size(), 2u);
+    EXPECT_EQ(engine_.Roots()[0].get(), roots[0]);
     EXPECT_EQ(roots[0]->Name(), "First");
     EXPECT_EQ(roots[1]->Name(), "Second");
     ExpectNear(roots[1]->GetTransform().Position(), {0, 0, 5});
@@ -167,11 +167,11 @@ TEST_F(PrefabTest, SceneRootsAreBuiltInFileOrderAndWakeWhenAllExist) {
 }
 
 TEST_F(PrefabTest, PrefabsAreParsedOnceAndShared) {
-    auto first = resources.LoadPrefab("Tests/Tree");
-    EXPECT_EQ(first, resources.LoadPrefab("Tests/Tree"));
+    auto first = resources_.LoadPrefab("Tests/Tree");
+    EXPECT_EQ(first, resources_.LoadPrefab("Tests/Tree"));
     EXPECT_EQ(first->File(), "Assets/Resources/Tests/Tree.gltf");
     // A scene is read afresh.
-    EXPECT_NE(resources.LoadScene("TwoRoots"), resources.LoadScene("TwoRoots"));
+    EXPECT_NE(resources_.LoadScene("TwoRoots"), resources_.LoadScene("TwoRoots"));
 }
 
 }  // namespace

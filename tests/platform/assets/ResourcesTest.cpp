@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("quillo-resources-" + std::to_string(std::random_device{}()));
-        root = dir / "Assets";
+        dir_ = fs::temp_directory_path() / ("quillo-resources-" + std::to_string(std::random_device{}()));
+        root_ = dir_ / "Assets";
         Write("Game/Resources/Levels/Level0.gltf", Read(assets_test::TestAssetRoot() / "Resources/Tests/Segment.gltf"));
         Write("Game/Resources/Texts/hello.txt", "hello");
         Write("Brisko/Json/Resources/Brisko/JsonTest/test0.json", "{\"a\": 1}");
@@ -29,20 +29,20 @@ protected:
         Write("B/Resources/Twice.txt", "2");
         Write("Game/Resources/Big.bytes", std::string(2000, 'x'));
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { fs::remove_all(dir_); }
 
     static std::string Read(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
     void Write(const std::string& relative, const std::string& text, const fs::path& base = {}) {
-        const fs::path file = (base.empty() ? root : base) / relative;
+        const fs::path file = (base.empty() ? root_ : base) / relative;
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
     }
     engine::Resources Make(std::uintmax_t maxFileBytes = std::uintmax_t{64} << 20, const fs::path& overlay = {}) {
         engine::ResourcesSettings settings;
-        settings.assetRoot = root;
+        settings.assetRoot = root_;
         settings.overlayRoot = overlay;
         settings.maxFileBytes = maxFileBytes;
         return engine::Resources(settings);
@@ -56,13 +56,13 @@ protected:
         return "no error";
     }
 
-    fs::path dir;
-    fs::path root;
+    fs::path dir_;
+    fs::path root_;
 };
 
 TEST_F(ResourcesTest, PathsResolveInEveryResourcesFolder) {
     engine::Resources resources = Make();
-    EXPECT_EQ(resources.Resolve("Levels/Level0", {".gltf"}), fs::canonical(root / "Game/Resources/Levels/Level0.gltf"));
+    EXPECT_EQ(resources.Resolve("Levels/Level0", {".gltf"}), fs::canonical(root_ / "Game/Resources/Levels/Level0.gltf"));
     EXPECT_EQ(resources.LoadText("Texts/hello"), "hello");
     EXPECT_EQ(resources.LoadText("Brisko/JsonTest/test0"), "{\"a\": 1}");
     auto level = resources.LoadPrefab("Levels/Level0");
@@ -72,7 +72,7 @@ TEST_F(ResourcesTest, PathsResolveInEveryResourcesFolder) {
 
 TEST_F(ResourcesTest, BadPathsMissingAmbiguousAndOversizedFilesFailWithTheirNames) {
     engine::Resources resources = Make(1000);
-    fs::create_symlink("/etc/hostname", root / "Game/Resources/Texts/escape.txt");
+    fs::create_symlink("/etc/hostname", root_ / "Game/Resources/Texts/escape.txt");
     const std::pair<std::string, const char*> cases[] = {
         {"Levels/Level9", "no resource 'Levels/Level9' (.json, .txt, .bytes) in the Resources folders of Assets"},
         {"Twice", "resource 'Twice' is ambiguous: Assets/A/Resources/Twice.json and Assets/B/Resources/Twice.txt"},
@@ -136,11 +136,11 @@ TEST_F(ResourcesTest, TexturesLoadFromPngsOnceAndFieldsNameThem) {
     gltf.Pad(4);
     gltf.doc["nodes"].push_back({{"name", "Panel"},
                                  {"extras", {{"components", {{{"type", "Holder"}, {"texture", {{"texture", "UI/Dot"}}}}}}}}});
-    auto prefab = resources.ParsePrefab(gltf.Text(), root / "Game/Resources/Panel.gltf");
+    auto prefab = resources.ParsePrefab(gltf.Text(), root_ / "Game/Resources/Panel.gltf");
     engine::GameObject* panel = engine::Instantiate(*prefab, nullptr);
     EXPECT_EQ(panel->GetComponent<assets_test::Holder>()->texture, dot);
     gltf.doc["nodes"][0]["extras"]["components"][0]["texture"]["texture"] = "UI/Nope";
-    auto bad = resources.ParsePrefab(gltf.Text(), root / "Game/Resources/Bad.gltf");
+    auto bad = resources.ParsePrefab(gltf.Text(), root_ / "Game/Resources/Bad.gltf");
     EXPECT_NE(Failure([&] { engine::Instantiate(*bad, nullptr); })
                   .find("Assets/Game/Resources/Bad.gltf: node 'Panel' (nodes[0]): component 'Holder' (components[0]): "
                         "field 'texture': no resource 'UI/Nope' (.png)"),
@@ -171,14 +171,14 @@ TEST_F(ResourcesTest, BinaryGltfResolvesLikeTextAndNeverBesideItsTextTwin) {
 }
 
 TEST_F(ResourcesTest, AnOverlayWinsForItsPathsAndKeepsEveryRuleOfItsOwn) {
-    const fs::path overlay = dir / "Mods";
+    const fs::path overlay = dir_ / "Mods";
     Write("Resources/Texts/hello.txt", "overlaid", overlay);
     Write("Resources/Levels/Level0.gltf", Read(assets_test::TestAssetRoot() / "Resources/Tests/Tree.gltf"), overlay);
     Write("Resources/Twice.txt", "only here", overlay);
     Write("A/Resources/Double.txt", "1", overlay);
     Write("B/Resources/Double.json", "2", overlay);
     Write("Resources/Big.txt", std::string(20000, 'y'), overlay);
-    fs::create_symlink(root / "Game/Resources/Texts/hello.txt", overlay / "Resources/Texts/escape.txt");
+    fs::create_symlink(root_ / "Game/Resources/Texts/hello.txt", overlay / "Resources/Texts/escape.txt");
     assets_test::GltfBuilder gltf;
     gltf.doc["nodes"].push_back({{"name", "Far"}});
     gltf.Pad(4);
@@ -190,7 +190,7 @@ TEST_F(ResourcesTest, AnOverlayWinsForItsPathsAndKeepsEveryRuleOfItsOwn) {
     // The overlay's one match settles the path, though the asset folder alone would be ambiguous.
     EXPECT_EQ(resources.LoadText("Twice"), "only here");
     EXPECT_EQ(resources.LoadText("Brisko/JsonTest/test0"), "{\"a\": 1}");
-    EXPECT_EQ(resources.AssetRoot(), fs::canonical(root));
+    EXPECT_EQ(resources.AssetRoot(), fs::canonical(root_));
     const std::pair<std::string, const char*> cases[] = {
         {"Double", "resource 'Double' is ambiguous: Mods/A/Resources/Double.txt and Mods/B/Resources/Double.json"},
         {"Big", "Mods/Resources/Big.txt: 20000 bytes, over the limit of 10000"},
@@ -206,9 +206,9 @@ TEST_F(ResourcesTest, AnOverlayWinsForItsPathsAndKeepsEveryRuleOfItsOwn) {
     EXPECT_NE(far.find("leaves the asset folder"), std::string::npos) << far;
 
     // An overlay inside the asset folder is one tree, not a second match of its own files.
-    Write("Game/Resources/Texts/inner.txt", "asset", root);
-    Write("Tests/Resources/Texts/inner.txt", "overlay", root);
-    EXPECT_EQ(Make(1000, root / "Tests").LoadText("Texts/inner"), "overlay");
+    Write("Game/Resources/Texts/inner.txt", "asset", root_);
+    Write("Tests/Resources/Texts/inner.txt", "overlay", root_);
+    EXPECT_EQ(Make(1000, root_ / "Tests").LoadText("Texts/inner"), "overlay");
     EXPECT_THROW(Make().LoadText("Texts/inner"), engine::AssetError);
 }
 

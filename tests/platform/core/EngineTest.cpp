@@ -27,9 +27,9 @@ public:
 
 class EngineTest : public ::testing::Test {
 protected:
-    Host* MakeHost(const char* name = "host") { return engine.CreateGameObject(name)->AddComponent<Host>(); }
-    std::int64_t Frame() const { return engine.GetTime().frameCount; }
-    engine::Engine engine;
+    Host* MakeHost(const char* name = "host") { return engine_.CreateGameObject(name)->AddComponent<Host>(); }
+    std::int64_t Frame() const { return engine_.GetTime().frameCount; }
+    engine::Engine engine_;
 };
 
 Co WaitTwoSeconds(std::vector<std::int64_t>& marks, const engine::Engine& e) {
@@ -76,9 +76,9 @@ Co Outer(std::vector<std::string>& log, const engine::Engine& e) {
 
 TEST_F(EngineTest, NestedSequencesRunInsideTheirParent) {
     std::vector<std::string> log;
-    MakeHost()->StartCoroutine(Outer(log, engine));
+    MakeHost()->StartCoroutine(Outer(log, engine_));
     EXPECT_EQ(log, (std::vector<std::string>{"outer start 0", "inner start"}));
-    for (int i = 0; i < 10; ++i) engine.Step(0.05f);
+    for (int i = 0; i < 10; ++i) engine_.Step(0.05f);
     // Frame 1: inner after frame; frame 3: 0.1 s later inner ends and the parent goes on at once.
     EXPECT_EQ(log, (std::vector<std::string>{"outer start 0", "inner start", "inner after frame", "inner end",
                                              "outer resumed 3", "outer end 4"}));
@@ -102,16 +102,16 @@ TEST_F(EngineTest, SequencesEndWithTheirOwner) {
     bool finished = false;
     host->StartCoroutine(Forever(steps));
     host->StartCoroutine(Waiting(finished));
-    engine.Step(0.1f);
-    engine.Step(0.1f);
+    engine_.Step(0.1f);
+    engine_.Step(0.1f);
     EXPECT_EQ(steps, 3);
-    engine.Destroy(&host->GetGameObject());
-    engine.Step(0.1f);  // still alive this frame
+    engine_.Destroy(&host->GetGameObject());
+    engine_.Step(0.1f);  // still alive this frame
     EXPECT_EQ(steps, 4);
-    for (int i = 0; i < 20; ++i) engine.Step(0.1f);
+    for (int i = 0; i < 20; ++i) engine_.Step(0.1f);
     EXPECT_EQ(steps, 4);
     EXPECT_FALSE(finished);
-    EXPECT_EQ(engine.RunningCoroutineCount(), 0u);
+    EXPECT_EQ(engine_.RunningCoroutineCount(), 0u);
 }
 
 Co Throws(const engine::Engine&) {
@@ -132,10 +132,10 @@ TEST_F(EngineTest, ExceptionsAreLoggedAndTheLoopGoesOn) {
     Host* bad = MakeHost("bad");
     Host* good = MakeHost("good");
     bad->throwInUpdate = true;
-    bad->StartCoroutine(Throws(engine));
+    bad->StartCoroutine(Throws(engine_));
     std::string caught;
-    good->StartCoroutine(CatchesNested(caught, engine));
-    for (int i = 0; i < 3; ++i) engine.Step(0.02f);
+    good->StartCoroutine(CatchesNested(caught, engine_));
+    for (int i = 0; i < 3; ++i) engine_.Step(0.02f);
 
     EXPECT_EQ(bad->updates, 3) << "a throwing script is still ticked next frame";
     EXPECT_EQ(good->updates, 3);
@@ -159,19 +159,19 @@ public:
 };
 
 TEST_F(EngineTest, TimeIsClampedAndFixedStepsKeepUp) {
-    auto& counter = engine.Module<FixedCounter>();
-    EXPECT_EQ(&engine.Module<FixedCounter>(), &counter);
-    for (int i = 0; i < 50; ++i) engine.Step(0.02f);
+    auto& counter = engine_.Module<FixedCounter>();
+    EXPECT_EQ(&engine_.Module<FixedCounter>(), &counter);
+    for (int i = 0; i < 50; ++i) engine_.Step(0.02f);
     EXPECT_EQ(counter.steps, 50);
     EXPECT_EQ(counter.lastDt, 0.02f);
-    for (int i = 0; i < 10; ++i) engine.Step(0.05f);  // 2.5 steps a frame on average
+    for (int i = 0; i < 10; ++i) engine_.Step(0.05f);  // 2.5 steps a frame on average
     EXPECT_EQ(counter.steps, 75);
 
-    engine.Step(2.0f);  // a stall: game time moves 1/3 s, at most 8 fixed steps run
-    EXPECT_FLOAT_EQ(engine.GetTime().deltaTime, 1.0f / 3.0f);
-    EXPECT_FLOAT_EQ(engine.GetTime().unscaledDeltaTime, 2.0f);
+    engine_.Step(2.0f);  // a stall: game time moves 1/3 s, at most 8 fixed steps run
+    EXPECT_FLOAT_EQ(engine_.GetTime().deltaTime, 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(engine_.GetTime().unscaledDeltaTime, 2.0f);
     EXPECT_EQ(counter.steps, 83);
-    EXPECT_EQ(engine.GetTime().frameCount, 61);
+    EXPECT_EQ(engine_.GetTime().frameCount, 61);
 }
 
 // Creates many modules from its own hook, as a first use of Module<M>() inside a callback does.
@@ -190,13 +190,13 @@ private:
 };
 
 TEST_F(EngineTest, AModuleAddedDuringAPhaseJoinsFromTheNextPhase) {
-    auto& first = engine.Module<Spawner<0>>();
-    engine.Step(0.02f);
+    auto& first = engine_.Module<Spawner<0>>();
+    engine_.Step(0.02f);
     EXPECT_EQ(first.calls, 1);
-    ASSERT_NE(engine.FindModule<Spawner<1>>(), nullptr);
-    EXPECT_EQ(engine.FindModule<Spawner<1>>()->calls, 0);
-    engine.Step(0.02f);
-    EXPECT_EQ(engine.FindModule<Spawner<1>>()->calls, 1);
+    ASSERT_NE(engine_.FindModule<Spawner<1>>(), nullptr);
+    EXPECT_EQ(engine_.FindModule<Spawner<1>>()->calls, 0);
+    engine_.Step(0.02f);
+    EXPECT_EQ(engine_.FindModule<Spawner<1>>()->calls, 1);
 }
 
 TEST_F(EngineTest, WorkerCompletionsRunOnTheMainThreadInOrder) {
@@ -204,16 +204,16 @@ TEST_F(EngineTest, WorkerCompletionsRunOnTheMainThreadInOrder) {
     std::atomic<bool> onWorker{false};
     const auto mainThread = std::this_thread::get_id();
     for (int i = 0; i < 3; ++i)
-        engine.FileWorker().Run([&, i] {
+        engine_.FileWorker().Run([&, i] {
             if (std::this_thread::get_id() != mainThread) onWorker = true;
-            engine.Dispatcher().Post([&, i] {
+            engine_.Dispatcher().Post([&, i] {
                 EXPECT_EQ(std::this_thread::get_id(), mainThread);
                 order.push_back(i);
             });
         });
-    engine.FileWorker().WaitIdle();
+    engine_.FileWorker().WaitIdle();
     EXPECT_TRUE(order.empty()) << "completions wait for the frame";
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_TRUE(onWorker);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }

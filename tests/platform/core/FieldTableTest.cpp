@@ -94,11 +94,11 @@ private:
 class FieldTableTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::ComponentRegistry::Global().Register<Target>("Target"); }
-    engine::Engine engine;
+    engine::Engine engine_;
 };
 
 TEST_F(FieldTableTest, ConfiguresEveryValueKindAndResolvesReferencesAfterTheTreeExists) {
-    GameObject* root = engine.CreateGameObject("Root");
+    GameObject* root = engine_.CreateGameObject("Root");
     auto* target = root->AddComponent<Target>();
     TestContext ctx(*root);
     const auto* type = engine::ComponentRegistry::Global().Find("Target");
@@ -109,8 +109,8 @@ TEST_F(FieldTableTest, ConfiguresEveryValueKindAndResolvesReferencesAfterTheTree
                         "peer": {"node": "/A", "component": "Target"}, "scale": 4})"),
                     ctx);
     // The referenced nodes appear only after the fields were read.
-    GameObject* a = engine.CreateGameObject("A", root);
-    GameObject* b = engine.CreateGameObject("B", a);
+    GameObject* a = engine_.CreateGameObject("A", root);
+    GameObject* b = engine_.CreateGameObject("B", a);
     auto* peer = a->AddComponent<Target>();
     ctx.RunDeferred();
 
@@ -125,7 +125,7 @@ TEST_F(FieldTableTest, ConfiguresEveryValueKindAndResolvesReferencesAfterTheTree
 }
 
 TEST_F(FieldTableTest, BadValuesFailWithAMessageNamingTheField) {
-    GameObject* root = engine.CreateGameObject("Root");
+    GameObject* root = engine_.CreateGameObject("Root");
     auto* target = root->AddComponent<Target>();
     const auto* type = engine::ComponentRegistry::Global().Find("Target");
     struct Case {
@@ -154,7 +154,7 @@ TEST_F(FieldTableTest, BadValuesFailWithAMessageNamingTheField) {
 }
 
 TEST_F(FieldTableTest, ValuesASetterRefusesFailTheFieldLikeValuesOfTheWrongType) {
-    GameObject* root = engine.CreateGameObject("Root");
+    GameObject* root = engine_.CreateGameObject("Root");
     auto* target = root->AddComponent<Target>();
     const auto* type = engine::ComponentRegistry::Global().Find("Target");
     const std::pair<const char*, const char*> cases[] = {
@@ -190,9 +190,9 @@ TEST_F(FieldTableTest, ValuesASetterRefusesFailTheFieldLikeValuesOfTheWrongType)
 }
 
 TEST_F(FieldTableTest, DanglingReferencesFailWhenResolved) {
-    GameObject* root = engine.CreateGameObject("Root");
+    GameObject* root = engine_.CreateGameObject("Root");
     auto* target = root->AddComponent<Target>();
-    engine.CreateGameObject("Plain", root);
+    engine_.CreateGameObject("Plain", root);
     const auto* type = engine::ComponentRegistry::Global().Find("Target");
     const std::pair<const char*, const char*> cases[] = {
         {R"({"other": {"node": "Missing"}})", "no node 'Missing'"},

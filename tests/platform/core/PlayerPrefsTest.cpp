@@ -19,13 +19,13 @@ using engine::PlayerPrefsSettings;
 class PlayerPrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("quillo-prefs-" + std::to_string(::getpid()) + "-" +
+        dir_ = fs::temp_directory_path() / ("quillo-prefs-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = dir / "prefs.json";
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = dir_ / "prefs.json";
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { fs::remove_all(dir_); }
     static std::string Read(const fs::path& p) {
         std::ifstream in(p);
         std::stringstream s;
@@ -33,22 +33,22 @@ protected:
         return s.str();
     }
     std::size_t FileCount() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
-    fs::path dir;
-    fs::path file;
+    fs::path dir_;
+    fs::path file_;
 };
 
 TEST_F(PlayerPrefsTest, ValuesSurviveAReload) {
     {
-        PlayerPrefs prefs(file);
+        PlayerPrefs prefs(file_);
         EXPECT_EQ(prefs.GetInt("Quillo_LevelIndex", 0), 0);
         EXPECT_EQ(prefs.GetInt("Quillo_LevelIndex", 7), 7);
         prefs.SetInt("Quillo_LevelIndex", 3);
         prefs.SetInt("other", -12);
         EXPECT_FALSE(prefs.Save().has_value());
     }
-    PlayerPrefs again(file);
+    PlayerPrefs again(file_);
     EXPECT_EQ(again.GetInt("Quillo_LevelIndex", 0), 3);
     EXPECT_EQ(again.GetInt("other", 0), -12);
     EXPECT_EQ(FileCount(), 1u) << "no temporary file left behind";
@@ -56,14 +56,14 @@ TEST_F(PlayerPrefsTest, ValuesSurviveAReload) {
 
 TEST_F(PlayerPrefsTest, ACrashBetweenWriteAndRenameKeepsTheOldFile) {
     {
-        PlayerPrefs prefs(file);
+        PlayerPrefs prefs(file_);
         prefs.SetInt("Quillo_LevelIndex", 2);
         ASSERT_FALSE(prefs.Save().has_value());
     }
-    const std::string before = Read(file);
+    const std::string before = Read(file_);
     {
         // The process "dies" after the new content is on disk under its temporary name.
-        PlayerPrefsSettings settings{file, [](const fs::path& temp) {
+        PlayerPrefsSettings settings{file_, [](const fs::path& temp) {
                                          ASSERT_TRUE(fs::exists(temp));
                                          throw std::runtime_error("simulated crash");
                                      }};
@@ -74,10 +74,10 @@ TEST_F(PlayerPrefsTest, ACrashBetweenWriteAndRenameKeepsTheOldFile) {
         ASSERT_TRUE(err.has_value());
         EXPECT_EQ(capture.Count(engine::LogLevel::Error), 1u);
     }
-    EXPECT_EQ(Read(file), before);
+    EXPECT_EQ(Read(file_), before);
     // A temporary file from a real crash (never cleaned up) is ignored and removed on load.
-    std::ofstream(dir / "prefs.json.tmp-999-0") << "{\"Quillo_LevelIndex\": 9";
-    PlayerPrefs reloaded(file);
+    std::ofstream(dir_ / "prefs.json.tmp-999-0") << "{\"Quillo_LevelIndex\": 9";
+    PlayerPrefs reloaded(file_);
     EXPECT_EQ(reloaded.GetInt("Quillo_LevelIndex", 0), 2);
     EXPECT_EQ(FileCount(), 1u);
 }
@@ -85,24 +85,24 @@ TEST_F(PlayerPrefsTest, ACrashBetweenWriteAndRenameKeepsTheOldFile) {
 TEST_F(PlayerPrefsTest, ADamagedFileGivesDefaultsOneWarningAndIsKeptAside) {
     const char* damaged[] = {"{\"Quillo_LevelIndex\": 3", "[1, 2]", "{\"Quillo_LevelIndex\": \"3\"}", ""};
     for (const char* text : damaged) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::ofstream(file) << text;
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::ofstream(file_) << text;
         engine::LogCapture capture;
-        PlayerPrefs prefs(file);
+        PlayerPrefs prefs(file_);
         EXPECT_EQ(prefs.GetInt("Quillo_LevelIndex", 0), 0) << text;
         EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 1u) << text;
-        EXPECT_EQ(Read(dir / "prefs.json.damaged"), text) << "the damaged file is kept, not overwritten";
+        EXPECT_EQ(Read(dir_ / "prefs.json.damaged"), text) << "the damaged file is kept, not overwritten";
         prefs.SetInt("Quillo_LevelIndex", 1);
         ASSERT_FALSE(prefs.Save().has_value());
-        EXPECT_EQ(PlayerPrefs(file).GetInt("Quillo_LevelIndex", 0), 1);
-        EXPECT_EQ(Read(dir / "prefs.json.damaged"), text);
+        EXPECT_EQ(PlayerPrefs(file_).GetInt("Quillo_LevelIndex", 0), 1);
+        EXPECT_EQ(Read(dir_ / "prefs.json.damaged"), text);
     }
 }
 
 TEST_F(PlayerPrefsTest, SaveReportsAFailedReplace) {
-    PlayerPrefs prefs(file);
-    fs::create_directories(file);  // a folder where the file should be: rename fails, even for root
+    PlayerPrefs prefs(file_);
+    fs::create_directories(file_);  // a folder where the file should be: rename fails, even for root
     prefs.SetInt("a", 1);
     engine::LogCapture capture;
     auto err = prefs.Save();
@@ -112,7 +112,7 @@ TEST_F(PlayerPrefsTest, SaveReportsAFailedReplace) {
 }
 
 TEST_F(PlayerPrefsTest, TheEngineKeepsPrefsInTheDataFolder) {
-    engine::Application::SetDataDirectoryOverride(dir);
+    engine::Application::SetDataDirectoryOverride(dir_);
     {
         engine::Engine e;
         e.Prefs().SetInt("Quillo_LevelIndex", 5);
@@ -120,7 +120,7 @@ TEST_F(PlayerPrefsTest, TheEngineKeepsPrefsInTheDataFolder) {
     }
     engine::Engine e;
     EXPECT_EQ(e.Prefs().GetInt("Quillo_LevelIndex", 0), 5);
-    EXPECT_EQ(e.Prefs().File(), dir / "prefs.json");
+    EXPECT_EQ(e.Prefs().File(), dir_ / "prefs.json");
     engine::Application::SetDataDirectoryOverride(std::nullopt);
 }
 

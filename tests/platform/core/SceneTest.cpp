@@ -40,13 +40,13 @@ private:
 
 class SceneTest : public ::testing::Test {
 protected:
-    engine::Engine engine;
+    engine::Engine engine_;
 };
 
 TEST_F(SceneTest, WorldAndLocalThroughThreeLevels) {
-    GameObject* a = engine.CreateGameObject("A");
-    GameObject* b = engine.CreateGameObject("B", a);
-    GameObject* c = engine.CreateGameObject("C", b);
+    GameObject* a = engine_.CreateGameObject("A");
+    GameObject* b = engine_.CreateGameObject("B", a);
+    GameObject* c = engine_.CreateGameObject("C", b);
     a->GetTransform().SetLocalPosition({10, 0, 0});
     a->GetTransform().SetLocalRotation(Quat::AngleAxis(90, {0, 1, 0}));
     a->GetTransform().SetLocalScale({2, 2, 2});
@@ -69,19 +69,19 @@ TEST_F(SceneTest, WorldAndLocalThroughThreeLevels) {
 }
 
 TEST_F(SceneTest, SetParentKeepsWorldOrLocalPlacement) {
-    GameObject* parent = engine.CreateGameObject("Parent");
+    GameObject* parent = engine_.CreateGameObject("Parent");
     parent->GetTransform().SetLocalPosition({5, 0, 0});
     parent->GetTransform().SetLocalRotation(Quat::AngleAxis(90, {0, 1, 0}));
     parent->GetTransform().SetLocalScale({2, 2, 2});
 
-    GameObject* kept = engine.CreateGameObject("Kept");
+    GameObject* kept = engine_.CreateGameObject("Kept");
     kept->GetTransform().SetLocalPosition({1, 2, 3});
     kept->GetTransform().SetParent(&parent->GetTransform(), true);
     ExpectNear(kept->GetTransform().Position(), {1, 2, 3});
     ExpectNear(kept->GetTransform().LossyScale(), {1, 1, 1});
     EXPECT_EQ(kept->Parent(), parent);
 
-    GameObject* local = engine.CreateGameObject("Local");
+    GameObject* local = engine_.CreateGameObject("Local");
     local->GetTransform().SetLocalPosition({0, 0, 1});
     local->SetParent(parent, false);
     ExpectNear(local->GetTransform().LocalPosition(), {0, 0, 1});
@@ -91,18 +91,18 @@ TEST_F(SceneTest, SetParentKeepsWorldOrLocalPlacement) {
     local->SetParent(nullptr, true);
     ExpectNear(local->GetTransform().Position(), {7, 0, 0});
     ExpectNear(local->GetTransform().Forward(), {1, 0, 0});
-    EXPECT_EQ(engine.FindRoot("Local"), local);
+    EXPECT_EQ(engine_.FindRoot("Local"), local);
     EXPECT_EQ(parent->ChildCount(), 1u);
 
     EXPECT_THROW(parent->SetParent(kept), std::invalid_argument);
 }
 
 TEST_F(SceneTest, GetComponentsInChildrenIsDepthFirstAndSkipsInactive) {
-    GameObject* root = engine.CreateGameObject("root");
-    GameObject* a = engine.CreateGameObject("a", root);
-    GameObject* a1 = engine.CreateGameObject("a1", a);
-    GameObject* b = engine.CreateGameObject("b", root);
-    GameObject* b1 = engine.CreateGameObject("b1", b);
+    GameObject* root = engine_.CreateGameObject("root");
+    GameObject* a = engine_.CreateGameObject("a", root);
+    GameObject* a1 = engine_.CreateGameObject("a1", a);
+    GameObject* b = engine_.CreateGameObject("b", root);
+    GameObject* b1 = engine_.CreateGameObject("b1", b);
     for (GameObject* o : {b1, root, a1, b, a}) o->AddComponent<Probe>()->tag = o->Name();
     b->SetActive(false);
 
@@ -121,64 +121,64 @@ TEST_F(SceneTest, GetComponentsInChildrenIsDepthFirstAndSkipsInactive) {
 
 TEST_F(SceneTest, LifecycleFollowsActivationAndEnabling) {
     std::vector<std::string> journal;
-    GameObject* parent = engine.CreateGameObject("P");
+    GameObject* parent = engine_.CreateGameObject("P");
     parent->SetActive(false);
-    GameObject* child = engine.CreateGameObject("C", parent);
+    GameObject* child = engine_.CreateGameObject("C", parent);
     auto* probe = child->AddComponent<Probe>();
     probe->journal = &journal;
     probe->tag = "c";
     EXPECT_TRUE(journal.empty()) << "no Awake while inactive in the hierarchy";
 
     parent->SetActive(true);
-    engine.Step(0.1f);
+    engine_.Step(0.1f);
     probe->SetEnabled(false);
-    engine.Step(0.1f);
+    engine_.Step(0.1f);
     probe->SetEnabled(true);
-    engine.Step(0.1f);
-    engine.Destroy(parent);
+    engine_.Step(0.1f);
+    engine_.Destroy(parent);
     EXPECT_EQ(journal.back(), "c.OnEnable") << "destroy waits for the end of the frame";
-    engine.Step(0.1f);
+    engine_.Step(0.1f);
     EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.OnDisable", "c.OnEnable",
                                                  "c.OnDisable", "c.OnDestroy"}));
 }
 
 TEST_F(SceneTest, DestroyIsDeferredAndEmptiesEveryRef) {
-    GameObject* root = engine.CreateGameObject("root");
-    GameObject* child = engine.CreateGameObject("child", root);
+    GameObject* root = engine_.CreateGameObject("root");
+    GameObject* child = engine_.CreateGameObject("child", root);
     auto* probe = child->AddComponent<Probe>();
     engine::Ref<GameObject> rootRef(root);
     engine::Ref<GameObject> childRef(child);
     engine::Ref<Probe> probeRef(probe);
     engine::Ref<engine::Component> asComponent = probeRef;
 
-    engine.Destroy(root);
+    engine_.Destroy(root);
     EXPECT_TRUE(rootRef && childRef && probeRef) << "still there until the end of the frame";
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_FALSE(rootRef);
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(probeRef);
     EXPECT_FALSE(asComponent);
-    EXPECT_TRUE(engine.Roots().empty());
+    EXPECT_TRUE(engine_.Roots().empty());
 
     // Destroying just a component leaves its object.
-    GameObject* keep = engine.CreateGameObject("keep");
+    GameObject* keep = engine_.CreateGameObject("keep");
     engine::Ref<Probe> lone(keep->AddComponent<Probe>());
     engine::Destroy(lone.Get());
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_FALSE(lone);
     EXPECT_EQ(keep->GetComponent<Probe>(), nullptr);
     EXPECT_NE(keep->GetComponent<engine::Transform>(), nullptr);
 }
 
 TEST_F(SceneTest, UpdateRunsForActiveEnabledScriptsOnly) {
-    GameObject* on = engine.CreateGameObject("on");
-    GameObject* off = engine.CreateGameObject("off");
+    GameObject* on = engine_.CreateGameObject("on");
+    GameObject* off = engine_.CreateGameObject("off");
     auto* a = on->AddComponent<Probe>();
     auto* b = off->AddComponent<Probe>();
     auto* c = on->AddComponent<Probe>();
     off->SetActive(false);
     c->SetEnabled(false);
-    for (int i = 0; i < 3; ++i) engine.Step(0.02f);
+    for (int i = 0; i < 3; ++i) engine_.Step(0.02f);
     EXPECT_EQ(a->updates, 3);
     EXPECT_EQ(b->updates, 0);
     EXPECT_EQ(c->updates, 0);

@@ -22,37 +22,37 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int i = 0; i < 3; ++i) {
-            if (const char* v = std::getenv(kVariables[i])) saved[i] = v;
+            if (const char* v = std::getenv(kVariables[i])) saved_[i] = v;
             ::unsetenv(kVariables[i]);
         }
-        dir = fs::temp_directory_path() / ("quillo-settings-" + std::to_string(::getpid()) + "-" +
+        dir_ = fs::temp_directory_path() / ("quillo-settings-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        config = dir / "config.json";
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        config_ = dir_ / "config.json";
     }
     void TearDown() override {
         for (int i = 0; i < 3; ++i) {
-            if (saved[i])
-                ::setenv(kVariables[i], saved[i]->c_str(), 1);
+            if (saved_[i])
+                ::setenv(kVariables[i], saved_[i]->c_str(), 1);
             else
                 ::unsetenv(kVariables[i]);
         }
         engine::Application::SetDataDirectoryOverride(std::nullopt);
-        fs::remove_all(dir);
+        fs::remove_all(dir_);
     }
-    void WriteConfig(const std::string& text) const { std::ofstream(config) << text; }
+    void WriteConfig(const std::string& text) const { std::ofstream(config_) << text; }
 
-    std::optional<std::string> saved[3];
-    fs::path dir;
-    fs::path config;
+    std::optional<std::string> saved_[3];
+    fs::path dir_;
+    fs::path config_;
 };
 
 TEST_F(SettingsTest, EachValueComesFromItsVariableElseFromTheConfigFileOfTheDataFolder) {
     WriteConfig(R"({"adSdkKey": "file-sdk", "attributionApiKey": "file-attribution", "hiddenCode": "123"})");
     ::setenv("QUILLO_AD_SDK_KEY", "env-sdk", 1);
     ::setenv("QUILLO_HIDDEN_CODE", "", 1);
-    engine::Application::SetDataDirectoryOverride(dir);
+    engine::Application::SetDataDirectoryOverride(dir_);
     engine::LogCapture log;
     const engine::Settings s = engine::Settings::Load();
     EXPECT_EQ(s.adSdkKey, "env-sdk");
@@ -63,7 +63,7 @@ TEST_F(SettingsTest, EachValueComesFromItsVariableElseFromTheConfigFileOfTheData
 
 TEST_F(SettingsTest, NoFileAndNoVariablesGiveEmptyValuesSilently) {
     engine::LogCapture log;
-    const engine::Settings s = engine::Settings::Load(config);
+    const engine::Settings s = engine::Settings::Load(config_);
     EXPECT_EQ(s.adSdkKey, "");
     EXPECT_EQ(s.attributionApiKey, "");
     EXPECT_EQ(s.hiddenCode, "");
@@ -84,12 +84,12 @@ TEST_F(SettingsTest, ADamagedFileOrAWrongValueWarnsWithoutQuotingTheFile) {
     for (const Case& c : cases) {
         WriteConfig(c.text);
         engine::LogCapture log;
-        const engine::Settings s = engine::Settings::Load(config);
+        const engine::Settings s = engine::Settings::Load(config_);
         EXPECT_EQ(s.adSdkKey, "") << c.text;
         EXPECT_EQ(s.hiddenCode, c.hiddenCode) << c.text;
         ASSERT_EQ(log.Count(engine::LogLevel::Warning), 1u) << c.text;
         EXPECT_EQ(log.CountContaining(c.warningPart), 1u) << c.text;
-        EXPECT_EQ(log.CountContaining(config.string()), 1u) << "names the file";
+        EXPECT_EQ(log.CountContaining(config_.string()), 1u) << "names the file";
         EXPECT_EQ(log.CountContaining("s3cr3t"), 0u) << "never quotes a value";
     }
 }

@@ -43,21 +43,21 @@ void ExpectSameBits(const Transform& t) {
 class TransformCacheTest : public ::testing::Test {
 protected:
     TransformCacheTest() {
-        root = engine_.CreateGameObject("Root");
-        mid = engine_.CreateGameObject("Mid", root);
-        leaf = engine_.CreateGameObject("Leaf", mid);
-        other = engine_.CreateGameObject("Other");
-        root->GetTransform().SetLocalPositionAndRotation({1, 2, 3}, Quat::Euler(10, 20, 30));
-        mid->GetTransform().SetLocalScale({2, 1, 0.5f});
-        leaf->GetTransform().SetLocalPosition({0.5f, -1, 4});
-        other->GetTransform().SetLocalPosition({-7, 0, 2});
+        root_ = engine_.CreateGameObject("Root");
+        mid_ = engine_.CreateGameObject("Mid", root_);
+        leaf_ = engine_.CreateGameObject("Leaf", mid_);
+        other_ = engine_.CreateGameObject("Other");
+        root_->GetTransform().SetLocalPositionAndRotation({1, 2, 3}, Quat::Euler(10, 20, 30));
+        mid_->GetTransform().SetLocalScale({2, 1, 0.5f});
+        leaf_->GetTransform().SetLocalPosition({0.5f, -1, 4});
+        other_->GetTransform().SetLocalPosition({-7, 0, 2});
     }
 
     engine::Engine engine_;
-    GameObject* root;
-    GameObject* mid;
-    GameObject* leaf;
-    GameObject* other;
+    GameObject* root_;
+    GameObject* mid_;
+    GameObject* leaf_;
+    GameObject* other_;
 };
 
 TEST_F(TransformCacheTest, WorldValuesFollowEveryChangeAboveAndEveryMoveInTheTree) {
@@ -66,34 +66,34 @@ TEST_F(TransformCacheTest, WorldValuesFollowEveryChangeAboveAndEveryMoveInTheTre
         std::function<void()> change;
     };
     const std::vector<Case> cases = {
-        {"root's local position", [&] { root->GetTransform().SetLocalPosition({4, 0, -1}); }},
-        {"root's world rotation", [&] { root->GetTransform().SetRotation(Quat::Euler(0, 90, 0)); }},
-        {"mid's local scale", [&] { mid->GetTransform().SetLocalScale({1, 3, 1}); }},
-        {"mid's world position", [&] { mid->GetTransform().SetPosition({0, 5, 0}); }},
-        {"mid's local rotation", [&] { mid->GetTransform().SetLocalRotation(Quat::Euler(45, 0, 0)); }},
+        {"root's local position", [&] { root_->GetTransform().SetLocalPosition({4, 0, -1}); }},
+        {"root's world rotation", [&] { root_->GetTransform().SetRotation(Quat::Euler(0, 90, 0)); }},
+        {"mid's local scale", [&] { mid_->GetTransform().SetLocalScale({1, 3, 1}); }},
+        {"mid's world position", [&] { mid_->GetTransform().SetPosition({0, 5, 0}); }},
+        {"mid's local rotation", [&] { mid_->GetTransform().SetLocalRotation(Quat::Euler(45, 0, 0)); }},
         {"leaf's world position and rotation",
-         [&] { leaf->GetTransform().SetPositionAndRotation({1, 1, 1}, Quat::Euler(0, 0, 60)); }},
-        {"leaf moved, keeping its local placement", [&] { leaf->SetParent(other, false); }},
-        {"other's local placement", [&] { other->GetTransform().SetLocalPositionAndRotation({3, 3, 3}, Quat::Euler(5, 5, 5)); }},
-        {"leaf back under mid, keeping its world placement", [&] { leaf->SetParent(mid, true); }},
-        {"mid moved under other", [&] { mid->SetParent(other, false); }},
-        {"other turned, carrying mid and leaf", [&] { other->GetTransform().LookAt({10, -2, 4}); }},
-        {"leaf made a root", [&] { leaf->SetParent(nullptr, true); }},
+         [&] { leaf_->GetTransform().SetPositionAndRotation({1, 1, 1}, Quat::Euler(0, 0, 60)); }},
+        {"leaf moved, keeping its local placement", [&] { leaf_->SetParent(other_, false); }},
+        {"other's local placement", [&] { other_->GetTransform().SetLocalPositionAndRotation({3, 3, 3}, Quat::Euler(5, 5, 5)); }},
+        {"leaf back under mid, keeping its world placement", [&] { leaf_->SetParent(mid_, true); }},
+        {"mid moved under other", [&] { mid_->SetParent(other_, false); }},
+        {"other turned, carrying mid and leaf", [&] { other_->GetTransform().LookAt({10, -2, 4}); }},
+        {"leaf made a root", [&] { leaf_->SetParent(nullptr, true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Every value read first, so each cache is full when the change comes.
-        for (GameObject* o : {root, mid, leaf, other}) ExpectSameBits(o->GetTransform());
+        for (GameObject* o : {root_, mid_, leaf_, other_}) ExpectSameBits(o->GetTransform());
         c.change();
-        for (GameObject* o : {root, mid, leaf, other}) ExpectSameBits(o->GetTransform());
+        for (GameObject* o : {root_, mid_, leaf_, other_}) ExpectSameBits(o->GetTransform());
     }
 }
 
 TEST_F(TransformCacheTest, VersionsMoveWithTheTransformOrAnAncestorOnly) {
-    Transform& leafT = leaf->GetTransform();
-    Transform& midT = mid->GetTransform();
+    Transform& leafT = leaf_->GetTransform();
+    Transform& midT = mid_->GetTransform();
     (void)leafT.Position();
-    (void)other->GetTransform().Position();
+    (void)other_->GetTransform().Position();
     const auto leafVersion = leafT.WorldVersion();
     const auto midVersion = midT.WorldVersion();
     const auto scene = engine_.SceneVersion();
@@ -101,12 +101,12 @@ TEST_F(TransformCacheTest, VersionsMoveWithTheTransformOrAnAncestorOnly) {
     // Reads and changes beside or below leave them.
     (void)leafT.Rotation();
     (void)midT.LocalToWorldMatrix();
-    other->GetTransform().SetLocalPosition({9, 9, 9});
+    other_->GetTransform().SetLocalPosition({9, 9, 9});
     EXPECT_EQ(leafT.WorldVersion(), leafVersion);
     EXPECT_EQ(midT.WorldVersion(), midVersion);
     EXPECT_NE(engine_.SceneVersion(), scene);
     const auto sceneAfterOther = engine_.SceneVersion();
-    (void)other->GetTransform().Position();
+    (void)other_->GetTransform().Position();
     EXPECT_EQ(engine_.SceneVersion(), sceneAfterOther);
 
     leafT.SetLocalPosition({0, 0, 1});
@@ -114,11 +114,11 @@ TEST_F(TransformCacheTest, VersionsMoveWithTheTransformOrAnAncestorOnly) {
     EXPECT_EQ(midT.WorldVersion(), midVersion);
 
     // A change at the top reaches a Transform that was not read since its own change.
-    root->GetTransform().SetLocalScale({2, 2, 2});
+    root_->GetTransform().SetLocalScale({2, 2, 2});
     EXPECT_NE(midT.WorldVersion(), midVersion);
     ExpectSameBits(leafT);
     const auto leafAfterRoot = leafT.WorldVersion();
-    root->GetTransform().SetLocalScale({3, 3, 3});
+    root_->GetTransform().SetLocalScale({3, 3, 3});
     EXPECT_NE(leafT.WorldVersion(), leafAfterRoot);
     ExpectSameBits(leafT);
 
@@ -126,7 +126,7 @@ TEST_F(TransformCacheTest, VersionsMoveWithTheTransformOrAnAncestorOnly) {
     (void)leafT.Position();
     const auto beforeMove = leafT.WorldVersion();
     const auto tree = engine_.TreeVersion();
-    leaf->SetParent(other, false);
+    leaf_->SetParent(other_, false);
     EXPECT_NE(leafT.WorldVersion(), beforeMove);
     EXPECT_NE(engine_.TreeVersion(), tree);
 }

@@ -55,7 +55,7 @@ std::string OnlyError(const LogCapture& log) {
 
 class TreeWalkTest : public ::testing::Test {
 protected:
-    engine::Engine engine;
+    engine::Engine engine_;
 };
 
 TEST_F(TreeWalkTest, ChangesToATreeBeingDestroyedAreRefusedAndTheRestOfTheSceneIsFree) {
@@ -72,62 +72,62 @@ TEST_F(TreeWalkTest, ChangesToATreeBeingDestroyedAreRefusedAndTheRestOfTheSceneI
          "GameObject::SetParent: 'Child' cannot move " + walk + instead},
         {"move in", [](GameObject& root, GameObject&, GameObject& outside) { outside.SetParent(&root); },
          "GameObject::SetParent: 'Root' cannot gain children or components " + walk + instead},
-        {"create under", [this](GameObject&, GameObject& child, GameObject&) { engine.CreateGameObject("New", &child); },
+        {"create under", [this](GameObject&, GameObject& child, GameObject&) { engine_.CreateGameObject("New", &child); },
          "Engine::CreateGameObject: 'Child' cannot gain children or components " + walk + instead},
         {"add component", [](GameObject& root, GameObject&, GameObject&) { root.AddComponent<Hook>(); },
          "GameObject::AddComponent: 'Root' cannot gain children or components " + walk + instead},
-        {"destroy at once", [this](GameObject& root, GameObject&, GameObject&) { engine.DestroyImmediate(&root); },
+        {"destroy at once", [this](GameObject& root, GameObject&, GameObject&) { engine_.DestroyImmediate(&root); },
          "Engine::DestroyImmediate: 'Root' cannot go while the engine is destroying 'Root'; use Engine::Destroy, "
          "which takes effect at the end of the frame"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameObject* root = engine.CreateGameObject("Root");
-        GameObject* child = engine.CreateGameObject("Child", root);
-        GameObject* outside = engine.CreateGameObject("Outside");
+        GameObject* root = engine_.CreateGameObject("Root");
+        GameObject* child = engine_.CreateGameObject("Child", root);
+        GameObject* outside = engine_.CreateGameObject("Outside");
         auto* hook = child->AddComponent<Hook>();
         engine::Ref<Hook> ref(hook);
         hook->onDestroy = [&] { c.change(*root, *child, *outside); };
         LogCapture log;
         engine::Destroy(root);
-        engine.Step(0.02f);
+        engine_.Step(0.02f);
         EXPECT_EQ(OnlyError(log), prefix + c.message);
         EXPECT_FALSE(ref) << "the tree is gone all the same";
-        ASSERT_EQ(engine.Roots().size(), 1u);
-        EXPECT_EQ(engine.Roots()[0]->Name(), "Outside");
+        ASSERT_EQ(engine_.Roots().size(), 1u);
+        EXPECT_EQ(engine_.Roots()[0]->Name(), "Outside");
         EXPECT_EQ(outside->ChildCount(), 0u);
-        engine.DestroyImmediate(outside);
+        engine_.DestroyImmediate(outside);
     }
 
     // Outside the dying tree the scene stays free, and the deferred destroy is always allowed.
-    GameObject* root = engine.CreateGameObject("Root");
-    GameObject* other = engine.CreateGameObject("Other");
-    auto* hook = engine.CreateGameObject("Child", root)->AddComponent<Hook>();
+    GameObject* root = engine_.CreateGameObject("Root");
+    GameObject* other = engine_.CreateGameObject("Other");
+    auto* hook = engine_.CreateGameObject("Child", root)->AddComponent<Hook>();
     GameObject* made = nullptr;
     hook->onDestroy = [&] {
-        made = engine.CreateGameObject("Made", other);
+        made = engine_.CreateGameObject("Made", other);
         engine::Destroy(root);
     };
     LogCapture log;
     engine::Destroy(root);
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Parent(), other);
-    EXPECT_EQ(engine.FindRoot("Root"), nullptr);
+    EXPECT_EQ(engine_.FindRoot("Root"), nullptr);
 }
 
 TEST_F(TreeWalkTest, ActivationHooksMayGrowTheTreeButNotMoveWhatIsBeingActivated) {
-    GameObject* root = engine.CreateGameObject("Root");
+    GameObject* root = engine_.CreateGameObject("Root");
     root->SetActive(false);
-    GameObject* first = engine.CreateGameObject("First", root);
-    GameObject* second = engine.CreateGameObject("Second", root);
+    GameObject* first = engine_.CreateGameObject("First", root);
+    GameObject* second = engine_.CreateGameObject("Second", root);
     auto* early = first->AddComponent<Hook>();
     auto* late = second->AddComponent<Hook>();
     GameObject* grown = nullptr;
     // Moving Second out while the walk stands on First would make the walk skip it.
     early->onAwake = [&] {
-        grown = engine.CreateGameObject("Grown", first);
+        grown = engine_.CreateGameObject("Grown", first);
         second->SetParent(nullptr);
     };
     LogCapture log;
@@ -143,49 +143,49 @@ TEST_F(TreeWalkTest, ActivationHooksMayGrowTheTreeButNotMoveWhatIsBeingActivated
 }
 
 TEST_F(TreeWalkTest, ModulePhasesRefuseTakingHeldObjectsAwayAndDrawingRefusesAnyChange) {
-    auto& phases = engine.Module<Phases>();
-    GameObject* box = engine.CreateGameObject("Box");
+    auto& phases = engine_.Module<Phases>();
+    GameObject* box = engine_.CreateGameObject("Box");
     const std::string destroyInstead = "; use Engine::Destroy, which takes effect at the end of the frame";
 
     LogCapture log;
-    phases.fixedStep = [&] { engine.DestroyImmediate(box); };
-    engine.Step(0.02f);
+    phases.fixedStep = [&] { engine_.DestroyImmediate(box); };
+    engine_.Step(0.02f);
     EXPECT_EQ(OnlyError(log), "Exception in FixedStep: Engine::DestroyImmediate: 'Box' cannot go while the engine is "
                               "running the fixed step" + destroyInstead);
-    EXPECT_EQ(engine.FindRoot("Box"), box);
+    EXPECT_EQ(engine_.FindRoot("Box"), box);
 
     // A tree made and taken back within the phase (the asset loader's staging tree) is free, and so is
     // moving a held object while events are processed, even into that tree for a while.
     log.Clear();
     phases.events = [&] {
-        GameObject* staging = engine.CreateGameObject("Staging");
-        engine.CreateGameObject("Built", staging);
+        GameObject* staging = engine_.CreateGameObject("Staging");
+        engine_.CreateGameObject("Built", staging);
         box->SetParent(staging);
         box->SetParent(nullptr);
-        engine.DestroyImmediate(staging);
+        engine_.DestroyImmediate(staging);
     };
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
-    EXPECT_EQ(engine.Roots().size(), 1u);
+    EXPECT_EQ(engine_.Roots().size(), 1u);
 
     // A held object moved under a new one cannot go with it.
     phases.events = [&] {
-        GameObject* bag = engine.CreateGameObject("Bag");
+        GameObject* bag = engine_.CreateGameObject("Bag");
         box->SetParent(bag);
-        engine.DestroyImmediate(bag);
+        engine_.DestroyImmediate(bag);
     };
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_EQ(OnlyError(log), "Exception in ProcessEvents: Engine::DestroyImmediate: 'Box' cannot go while the engine is "
                               "processing events" + destroyInstead);
     ASSERT_TRUE(box->IsAlive());
     EXPECT_EQ(box->Parent()->Name(), "Bag");
 
     log.Clear();
-    phases.render = [&] { engine.CreateGameObject("Late"); };
-    engine.Step(0.02f);
+    phases.render = [&] { engine_.CreateGameObject("Late"); };
+    engine_.Step(0.02f);
     EXPECT_EQ(OnlyError(log), "Exception in Render: Engine::CreateGameObject: the scene cannot gain children or components "
                               "while the engine is drawing the scene; change it in Update or a coroutine");
-    EXPECT_EQ(engine.FindRoot("Late"), nullptr);
+    EXPECT_EQ(engine_.FindRoot("Late"), nullptr);
 }
 
 // AddComponent hands the component back, so its first hooks must leave its object in place.
@@ -195,7 +195,7 @@ public:
 };
 
 TEST_F(TreeWalkTest, AComponentsFirstHooksCannotTakeItsObjectAway) {
-    GameObject* go = engine.CreateGameObject("Go");
+    GameObject* go = engine_.CreateGameObject("Go");
     LogCapture log;
     engine::Ref<SelfTaker> taker(go->AddComponent<SelfTaker>());
     EXPECT_EQ(OnlyError(log), "Exception in Awake on 'Go': Engine::DestroyImmediate: 'Go' cannot go while the engine is "

@@ -135,7 +135,7 @@ TEST_F(PhysicsTest, JointWaitsForBothBodiesAndLetsGoWhenOneLeaves) {
 // A three-bone figure posed by its Transform while kinematic, then thrown as a ragdoll.
 TEST_F(PhysicsTest, PosedRagdollIsThrownAndStaysJointed) {
     StaticMesh(MakeStraightRoad(60.0f));
-    GameObject* figure = engine.CreateGameObject("Surfer");
+    GameObject* figure = engine_.CreateGameObject("Surfer");
     figure->GetTransform().SetPosition({0, 2, 10});
     struct Bone {
         GameObject* object;
@@ -144,7 +144,7 @@ TEST_F(PhysicsTest, PosedRagdollIsThrownAndStaysJointed) {
     std::vector<Bone> bones;
     GameObject* parent = figure;
     for (int i = 0; i < 3; ++i) {
-        GameObject* go = engine.CreateGameObject("Bone" + std::to_string(i), parent);
+        GameObject* go = engine_.CreateGameObject("Bone" + std::to_string(i), parent);
         go->GetTransform().SetLocalPosition({0, i == 0 ? 0.0f : 0.5f, 0});
         auto* body = go->AddComponent<Rigidbody>(RigidbodySettings{.isKinematic = true, .detectCollisions = false});
         go->AddComponent<BoxCollider>(BoxColliderSettings{.size = {0.4f, 0.45f, 0.3f}});
@@ -160,7 +160,7 @@ TEST_F(PhysicsTest, PosedRagdollIsThrownAndStaysJointed) {
 
     for (int i = 1; i <= 30; ++i) {
         figure->GetTransform().SetPosition({0, 2, 10 + 5.0f * kFrame * static_cast<float>(i)});
-        engine.Step(kFrame);
+        engine_.Step(kFrame);
     }
     const float posedZ = figure->GetTransform().Position().z;
     for (const Bone& b : bones) EXPECT_NEAR(b.body->Position().z, posedZ, 1e-4f) << "posed bones follow the figure";

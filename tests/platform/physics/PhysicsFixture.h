@@ -32,7 +32,7 @@ protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     GameObject* StaticMesh(std::shared_ptr<Mesh> mesh, std::shared_ptr<PhysicMaterial> material = nullptr) {
-        GameObject* go = engine.CreateGameObject(mesh->Name());
+        GameObject* go = engine_.CreateGameObject(mesh->Name());
         go->AddComponent<MeshCollider>(MeshColliderSettings{mesh, false, std::move(material)});
         return go;
     }
@@ -40,16 +40,16 @@ protected:
     /// A box object at position; a dynamic body unless body is empty (then static).
     GameObject* Box(const std::string& name, const Vec3& position, BoxColliderSettings box = {},
                     std::optional<RigidbodySettings> body = RigidbodySettings{}) {
-        GameObject* go = engine.CreateGameObject(name);
+        GameObject* go = engine_.CreateGameObject(name);
         go->GetTransform().SetPosition(position);
         if (body) go->AddComponent<Rigidbody>(*body);
         go->AddComponent<BoxCollider>(box);
         return go;
     }
 
-    void Run(float seconds) { engine.StepSeconds(seconds, kFrame); }
+    void Run(float seconds) { engine_.StepSeconds(seconds, kFrame); }
 
-    Engine engine;
+    Engine engine_;
 };
 
 }  // namespace engine::test

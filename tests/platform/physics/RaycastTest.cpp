@@ -16,15 +16,15 @@ namespace {
 class RaycastTest : public PhysicsTest {
 protected:
     void SetUp() override {
-        floor = StaticMesh(MakeStraightRoad(20.0f))->GetComponent<MeshCollider>();
+        floor_ = StaticMesh(MakeStraightRoad(20.0f))->GetComponent<MeshCollider>();
     }
-    MeshCollider* floor = nullptr;
+    MeshCollider* floor_ = nullptr;
 };
 
 TEST_F(RaycastTest, ShortDownwardRayAboveTheFloorHitsIt) {
     auto hits = Physics::RaycastAll({1.0f, 0.1f, 5.0f}, {0, -1, 0}, 0.2f);
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].collider, floor);
+    EXPECT_EQ(hits[0].collider, floor_);
     EXPECT_EQ(hits[0].collider->Name(), "GeneratedFloor");
     EXPECT_NEAR(hits[0].distance, 0.1f, 1e-4f);
     EXPECT_NEAR(hits[0].point.y, 0.0f, 1e-4f);
@@ -46,7 +46,7 @@ TEST_F(RaycastTest, HitsComeNearestFirstWithTriggersAndBodies) {
 
     auto hits = Physics::RaycastAll({0, 10, 5}, {0, -1, 0}, 20.0f);
     ASSERT_EQ(hits.size(), 4u);
-    const Collider* expected[] = {trigger, bodyBox, staticBox, floor};
+    const Collider* expected[] = {trigger, bodyBox, staticBox, floor_};
     const float distances[] = {3.5f, 5.5f, 7.5f, 10.0f};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(hits[i].collider, expected[i]) << i;
@@ -60,13 +60,13 @@ TEST_F(RaycastTest, RayLeavingAColliderFromInsideDoesNotHitIt) {
     // Starts inside the box, as the floor check does inside the rider's own box.
     auto hits = Physics::RaycastAll({0, 0.1f, 5}, {0, -1, 0}, 0.2f);
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].collider, floor);
+    EXPECT_EQ(hits[0].collider, floor_);
     // From inside the slab, upwards: its top face is met from behind.
     EXPECT_EQ(Physics::RaycastAll({3, -1, 5}, {0, 1, 0}, 5.0f).size(), 0u);
 }
 
 TEST_F(RaycastTest, StaticCollidersFollowTheirTransformAndParent) {
-    GameObject* holder = engine.CreateGameObject("Holder");
+    GameObject* holder = engine_.CreateGameObject("Holder");
     holder->GetTransform().SetPosition({0, 3, 0});
     GameObject* go = Box("Moved", {10, 0.5f, 5}, {}, std::nullopt);
     go->SetParent(holder, false);  // local (10, 0.5, 5) under the holder: world y 3.5
@@ -99,7 +99,7 @@ TEST_F(RaycastTest, ResizedBoxIsHitAtItsNewSizeAtOnce) {
 }
 
 TEST_F(RaycastTest, EditedMeshRebuildsItsCollider) {
-    std::shared_ptr<Mesh> mesh = floor->SharedMesh();
+    std::shared_ptr<Mesh> mesh = floor_->SharedMesh();
     std::vector<Vec3> raised = mesh->Vertices();
     for (Vec3& v : raised) v.y += 1.0f;
     mesh->SetVertices(raised);
@@ -109,7 +109,7 @@ TEST_F(RaycastTest, EditedMeshRebuildsItsCollider) {
 }
 
 TEST_F(RaycastTest, EachQuerySeesTheEditsAndMovesMadeSinceThePreviousOne) {
-    std::shared_ptr<Mesh> mesh = floor->SharedMesh();
+    std::shared_ptr<Mesh> mesh = floor_->SharedMesh();
     auto floorHeight = [] {
         auto hits = Physics::RaycastAll({0, 10, 5}, {0, -1, 0}, 20.0f);
         return hits.empty() ? NAN : hits[0].point.y;
@@ -124,13 +124,13 @@ TEST_F(RaycastTest, EachQuerySeesTheEditsAndMovesMadeSinceThePreviousOne) {
     EXPECT_NEAR(floorHeight(), 1.0f, 1e-4f) << "a mesh edit with nothing else changed";
     raise();
     EXPECT_NEAR(floorHeight(), 2.0f, 1e-4f);
-    floor->GetTransform().SetPosition({0, 1, 0});
+    floor_->GetTransform().SetPosition({0, 1, 0});
     EXPECT_NEAR(floorHeight(), 3.0f, 1e-4f) << "a move";
     EXPECT_NEAR(floorHeight(), 3.0f, 1e-4f) << "nothing changed";
 }
 
 TEST_F(RaycastTest, MeshWithIndicesPastItsShrunkVerticesCollidesWithNothingUntilMended) {
-    std::shared_ptr<Mesh> mesh = floor->SharedMesh();
+    std::shared_ptr<Mesh> mesh = floor_->SharedMesh();
     const std::vector<Vec3> all = mesh->Vertices();
     LogCapture log;
     mesh->SetVertices(std::vector<Vec3>(all.begin(), all.begin() + 4));

@@ -62,16 +62,16 @@ protected:
 };
 
 TEST_F(RegisterPhysicsTypesTest, EditorSetFieldsConfigureTheComponents) {
-    GameObject* root = engine.CreateGameObject("Level");
+    GameObject* root = engine_.CreateGameObject("Level");
     TreeContext ctx(*root);
-    GameObject* road = engine.CreateGameObject("Road", root);
+    GameObject* road = engine_.CreateGameObject("Road", root);
     auto* mesh = Add<MeshCollider>(*road, ctx, R"({"type": "MeshCollider", "sharedMesh": {"mesh": 0},
         "material": {"dynamicFriction": 0.1, "staticFriction": 0.2, "bounciness": 0.3,
                      "frictionCombine": "Minimum", "bounceCombine": "Maximum"}})");
-    GameObject* pelvis = engine.CreateGameObject("Pelvis", root);
+    GameObject* pelvis = engine_.CreateGameObject("Pelvis", root);
     pelvis->GetTransform().SetPosition({0, 5, 10});
     auto* pelvisBody = Add<Rigidbody>(*pelvis, ctx, R"({"type": "Rigidbody", "isKinematic": true})");
-    GameObject* limb = engine.CreateGameObject("Limb", root);
+    GameObject* limb = engine_.CreateGameObject("Limb", root);
     limb->GetTransform().SetPosition({0, 4, 10});
     auto* body = Add<Rigidbody>(*limb, ctx, R"({"type": "Rigidbody", "mass": 2.5, "drag": 0.5, "angularDrag": 1,
         "useGravity": false, "detectCollisions": false, "freezeRotation": true, "freezeRotationY": false,
@@ -120,12 +120,12 @@ TEST_F(RegisterPhysicsTypesTest, EditorSetFieldsConfigureTheComponents) {
 }
 
 TEST_F(RegisterPhysicsTypesTest, JointLoadedBeforeItsBodyIsResolvedHoldsIt) {
-    GameObject* root = engine.CreateGameObject("Level");
+    GameObject* root = engine_.CreateGameObject("Level");
     TreeContext ctx(*root);
-    GameObject* anchor = engine.CreateGameObject("Anchor", root);
+    GameObject* anchor = engine_.CreateGameObject("Anchor", root);
     anchor->GetTransform().SetPosition({0, 5, 0});
     Add<Rigidbody>(*anchor, ctx, R"({"type": "Rigidbody", "isKinematic": true})");
-    GameObject* hanging = engine.CreateGameObject("Hanging", root);
+    GameObject* hanging = engine_.CreateGameObject("Hanging", root);
     hanging->GetTransform().SetPosition({0, 3, 0});
     auto* body = Add<Rigidbody>(*hanging, ctx, R"({"type": "Rigidbody"})");
     Add<BoxCollider>(*hanging, ctx, R"({"type": "BoxCollider"})");
@@ -137,14 +137,14 @@ TEST_F(RegisterPhysicsTypesTest, JointLoadedBeforeItsBodyIsResolvedHoldsIt) {
     // Tied to the anchor, not to its first place in the world: it follows the anchor up.
     for (int i = 1; i <= 50; ++i) {
         anchor->GetTransform().SetPosition({0, 5.0f + 0.02f * static_cast<float>(i), 0});
-        engine.Step(0.02f);
+        engine_.Step(0.02f);
     }
     Run(0.5f);
     EXPECT_NEAR(body->Position().y, 4.0f, 0.05f);
 }
 
 TEST_F(RegisterPhysicsTypesTest, BadValuesNameTheField) {
-    GameObject* go = engine.CreateGameObject("Thing");
+    GameObject* go = engine_.CreateGameObject("Thing");
     TreeContext ctx(*go);
     struct Case {
         const char* type;

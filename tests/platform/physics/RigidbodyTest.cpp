@@ -52,7 +52,7 @@ TEST_F(PhysicsTest, BoxPushedAlongStraightMeshRoadStaysOnTheSurface) {
     const int frames = static_cast<int>(std::lround(seconds / 0.02f));
     for (int i = 0; i < frames; ++i) {
         body->AddForce({0, 0, a}, ForceMode::Acceleration);
-        engine.Step(0.02f);  // one fixed step per frame: the force acts exactly once
+        engine_.Step(0.02f);  // one fixed step per frame: the force acts exactly once
         if (i >= 25) {       // after the first landing contact has settled
             maxVerticalSpeed = std::max(maxVerticalSpeed, std::fabs(body->Velocity().y));
             lowest = std::min(lowest, body->Position().y);
@@ -81,7 +81,7 @@ TEST_F(PhysicsTest, BoxResizedEveryFrameKeepsSlidingOnTheRoad) {
     float lowest = 1e9f;
     for (int i = 0; i < 300; ++i) {
         body->AddForce({0, 0, 3}, ForceMode::Acceleration);
-        engine.Step(kFrame);
+        engine_.Step(kFrame);
         length -= 0.008f;
         box->SetSize({1, length, 1});
         box->SetCenter({0, length * 0.5f, 0});
@@ -179,7 +179,7 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformThenIsThrownWhenMadeDynamic)
     auto* body = go->GetComponent<Rigidbody>();
     for (int i = 1; i <= 10; ++i) {
         go->GetTransform().SetPosition({0.1f * static_cast<float>(i), 5, 0});
-        engine.Step(0.02f);
+        engine_.Step(0.02f);
     }
     EXPECT_NEAR(body->Position().x, 1.0f, 1e-5f);
     EXPECT_NEAR(body->Position().y, 5.0f, 1e-5f) << "a kinematic body ignores gravity";
@@ -191,7 +191,7 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformThenIsThrownWhenMadeDynamic)
     EXPECT_NEAR(body->Velocity().x, 2.0f, 1e-5f) << "the switch clears the kinematic velocity";
 
     const int steps = 25;
-    for (int i = 0; i < steps; ++i) engine.Step(0.02f);
+    for (int i = 0; i < steps; ++i) engine_.Step(0.02f);
     const float t = 0.02f * steps;
     // Semi-implicit Euler: the velocity changes before the position in every step.
     const float expectedY = 5.0f + 3.0f * t - 9.81f * 0.02f * 0.02f * steps * (steps + 1) * 0.5f;
@@ -203,13 +203,13 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformThenIsThrownWhenMadeDynamic)
 
 TEST_F(PhysicsTest, ChildCollidersFormTheBodysShape) {
     StaticMesh(MakeStraightRoad(20.0f));
-    GameObject* root = engine.CreateGameObject("Body");
+    GameObject* root = engine_.CreateGameObject("Body");
     root->GetTransform().SetPosition({0, 2, 10});
     auto* body = root->AddComponent<Rigidbody>();
-    GameObject* left = engine.CreateGameObject("Left", root);
+    GameObject* left = engine_.CreateGameObject("Left", root);
     left->GetTransform().SetLocalPosition({-1.5f, 0, 0});
     auto* leftBox = left->AddComponent<BoxCollider>();
-    GameObject* right = engine.CreateGameObject("Right", root);
+    GameObject* right = engine_.CreateGameObject("Right", root);
     right->GetTransform().SetLocalPosition({1.5f, 0, 0});
     auto* rightBox = right->AddComponent<BoxCollider>();
 
@@ -235,7 +235,7 @@ TEST_F(PhysicsTest, CollidersChangeBodyWhenReparentedOrWhenTheirBodyGoes) {
     EXPECT_EQ(plateBox->AttachedRigidbody(), nullptr);
 
     plate->SetParent(root);
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_EQ(plateBox->AttachedRigidbody(), body);
     EXPECT_NEAR(body->CenterOfMass().x, 1.5f, 1e-4f) << "the plate now weighs in the body's shape";
     body->SetVelocity({0, 0, 2});
@@ -243,7 +243,7 @@ TEST_F(PhysicsTest, CollidersChangeBodyWhenReparentedOrWhenTheirBodyGoes) {
     EXPECT_NEAR(plate->GetTransform().Position().z, 1.0f, 0.05f) << "and moves with it";
 
     engine::Destroy(body);
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_EQ(plateBox->AttachedRigidbody(), nullptr);
     auto hits = Physics::RaycastAll({3, 10, plate->GetTransform().Position().z}, {0, -1, 0}, 10.0f);
     ASSERT_EQ(hits.size(), 1u);
@@ -266,7 +266,7 @@ TEST_F(PhysicsTest, MoveRotationTurnsBodyAndTransformAtOnce) {
     EXPECT_LT(Quat::Angle(go->GetTransform().Rotation(), heading), 0.01f);
     EXPECT_LT(Quat::Angle(body->Rotation(), heading), 0.01f);
     EXPECT_EQ(body->Velocity().z, 5.0f) << "turning does not touch the velocity";
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_LT(Quat::Angle(body->Rotation(), heading), 0.01f) << "frozen rotation keeps the moved one";
     EXPECT_LT(Quat::Angle(go->GetTransform().Rotation(), heading), 0.01f);
 }
@@ -363,10 +363,10 @@ TEST_F(PhysicsTest, NonFiniteInputNeverReachesBullet) {
     for (const auto& input : inputs) {
         LogCapture log;
         input();
-        engine.Step(0.02f);
+        engine_.Step(0.02f);
         EXPECT_EQ(log.Count(LogLevel::Error), 1u);
         go->GetTransform().SetPositionAndRotation({0, 0.5f, 10}, Quat::Identity());
-        engine.Step(0.02f);
+        engine_.Step(0.02f);
         EXPECT_TRUE(std::isfinite(body->Position().x) && std::isfinite(body->Position().y));
         EXPECT_TRUE(std::isfinite(body->Velocity().x) && std::isfinite(body->Velocity().y));
     }

@@ -12,74 +12,74 @@ namespace {
 class TriggerTest : public PhysicsTest {
 protected:
     void SetUp() override {
-        gate = Box("Gate", {0, 0, 10}, {.size = {4, 4, 2}, .isTrigger = true}, std::nullopt);
-        gateCollider = gate->GetComponent<BoxCollider>();
-        gateProbe = gate->AddComponent<TriggerProbe>();
-        mover = Box("Mover", {0, 0, 0}, {}, RigidbodySettings{.useGravity = false});
-        moverBody = mover->GetComponent<Rigidbody>();
-        moverCollider = mover->GetComponent<BoxCollider>();
-        moverProbe = mover->AddComponent<TriggerProbe>();
+        gate_ = Box("Gate", {0, 0, 10}, {.size = {4, 4, 2}, .isTrigger = true}, std::nullopt);
+        gateCollider_ = gate_->GetComponent<BoxCollider>();
+        gateProbe_ = gate_->AddComponent<TriggerProbe>();
+        mover_ = Box("Mover", {0, 0, 0}, {}, RigidbodySettings{.useGravity = false});
+        moverBody_ = mover_->GetComponent<Rigidbody>();
+        moverCollider_ = mover_->GetComponent<BoxCollider>();
+        moverProbe_ = mover_->AddComponent<TriggerProbe>();
     }
 
-    GameObject* gate = nullptr;
-    BoxCollider* gateCollider = nullptr;
-    TriggerProbe* gateProbe = nullptr;
-    GameObject* mover = nullptr;
-    Rigidbody* moverBody = nullptr;
-    BoxCollider* moverCollider = nullptr;
-    TriggerProbe* moverProbe = nullptr;
+    GameObject* gate_ = nullptr;
+    BoxCollider* gateCollider_ = nullptr;
+    TriggerProbe* gateProbe_ = nullptr;
+    GameObject* mover_ = nullptr;
+    Rigidbody* moverBody_ = nullptr;
+    BoxCollider* moverCollider_ = nullptr;
+    TriggerProbe* moverProbe_ = nullptr;
 };
 
 TEST_F(TriggerTest, EnterIsSentOncePerEntryToBothSides) {
-    moverBody->SetVelocity({0, 0, 10});
+    moverBody_->SetVelocity({0, 0, 10});
     Run(1.0f);  // now at z = 10, inside the gate
-    moverBody->SetVelocity({});
-    EXPECT_EQ(gateProbe->entered, std::vector<Collider*>{moverCollider});
-    EXPECT_EQ(moverProbe->entered, std::vector<Collider*>{gateCollider});
-    EXPECT_NEAR(moverBody->Position().z, 10.0f, 0.3f) << "a trigger does not stop the body";
+    moverBody_->SetVelocity({});
+    EXPECT_EQ(gateProbe_->entered, std::vector<Collider*>{moverCollider_});
+    EXPECT_EQ(moverProbe_->entered, std::vector<Collider*>{gateCollider_});
+    EXPECT_NEAR(moverBody_->Position().z, 10.0f, 0.3f) << "a trigger does not stop the body";
 
     Run(1.0f);  // staying inside
-    EXPECT_EQ(gateProbe->entered.size(), 1u);
+    EXPECT_EQ(gateProbe_->entered.size(), 1u);
 
-    moverBody->SetVelocity({0, 0, 10});
+    moverBody_->SetVelocity({0, 0, 10});
     Run(0.6f);  // out at the far side
-    moverBody->SetVelocity({0, 0, -10});
+    moverBody_->SetVelocity({0, 0, -10});
     Run(1.2f);  // back through
-    EXPECT_EQ(gateProbe->entered.size(), 2u);
-    EXPECT_EQ(moverProbe->entered.size(), 2u);
+    EXPECT_EQ(gateProbe_->entered.size(), 2u);
+    EXPECT_EQ(moverProbe_->entered.size(), 2u);
 }
 
 TEST_F(TriggerTest, ScriptsOnTheBodysObjectHearItsChildColliders) {
     // The mover's own collider goes; a child object carries its shape instead.
-    engine::Destroy(moverCollider);
-    GameObject* child = engine.CreateGameObject("Foot", mover);
+    engine::Destroy(moverCollider_);
+    GameObject* child = engine_.CreateGameObject("Foot", mover_);
     auto* foot = child->AddComponent<BoxCollider>();
     auto* footProbe = child->AddComponent<TriggerProbe>();
-    moverBody->SetVelocity({0, 0, 10});
+    moverBody_->SetVelocity({0, 0, 10});
     Run(1.0f);
-    EXPECT_EQ(gateProbe->entered, std::vector<Collider*>{foot});
-    EXPECT_EQ(moverProbe->entered, std::vector<Collider*>{gateCollider});
-    EXPECT_EQ(footProbe->entered, std::vector<Collider*>{gateCollider});
+    EXPECT_EQ(gateProbe_->entered, std::vector<Collider*>{foot});
+    EXPECT_EQ(moverProbe_->entered, std::vector<Collider*>{gateCollider_});
+    EXPECT_EQ(footProbe->entered, std::vector<Collider*>{gateCollider_});
 }
 
 TEST_F(TriggerTest, DisabledTriggerIsSilentAndReportsAgainWhenEnabledWhileOverlapped) {
-    gateCollider->SetEnabled(false);
-    moverBody->SetVelocity({0, 0, 10});
+    gateCollider_->SetEnabled(false);
+    moverBody_->SetVelocity({0, 0, 10});
     Run(1.0f);
-    moverBody->SetVelocity({});
-    EXPECT_TRUE(gateProbe->entered.empty());
-    EXPECT_TRUE(moverProbe->entered.empty());
+    moverBody_->SetVelocity({});
+    EXPECT_TRUE(gateProbe_->entered.empty());
+    EXPECT_TRUE(moverProbe_->entered.empty());
 
-    gateCollider->SetEnabled(true);
+    gateCollider_->SetEnabled(true);
     Run(0.2f);
-    EXPECT_EQ(gateProbe->entered.size(), 1u);
-    EXPECT_EQ(moverProbe->entered.size(), 1u);
+    EXPECT_EQ(gateProbe_->entered.size(), 1u);
+    EXPECT_EQ(moverProbe_->entered.size(), 1u);
 }
 
 TEST_F(TriggerTest, StaticObjectsNeverReportToEachOther) {
     Box("StaticBox", {0, 0, 10}, {}, std::nullopt)->AddComponent<TriggerProbe>();
     Run(0.5f);
-    EXPECT_TRUE(gateProbe->entered.empty());
+    EXPECT_TRUE(gateProbe_->entered.empty());
 }
 
 TEST_F(PhysicsTest, TriggerTurnedSolidBlocksWhatItLetThrough) {
@@ -115,7 +115,7 @@ TEST_F(PhysicsTest, KinematicBodyEntersStaticTrigger) {
     GameObject* mover = Box("Mover", {0, 0, 0}, {}, RigidbodySettings{.isKinematic = true});
     for (int i = 0; i < 60; ++i) {
         mover->GetTransform().SetPosition({0, 0, 0.1f * static_cast<float>(i)});
-        engine.Step(kFrame);
+        engine_.Step(kFrame);
     }
     EXPECT_EQ(probe->entered, std::vector<Collider*>{mover->GetComponent<BoxCollider>()});
 }

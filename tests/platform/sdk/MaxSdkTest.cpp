@@ -19,9 +19,9 @@ using ::testing::ElementsAre;
 
 class MaxSdkTest : public ::testing::Test {
 protected:
-    MaxSdk& Sdk() { return engine.Module<MaxSdk>(); }
-    engine::Engine engine;
-    std::vector<std::string> events;
+    MaxSdk& Sdk() { return engine_.Module<MaxSdk>(); }
+    engine::Engine engine_;
+    std::vector<std::string> events_;
 };
 
 TEST_F(MaxSdkTest, InitialisationReportsTheConfiguredConsentStateAfterItsDelayOfRealTime) {
@@ -54,10 +54,10 @@ TEST_F(MaxSdkTest, InitialiseAgainWhileInitialisingIsIgnoredAndOnceInitialisedAn
     auto sub = Sdk().onSdkInitialized.Subscribe([&](const MaxSdk::SdkConfiguration&) { ++reported; });
     Sdk().InitializeSdk();
     Sdk().InitializeSdk();
-    engine.StepSeconds(1.0f, 0.1f);
+    engine_.StepSeconds(1.0f, 0.1f);
     EXPECT_EQ(reported, 1);
     Sdk().InitializeSdk();
-    engine.Step(0.01f);
+    engine_.Step(0.01f);
     EXPECT_EQ(reported, 2);
     EXPECT_EQ(Sdk().Calls().size(), 3u);
 }
@@ -100,34 +100,34 @@ TEST_F(MaxSdkTest, AShownAdIsDisplayedOnTheNextFrameAndHiddenAfterItsDuration) {
     Sdk().Configure(settings);
     auto record = [this](const char* name) {
         return
-            [this, name](const std::string& unit, const auto&...) { events.push_back(std::string(name) + " " + unit); };
+            [this, name](const std::string& unit, const auto&...) { events_.push_back(std::string(name) + " " + unit); };
     };
     std::vector<engine::SdkSubscription> subs;
     subs.push_back(Sdk().onRewardedAdDisplayed.Subscribe(record("displayed")));
     subs.push_back(Sdk().onRewardedAdRevenuePaid.Subscribe([this](const std::string&, const MaxSdk::AdInfo& info) {
-        events.push_back("revenue " + std::to_string(info.revenue));
+        events_.push_back("revenue " + std::to_string(info.revenue));
     }));
     subs.push_back(Sdk().onRewardedAdReceivedReward.Subscribe(record("reward")));
     subs.push_back(Sdk().onRewardedAdHidden.Subscribe(record("hidden")));
     subs.push_back(Sdk().onRewardedAdFailedToDisplay.Subscribe(record("failed")));
 
     Sdk().ShowRewardedAd("r");
-    engine.Step(0.02f);
-    EXPECT_THAT(events, ElementsAre("failed r")) << "not loaded";
+    engine_.Step(0.02f);
+    EXPECT_THAT(events_, ElementsAre("failed r")) << "not loaded";
 
-    events.clear();
+    events_.clear();
     Sdk().LoadRewardedAd("r");
-    engine.StepSeconds(0.1f, 0.02f);
+    engine_.StepSeconds(0.1f, 0.02f);
     ASSERT_TRUE(Sdk().IsRewardedAdReady("r"));
     Sdk().ShowRewardedAd("r");
     EXPECT_FALSE(Sdk().IsRewardedAdReady("r")) << "a shown ad is used up";
-    EXPECT_TRUE(events.empty());
-    engine.Step(0.02f);
-    EXPECT_THAT(events, ElementsAre("displayed r", "revenue 0.250000"));
-    engine.StepSeconds(1.9f, 0.02f);
-    EXPECT_EQ(events.size(), 2u);
-    engine.StepSeconds(0.1f, 0.02f);
-    EXPECT_THAT(events, ElementsAre("displayed r", "revenue 0.250000", "reward r", "hidden r"));
+    EXPECT_TRUE(events_.empty());
+    engine_.Step(0.02f);
+    EXPECT_THAT(events_, ElementsAre("displayed r", "revenue 0.250000"));
+    engine_.StepSeconds(1.9f, 0.02f);
+    EXPECT_EQ(events_.size(), 2u);
+    engine_.StepSeconds(0.1f, 0.02f);
+    EXPECT_THAT(events_, ElementsAre("displayed r", "revenue 0.250000", "reward r", "hidden r"));
 }
 
 TEST_F(MaxSdkTest, BannerCallsAreRecordedWithTheirArgumentsAndTheBannerLoads) {
@@ -144,7 +144,7 @@ TEST_F(MaxSdkTest, BannerCallsAreRecordedWithTheirArgumentsAndTheBannerLoads) {
                 ElementsAre("CreateBanner(b, BottomCenter)", "SetBannerBackgroundColor(b, 1, 1, 1, 0.8)",
                             "ShowBanner(b)", "HideBanner(b)", "SetHasUserConsent(true)", "ShowMediationDebugger"));
     EXPECT_EQ(Sdk().HasUserConsent(), true);
-    engine.StepSeconds(1.0f, 0.1f);
+    engine_.StepSeconds(1.0f, 0.1f);
     EXPECT_THAT(loaded, ElementsAre("b"));
 }
 
@@ -156,7 +156,7 @@ TEST_F(MaxSdkTest, TheMediationDebuggerShowsTheStateOverEverythingUntilATapClose
     Sdk().InitializeSdk();
     Sdk().SetHasUserConsent(false);
     Sdk().LoadInterstitial("i");
-    engine.StepSeconds(1.0f, 0.1f);
+    engine_.StepSeconds(1.0f, 0.1f);
     engine::LogCapture log;
     Sdk().ShowMediationDebugger();
     Sdk().ShowMediationDebugger();
@@ -167,7 +167,7 @@ TEST_F(MaxSdkTest, TheMediationDebuggerShowsTheStateOverEverythingUntilATapClose
         2u);
 
     std::vector<engine::GameObject*> screens;
-    for (const auto& root : engine.Roots())
+    for (const auto& root : engine_.Roots())
         if (root->Name() == "MediationDebugger") screens.push_back(root.get());
     ASSERT_EQ(screens.size(), 1u) << "one screen however often it is asked for";
     const auto* canvas = screens[0]->GetComponent<engine::Canvas>();
@@ -182,14 +182,14 @@ TEST_F(MaxSdkTest, TheMediationDebuggerShowsTheStateOverEverythingUntilATapClose
     EXPECT_NE(yes, no);
     EXPECT_EQ(rows, (std::vector<engine::ColorF>{yes, yes, no, yes, no}));
 
-    auto& input = engine.Module<engine::EventSystem>().Input();
+    auto& input = engine_.Module<engine::EventSystem>().Input();
     input.Press(0, {200, 300});
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_TRUE(Sdk().IsMediationDebuggerShown());
     input.Release(0, {200, 300});
-    engine.Step(0.02f);
+    engine_.Step(0.02f);
     EXPECT_FALSE(Sdk().IsMediationDebuggerShown());
-    EXPECT_EQ(engine.FindRoot("MediationDebugger"), nullptr);
+    EXPECT_EQ(engine_.FindRoot("MediationDebugger"), nullptr);
 }
 
 TEST(SdkEventTest, AHandlerRunsWhileItsSubscriptionLivesAndNewOnesWaitForTheNextCall) {

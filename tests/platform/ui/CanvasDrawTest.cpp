@@ -24,15 +24,15 @@ namespace {
 // Canvases drawn for real on the headless GL context, over a camera's clear colour.
 class CanvasDrawTest : public ::testing::Test {
 protected:
-    CanvasDrawTest() : driver(engine, HeadlessDriverSettings{64, 48, 1.0f / 60.0f}) {
+    CanvasDrawTest() : driver_(engine_, HeadlessDriverSettings{64, 48, 1.0f / 60.0f}) {
         CameraSettings s;
         s.backgroundColor = {0, 0, 1, 1};
-        engine.CreateGameObject("Camera")->AddComponent<Camera>(s);
+        engine_.CreateGameObject("Camera")->AddComponent<Camera>(s);
     }
     ~CanvasDrawTest() override { Screen::SetSize(1080, 1920); }
 
     Image* AddImage(GameObject* canvas, Vec2 anchorMin, Vec2 anchorMax, ColorF color) {
-        GameObject* go = engine.CreateGameObject("Image", canvas);
+        GameObject* go = engine_.CreateGameObject("Image", canvas);
         auto* rect = go->AddComponent<RectTransform>();
         rect->SetAnchorMin(anchorMin);
         rect->SetAnchorMax(anchorMax);
@@ -50,35 +50,35 @@ protected:
         return texture;
     }
 
-    Engine engine;
-    HeadlessDriver driver;
+    Engine engine_;
+    HeadlessDriver driver_;
 };
 
 constexpr Rgba8 kBlue{0, 0, 255, 255};
 
 TEST_F(CanvasDrawTest, ImagesCoverTheViewAndHigherSortingOrdersDrawOnTop) {
-    GameObject* top = engine.CreateGameObject("Top");
+    GameObject* top = engine_.CreateGameObject("Top");
     top->AddComponent<Canvas>()->SetSortingOrder(1);
     Image* cover = AddImage(top, {0, 0}, {1, 1}, {1, 0, 0, 1});
-    GameObject* bottom = engine.CreateGameObject("Bottom");
+    GameObject* bottom = engine_.CreateGameObject("Bottom");
     bottom->AddComponent<Canvas>();
     AddImage(bottom, {0, 0}, {0.5f, 1}, {0, 1, 0, 1});
 
-    driver.Step();
-    auto shot = driver.CaptureScreen();
+    driver_.Step();
+    auto shot = driver_.CaptureScreen();
     EXPECT_EQ(shot->GetPixel(10, 24), Rgba8(255, 0, 0, 255));
     EXPECT_EQ(shot->GetPixel(50, 24), Rgba8(255, 0, 0, 255));
 
     cover->SetEnabled(false);
-    driver.Step();
-    shot = driver.CaptureScreen();
+    driver_.Step();
+    shot = driver_.CaptureScreen();
     EXPECT_EQ(shot->GetPixel(31, 24), Rgba8(0, 255, 0, 255));
     EXPECT_EQ(shot->GetPixel(32, 24), Rgba8(0, 0, 255, 255));
 }
 
 TEST_F(CanvasDrawTest, ATexturedImageDrawsItsTexelsTimesItsColour) {
     const Rgba8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, yellow{255, 255, 0, 255}, white{255, 255, 255, 255};
-    GameObject* canvas = engine.CreateGameObject("Canvas");
+    GameObject* canvas = engine_.CreateGameObject("Canvas");
     canvas->AddComponent<Canvas>();
     Image* image = AddImage(canvas, {0, 0}, {1, 1}, ColorF::White());
     // Bottom row red, green; top row yellow, white: a flip in either axis shows.
@@ -94,8 +94,8 @@ TEST_F(CanvasDrawTest, ATexturedImageDrawsItsTexelsTimesItsColour) {
     };
     for (const Case& c : cases) {
         image->SetColor(c.tint);
-        driver.Step();
-        auto shot = driver.CaptureScreen();
+        driver_.Step();
+        auto shot = driver_.CaptureScreen();
         // Each texel covers a 32 x 24 quarter of the 64 x 48 screen.
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x) {
@@ -106,7 +106,7 @@ TEST_F(CanvasDrawTest, ATexturedImageDrawsItsTexelsTimesItsColour) {
 }
 
 TEST_F(CanvasDrawTest, PreserveAspectFitsTheTextureInsideTheRectCentred) {
-    GameObject* canvas = engine.CreateGameObject("Canvas");
+    GameObject* canvas = engine_.CreateGameObject("Canvas");
     canvas->AddComponent<Canvas>();
     Image* image = AddImage(canvas, {0, 0}, {1, 1}, ColorF::White());
     image->SetPreserveAspect(true);
@@ -119,8 +119,8 @@ TEST_F(CanvasDrawTest, PreserveAspectFitsTheTextureInsideTheRectCentred) {
     const Case cases[] = {{2, 1, 0, 8, 64, 40}, {1, 2, 20, 0, 44, 48}};
     for (const Case& c : cases) {
         image->SetTexture(PngTexture(c.width, c.height, std::vector<Rgba8>(static_cast<std::size_t>(c.width * c.height), white)));
-        driver.Step();
-        auto shot = driver.CaptureScreen();
+        driver_.Step();
+        auto shot = driver_.CaptureScreen();
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x) {
                 const bool inside = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
@@ -128,8 +128,8 @@ TEST_F(CanvasDrawTest, PreserveAspectFitsTheTextureInsideTheRectCentred) {
             }
     }
     image->SetPreserveAspect(false);
-    driver.Step();
-    auto shot = driver.CaptureScreen();
+    driver_.Step();
+    auto shot = driver_.CaptureScreen();
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x) ASSERT_EQ(shot->GetPixel(x, y), white) << x << "," << y;
 }

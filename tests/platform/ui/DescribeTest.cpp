@@ -13,22 +13,22 @@ namespace {
 class DescribeTest : public UiFixture {
 protected:
     DescribeTest() { RegisterUiTypes(); }
-    SceneFieldContext context;
+    SceneFieldContext context_;
 };
 
 TEST_F(DescribeTest, AssetFieldsSetUpACanvasAndItsImage) {
     GameObject* canvas = AddCanvas("Canvas", 0);
     Image* image = AddImage("Banner", canvas, {0.5f, 0.5f}, {0.5f, 0.5f});
     GameObject& banner = image->GetGameObject();
-    context.Configure(*canvas, {{"type", "Canvas"}, {"sortingOrder", 12}});
-    context.Configure(banner, {{"type", "RectTransform"},
+    context_.Configure(*canvas, {{"type", "Canvas"}, {"sortingOrder", 12}});
+    context_.Configure(banner, {{"type", "RectTransform"},
                                {"anchorMin", {0, 0}},
                                {"anchorMax", {1, 0.1}},
                                {"sizeDelta", {0, 10}},
                                {"anchoredPosition", {5, 0}},
                                {"pivot", {0.5, 0}}});
-    context.Configure(banner, {{"type", "Image"}, {"color", {1, 0, 0, 0.5}}, {"raycastTarget", false}});
-    context.Finish();
+    context_.Configure(banner, {{"type", "Image"}, {"color", {1, 0, 0, 0.5}}, {"raycastTarget", false}});
+    context_.Finish();
 
     EXPECT_EQ(canvas->GetComponent<Canvas>()->SortingOrder(), 12);
     const Rect rect = image->ScreenRect();
@@ -39,8 +39,8 @@ TEST_F(DescribeTest, AssetFieldsSetUpACanvasAndItsImage) {
     EXPECT_EQ(image->Color(), (ColorF{1, 0, 0, 0.5f}));
     EXPECT_FALSE(image->RaycastTarget());
 
-    EXPECT_THROW(context.Configure(banner, {{"type", "Image"}, {"colour", {1, 1, 1}}}), FieldError);
-    EXPECT_THROW(context.Configure(*canvas, {{"type", "GraphicRaycaster"}, {"sortingOrder", 1}}), FieldError);
+    EXPECT_THROW(context_.Configure(banner, {{"type", "Image"}, {"colour", {1, 1, 1}}}), FieldError);
+    EXPECT_THROW(context_.Configure(*canvas, {{"type", "GraphicRaycaster"}, {"sortingOrder", 1}}), FieldError);
 }
 
 TEST_F(DescribeTest, TheTextureFieldNamesAResourcePathAndBadValuesNameTheField) {
@@ -51,18 +51,18 @@ TEST_F(DescribeTest, TheTextureFieldNamesAResourcePathAndBadValuesNameTheField) 
 
     // A context that reads no files says so.
     try {
-        context.Configure(picture, {{"type", "Image"}, {"texture", texture}});
+        context_.Configure(picture, {{"type", "Image"}, {"texture", texture}});
         ADD_FAILURE() << "no error";
     } catch (const FieldError& e) {
         EXPECT_STREQ(e.what(), "field 'texture': textures are not available here");
     }
 
     auto flag = std::make_shared<Texture2D>(4, 2);
-    context.textures["UI/Flag"] = flag;
-    context.Configure(picture, {{"type", "Image"}, {"texture", texture}, {"preserveAspect", true}});
+    context_.textures["UI/Flag"] = flag;
+    context_.Configure(picture, {{"type", "Image"}, {"texture", texture}, {"preserveAspect", true}});
     EXPECT_EQ(image->Texture(), flag);
     EXPECT_TRUE(image->PreserveAspect());
-    context.Configure(picture, {{"type", "Image"}, {"texture", nullptr}});
+    context_.Configure(picture, {{"type", "Image"}, {"texture", nullptr}});
     EXPECT_EQ(image->Texture(), nullptr);
 
     struct Case {
@@ -76,7 +76,7 @@ TEST_F(DescribeTest, TheTextureFieldNamesAResourcePathAndBadValuesNameTheField) 
     };
     for (const Case& c : cases) {
         try {
-            context.Configure(picture, {{"type", "Image"}, {"texture", c.value}});
+            context_.Configure(picture, {{"type", "Image"}, {"texture", c.value}});
             ADD_FAILURE() << "no error for " << c.value;
         } catch (const FieldError& e) {
             EXPECT_STREQ(e.what(), c.message);

@@ -15,28 +15,28 @@ using Journal = std::vector<std::string>;
 class EventSystemTest : public UiFixture {
 protected:
     EventSystemTest() {
-        canvas = AddCanvas("Canvas", 0);
-        button = AddImage("Button", canvas, {0.25f, 0.25f}, {0.75f, 0.75f});  // (270, 480)..(810, 1440)
-        recorder = AddRecorder(&button->GetGameObject(), "button");
+        canvas_ = AddCanvas("Canvas", 0);
+        button_ = AddImage("Button", canvas_, {0.25f, 0.25f}, {0.75f, 0.75f});  // (270, 480)..(810, 1440)
+        recorder_ = AddRecorder(&button_->GetGameObject(), "button");
     }
 
-    GameObject* canvas;
-    Image* button;
-    EventRecorder* recorder;
+    GameObject* canvas_;
+    Image* button_;
+    EventRecorder* recorder_;
 };
 
 TEST_F(EventSystemTest, PressAndReleaseOnAnImageIsDownUpClick) {
     Input().Press(0, {500, 900});
     Step();
     EXPECT_EQ(TakeJournal(), Journal{"button.Down"});
-    EXPECT_TRUE(recorder->last.eligibleForClick);
-    EXPECT_EQ(recorder->last.position, (Vec2{500, 900}));
+    EXPECT_TRUE(recorder_->last.eligibleForClick);
+    EXPECT_EQ(recorder_->last.position, (Vec2{500, 900}));
     Step(5);  // held still: nothing new
     EXPECT_TRUE(TakeJournal().empty());
     Input().Release(0, {505, 905});
     Step();
     EXPECT_EQ(TakeJournal(), (Journal{"button.Up", "button.Click"}));
-    EXPECT_EQ(recorder->last.position, (Vec2{505, 905}));
+    EXPECT_EQ(recorder_->last.position, (Vec2{505, 905}));
 }
 
 TEST_F(EventSystemTest, ReleaseAwayFromThePressedImageIsUpWithoutClick) {
@@ -59,14 +59,14 @@ TEST_F(EventSystemTest, DragBeginsOnlyOnceThePointerIsTheThresholdFromItsPress) 
     Input().Move(0, {506, 906});  // 8.5 px from the press
     Step();
     EXPECT_EQ(TakeJournal(), Journal{"button.Down"});
-    EXPECT_FALSE(recorder->last.dragging);
+    EXPECT_FALSE(recorder_->last.dragging);
 
     Input().Move(0, {506, 908});  // exactly 10 px
     Step();
     EXPECT_EQ(TakeJournal(), (Journal{"button.BeginDrag", "button.Drag"}));
-    EXPECT_TRUE(recorder->last.dragging);
-    EXPECT_FALSE(recorder->last.eligibleForClick);
-    EXPECT_EQ(recorder->last.delta, (Vec2{0, 2}));
+    EXPECT_TRUE(recorder_->last.dragging);
+    EXPECT_FALSE(recorder_->last.eligibleForClick);
+    EXPECT_EQ(recorder_->last.delta, (Vec2{0, 2}));
 
     Step();                       // no movement, no drag event
     Input().Move(0, {300, 300});  // off the image: the drag stays with it
@@ -84,7 +84,7 @@ TEST_F(EventSystemTest, TheHitRankedFirstGetsTheEvents) {
     GameObject* top = AddCanvas("Top", 5);
     AddRecorder(&AddImage("Cover", top, {0, 0}, {1, 0.5f})->GetGameObject(), "top");
     // Within a canvas the image drawn later lies on top.
-    AddRecorder(&AddImage("Overlay", canvas, {0.25f, 0.25f}, {0.5f, 0.75f})->GetGameObject(), "overlay");
+    AddRecorder(&AddImage("Overlay", canvas_, {0.25f, 0.25f}, {0.5f, 0.75f})->GetGameObject(), "overlay");
 
     Tap({500, 900});  // under all three
     EXPECT_EQ(TakeJournal(), (Journal{"top.Down", "top.Up", "top.Click"}));
@@ -94,14 +94,14 @@ TEST_F(EventSystemTest, TheHitRankedFirstGetsTheEvents) {
     EXPECT_EQ(TakeJournal(), (Journal{"button.Down", "button.Up", "button.Click"}));
 
     top->GetComponent<Canvas>()->SetEnabled(false);
-    button->SetRaycastTarget(false);
+    button_->SetRaycastTarget(false);
     Tap({500, 900});
     EXPECT_EQ(TakeJournal(), (Journal{"overlay.Down", "overlay.Up", "overlay.Click"}));
 }
 
 TEST_F(EventSystemTest, EventsBubbleToTheNearestActiveHandler) {
-    Image* icon = AddImage("Icon", &button->GetGameObject(), {0, 0}, {1, 1});
-    GameObject* label = engine.CreateGameObject("Label", &icon->GetGameObject());
+    Image* icon = AddImage("Icon", &button_->GetGameObject(), {0, 0}, {1, 1});
+    GameObject* label = engine_.CreateGameObject("Label", &icon->GetGameObject());
     Image* text = label->AddComponent<Image>();  // no RectTransform: fills the icon
     (void)text;
     Tap({500, 900});
@@ -125,9 +125,9 @@ public:
 };
 
 TEST_F(EventSystemTest, EachEventBubblesOnItsOwnToEveryHandlerOnTheTarget) {
-    AddRecorder(&button->GetGameObject(), "second");
-    Image* child = AddImage("Child", &button->GetGameObject(), {0, 0}, {1, 1});
-    child->GetGameObject().AddComponent<DownOnly>()->journal = &journal;
+    AddRecorder(&button_->GetGameObject(), "second");
+    Image* child = AddImage("Child", &button_->GetGameObject(), {0, 0}, {1, 1});
+    child->GetGameObject().AddComponent<DownOnly>()->journal = &journal_;
 
     Input().Press(0, {500, 900});
     Step();
@@ -152,8 +152,8 @@ public:
 };
 
 TEST_F(EventSystemTest, AHandlerThatThrowsIsLoggedAndTheOthersStillRun) {
-    button->GetGameObject().AddComponent<Meddler>()->throws = true;
-    AddRecorder(&button->GetGameObject(), "after");
+    button_->GetGameObject().AddComponent<Meddler>()->throws = true;
+    AddRecorder(&button_->GetGameObject(), "after");
     LogCapture log;
     Input().Press(0, {500, 900});
     Step();
@@ -162,8 +162,8 @@ TEST_F(EventSystemTest, AHandlerThatThrowsIsLoggedAndTheOthersStillRun) {
 }
 
 TEST_F(EventSystemTest, TreeChangesByAHandlerTakeEffectFromTheNextEvent) {
-    auto* meddler = button->GetGameObject().AddComponent<Meddler>();
-    EventRecorder* after = AddRecorder(&button->GetGameObject(), "after");
+    auto* meddler = button_->GetGameObject().AddComponent<Meddler>();
+    EventRecorder* after = AddRecorder(&button_->GetGameObject(), "after");
     meddler->toDisable = {after};
     Input().Press(0, {500, 900});
     Step();  // the button is destroyed at the end of this frame
@@ -172,8 +172,8 @@ TEST_F(EventSystemTest, TreeChangesByAHandlerTakeEffectFromTheNextEvent) {
     Step();
     EXPECT_TRUE(TakeJournal().empty());
     // The canvas takes presses again at once.
-    AddRecorder(canvas, "canvas");
-    AddImage("Again", canvas, {0, 0}, {1, 1});
+    AddRecorder(canvas_, "canvas");
+    AddImage("Again", canvas_, {0, 0}, {1, 1});
     Tap({500, 900});
     EXPECT_EQ(TakeJournal(), (Journal{"canvas.Down", "canvas.Up", "canvas.Click"}));
 }
@@ -197,17 +197,17 @@ TEST_F(EventSystemTest, AQuickTapIsSeenPressedForOneFrame) {
     EXPECT_EQ(TakeJournal(), (Journal{"button.Down", "button.Up", "button.Click"}));
     Step();
     EXPECT_EQ(TakeJournal(), Journal{"button.Down"});
-    EXPECT_EQ(recorder->last.pressPosition, (Vec2{600, 1000}));
+    EXPECT_EQ(recorder_->last.pressPosition, (Vec2{600, 1000}));
     Step();  // the move queued behind the press
     EXPECT_EQ(TakeJournal(), (Journal{"button.BeginDrag", "button.Drag"}));
 }
 
 TEST_F(EventSystemTest, PointersAreProcessedEachOnItsOwnAndUpPointersDoNotHover) {
-    AddRecorder(canvas, "canvas");
-    AddImage("Backdrop", canvas, {0, 0}, {1, 1});
+    AddRecorder(canvas_, "canvas");
+    AddImage("Backdrop", canvas_, {0, 0}, {1, 1});
     // The backdrop was added after the button and would cover it: move the button to the end.
-    button->GetGameObject().SetParent(nullptr);
-    button->GetGameObject().SetParent(canvas);
+    button_->GetGameObject().SetParent(nullptr);
+    button_->GetGameObject().SetParent(canvas_);
 
     Input().Move(3, {500, 900});  // up: ignored
     Input().Release(3, {500, 900});
@@ -227,10 +227,10 @@ TEST_F(EventSystemTest, PointersAreProcessedEachOnItsOwnAndUpPointersDoNotHover)
 }
 
 TEST_F(EventSystemTest, AScriptPlaysItsStepsOnTheirFrames) {
-    const std::int64_t now = engine.GetTime().frameCount;
+    const std::int64_t now = engine_.GetTime().frameCount;
     ScriptedPointerInput script;
     script.Press(now + 2, 0, {500, 900}).Move(now + 3, 0, {500, 950}).Release(now + 4, 0, {500, 950});
-    engine.Module<EventSystem>().SetScript(std::move(script));
+    engine_.Module<EventSystem>().SetScript(std::move(script));
     std::vector<Journal> perFrame;
     for (int i = 0; i < 5; ++i) {
         Step();

@@ -19,7 +19,7 @@ class LayoutTest : public UiFixture {
 protected:
     RectTransform* AddRect(GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 sizeDelta, Vec2 anchoredPosition,
                            Vec2 pivot) {
-        GameObject* go = engine.CreateGameObject("Rect", parent);
+        GameObject* go = engine_.CreateGameObject("Rect", parent);
         auto* rect = go->AddComponent<RectTransform>();
         rect->SetAnchorMin(anchorMin);
         rect->SetAnchorMax(anchorMax);
@@ -58,7 +58,7 @@ TEST_F(LayoutTest, RectsNestInTheNearestRectAndPlainObjectsFillTheirParent) {
     ExpectRect(canvas->GetComponent<RectTransform>()->ScreenRect(), {0, 0, 1080, 1920});
 
     RectTransform* panel = AddRect(canvas, {0.5f, 0}, {1, 0.5f}, {0, 0}, {0, 0}, {0.5f, 0.5f});  // (540, 0) 540 x 960
-    GameObject* plain = engine.CreateGameObject("Plain", &panel->GetGameObject());
+    GameObject* plain = engine_.CreateGameObject("Plain", &panel->GetGameObject());
     ExpectRect(RectTransform::ScreenRectOf(*plain), {540, 0, 540, 960});
     RectTransform* inner = AddRect(plain, {0, 0.5f}, {0.5f, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f});
     ExpectRect(inner->ScreenRect(), {540, 480, 270, 480});

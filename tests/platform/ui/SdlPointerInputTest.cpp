@@ -45,18 +45,18 @@ SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y, SDL_TouchID
 // A 540 x 960 point window over the 1080 x 1920 pixel drawable.
 class SdlPointerInputTest : public UiFixture {
 protected:
-    SdlPointerInputTest() : events(engine.Module<SdlEvents>()), source(events, input) {
-        events.SetWindowSize(540, 960);
+    SdlPointerInputTest() : events_(engine_.Module<SdlEvents>()), source_(events_, input_) {
+        events_.SetWindowSize(540, 960);
     }
 
     Samples Feed(const std::vector<SDL_Event>& sdl) {
-        for (const SDL_Event& e : sdl) source.HandleEvent(e);
-        return input.TakeFrame();
+        for (const SDL_Event& e : sdl) source_.HandleEvent(e);
+        return input_.TakeFrame();
     }
 
-    SdlEvents& events;
-    PointerInput input;
-    SdlPointerInput source;
+    SdlEvents& events_;
+    PointerInput input_;
+    SdlPointerInput source_;
 };
 
 TEST_F(SdlPointerInputTest, TheLeftMouseButtonIsPointerMinusOneInDrawablePixelsWithYUp) {
@@ -95,13 +95,13 @@ TEST_F(SdlPointerInputTest, LosingFocusReleasesEveryPointerStillDown) {
 }
 
 TEST_F(SdlPointerInputTest, AttachedItFeedsTheEventSystemFromTheSdlEventFeed) {
-    SdlPointerInput::Attach(engine);
+    SdlPointerInput::Attach(engine_);
     EXPECT_EQ(std::string(SDL_GetHint(SDL_HINT_TOUCH_MOUSE_EVENTS)), "0");
     GameObject* canvas = AddCanvas("Canvas", 0);
     AddRecorder(&AddImage("Top", canvas, {0, 0.5f}, {1, 1})->GetGameObject(), "top");
-    events.Dispatch(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.25f));
+    events_.Dispatch(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.25f));
     Step();
-    events.Dispatch(Finger(SDL_FINGERUP, 3, 0.5f, 0.25f));
+    events_.Dispatch(Finger(SDL_FINGERUP, 3, 0.5f, 0.25f));
     Step();
     EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"top.Down", "top.Up", "top.Click"}));
 }

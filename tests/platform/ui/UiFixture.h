@@ -59,9 +59,9 @@ protected:
 
     ~UiFixture() override { Screen::SetSize(1080, 1920); }
 
-    PointerInput& Input() { return engine.Module<EventSystem>().Input(); }
+    PointerInput& Input() { return engine_.Module<EventSystem>().Input(); }
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.Step(kDt);
+        for (int i = 0; i < frames; ++i) engine_.Step(kDt);
     }
     void Tap(Vec2 position, int pointerId = 0) {
         Input().Press(pointerId, position);
@@ -71,14 +71,14 @@ protected:
     }
 
     GameObject* AddCanvas(const std::string& name, int sortingOrder, GameObject* parent = nullptr) {
-        GameObject* go = engine.CreateGameObject(name, parent);
+        GameObject* go = engine_.CreateGameObject(name, parent);
         go->AddComponent<Canvas>()->SetSortingOrder(sortingOrder);
         go->AddComponent<GraphicRaycaster>();
         return go;
     }
     /// An image stretched over the part of its parent rect between the anchors.
     Image* AddImage(const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax) {
-        GameObject* go = engine.CreateGameObject(name, parent);
+        GameObject* go = engine_.CreateGameObject(name, parent);
         auto* rect = go->AddComponent<RectTransform>();
         rect->SetAnchorMin(anchorMin);
         rect->SetAnchorMax(anchorMax);
@@ -87,14 +87,14 @@ protected:
     }
     EventRecorder* AddRecorder(GameObject* go, const std::string& tag) {
         auto* r = go->AddComponent<EventRecorder>();
-        r->journal = &journal;
+        r->journal = &journal_;
         r->tag = tag;
         return r;
     }
-    std::vector<std::string> TakeJournal() { return std::exchange(journal, {}); }
+    std::vector<std::string> TakeJournal() { return std::exchange(journal_, {}); }
 
-    Engine engine;
-    std::vector<std::string> journal;
+    Engine engine_;
+    std::vector<std::string> journal_;
 };
 
 }  // namespace engine::test
