@@ -53,6 +53,19 @@ struct FrameScene {
     }
 };
 
+/// Visits every object depth-first in child order: the scene order.
+template <class F>
+void VisitInSceneOrder(const Engine& engine, F&& visit) {
+    std::vector<const GameObject*> stack;
+    for (auto it = engine.Roots().rbegin(); it != engine.Roots().rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        visit(*o);
+        for (std::size_t i = o->ChildCount(); i-- > 0;) stack.push_back(&o->Child(i));
+    }
+}
+
 /// Whether a registered component draws this frame: not on its way out, nor below an object that is.
 bool Draws(const Component& c, bool destroysPending) {
     if (!c.IsActiveAndEnabled() || c.IsDestroyRequested()) return false;
@@ -171,14 +184,7 @@ struct RenderSystem::Registry {
     void Order(const Engine& engine) {
         if (!added && engine.TreeVersion() == sortedTreeVersion) return;
         std::unordered_map<const GameObject*, std::size_t> place;
-        std::vector<const GameObject*> stack;
-        for (auto it = engine.Roots().rbegin(); it != engine.Roots().rend(); ++it) stack.push_back(it->get());
-        while (!stack.empty()) {
-            const GameObject* o = stack.back();
-            stack.pop_back();
-            place.emplace(o, place.size());
-            for (std::size_t i = o->ChildCount(); i-- > 0;) stack.push_back(&o->Child(i));
-        }
+        VisitInSceneOrder(engine, [&](const GameObject& o) { place.emplace(&o, place.size()); });
         auto key = [&](const Component* c) {
             const auto& components = c->GetGameObject().Components();
             const auto at = std::find_if(components.begin(), components.end(), [&](const auto& p) { return p.get() == c; });
@@ -447,15 +453,10 @@ public:
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine), registry_(std::make_unique<Registry>()) {
     // Made after the scene: what is already enabled never announces itself again.
-    std::vector<const GameObject*> stack;
-    for (const auto& root : engine.Roots()) stack.push_back(root.get());
-    while (!stack.empty()) {
-        const GameObject* o = stack.back();
-        stack.pop_back();
-        for (const auto& c : o->Components())
+    VisitInSceneOrder(engine, [&](const GameObject& o) {
+        for (const auto& c : o.Components())
             if (c->IsActiveAndEnabled()) registry_->Add(*c);
-        for (std::size_t i = 0; i < o->ChildCount(); ++i) stack.push_back(&o->Child(i));
-    }
+    });
 }
 
 void RenderSystem::ComponentEnabled(Component& component) { registry_->Add(component); }

@@ -29,6 +29,25 @@ TEST_F(RenderSystemTest, ContextIsRealMesaGl33) {
     EXPECT_NE(GraphicsContext::Description().find("Core Profile"), std::string::npos) << GraphicsContext::Description();
 }
 
+TEST_F(RenderSystemTest, ARendererMadeAfterItsSceneDrawsWhatIsAlreadyThere) {
+    Engine late;
+    CameraSettings s;
+    s.orthographic = true;
+    s.orthographicSize = 5;
+    s.backgroundColor = ColorF::Black();
+    GameObject* eye = late.CreateGameObject("Eye");
+    eye->GetTransform().SetPosition({0, 10, 0});
+    eye->GetTransform().SetRotation(Quat::LookRotation(Vec3::Down(), Vec3::Forward()));
+    eye->AddComponent<Camera>(s);
+    GameObject* quad = late.CreateGameObject("Quad");
+    quad->AddComponent<MeshFilter>()->SetSharedMesh(QuadXz(0, 0, 20, 20));
+    quad->AddComponent<MeshRenderer>()->SetSharedMaterial(Unlit({1, 0, 0, 1}));
+
+    HeadlessDriver driver(late, HeadlessDriverSettings{kWidth, kHeight, 1.0f / 60.0f});
+    driver.Step();
+    EXPECT_EQ(driver.CaptureScreen()->GetPixel(kWidth / 2, kHeight / 2), Rgba8(255, 0, 0, 255));
+}
+
 TEST_F(RenderSystemTest, ClearColourReadsBackPixelExactOnScreenAndTarget) {
     const ColorF screenColor{10 / 255.0f, 200 / 255.0f, 33 / 255.0f, 1.0f};
     const ColorF targetColor{250 / 255.0f, 0.0f, 128 / 255.0f, 64 / 255.0f};
