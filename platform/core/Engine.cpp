@@ -334,9 +334,13 @@ void Engine::DestroyTree(GameObject& object) {
 void Engine::SendEnabled(Component& c, bool enabled) {
     c.enabledNotified_ = enabled;
     GameObject& owner = c.GetGameObject();
-    for (const auto& m : modules_)
+    // By index: a module made meanwhile hears from the next change on.
+    const std::size_t count = modules_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        EngineModule& m = *modules_[i];
         Guarded(enabled ? "ComponentEnabled" : "ComponentDisabled", &owner,
-                [&] { enabled ? m->ComponentEnabled(c) : m->ComponentDisabled(c); });
+                [&] { enabled ? m.ComponentEnabled(c) : m.ComponentDisabled(c); });
+    }
     if (enabled)
         Guarded("OnEnable", &owner, [&] { c.OnEnable(); });
     else
