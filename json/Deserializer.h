@@ -146,7 +146,7 @@ public:
 
         /// A new instance; counts it.
         engine::OwnedObject Construct() {
-            WrappingIncrement(constructCount);
+            detail::WrappingIncrement(constructCount);
             if (spareList) return std::move(spareList);
             // The type's own construction needs no trip through the function object.
             return defaultCreator ? type->CreateInstance() : typeCreator();
@@ -160,7 +160,7 @@ public:
         /// A new instance at the end of list, counted like Construct; only for information without a
         /// creator of its own, whose instances are default-constructed.
         engine::InstanceRef ConstructIn(const engine::Type& listType, engine::OwnedObject& list) {
-            WrappingIncrement(constructCount);
+            detail::WrappingIncrement(constructCount);
             return listType.ListEmplace(list);
         }
         /// The accessor for a JSON name, or nullptr.
