@@ -124,16 +124,20 @@ class Deserializer::DepthGuard {
 public:
     /// at: the bracket that opens the level, for the message.
     DepthGuard(Deserializer& deserializer, std::size_t at) : deserializer_(deserializer) {
-        if (++deserializer_.depth_ > kMaxDepth) {
-            --deserializer_.depth_;
-            deserializer_.Throw(at, "nesting deeper than " + std::to_string(kMaxDepth) + " levels");
-        }
+        if (++deserializer_.depth_ > kMaxDepth) [[unlikely]]
+            Refuse(at);
     }
     ~DepthGuard() { --deserializer_.depth_; }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
 
 private:
+    /// Out of line, so that the guard of every level stays a few instructions.
+    [[noreturn, gnu::noinline]] void Refuse(std::size_t at) {
+        --deserializer_.depth_;
+        deserializer_.Throw(at, "nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
+
     Deserializer& deserializer_;
 };
 
@@ -207,8 +211,8 @@ inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::FindAccessorAfte
         // Only the key's own bytes count: the bytes after it in the text are masked off.
         const bool equal =
             wideReadable && nameInJson.size() <= 16
-                ? ((Block16::Load(nameInJson.data()).EqualTo(Block16::Load(guess.head.data())) ^ 0xFFFFu) &
-                   ((1u << nameInJson.size()) - 1u)) == 0
+                ? (Block16::Load(nameInJson.data()).EqualTo(Block16::Load(guess.head.data())) & guess.headMask) ==
+                      guess.headMask
                 : detail::StringKeyTraits::Equal(propertyAccessors.KeyAt(slot), nameInJson);
         if (equal) {
             previous = slot;
@@ -225,7 +229,9 @@ inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::FindAccessorAfte
     const std::string& key = propertyAccessors.KeyAt(previous);
     guess.slot = static_cast<std::int32_t>(found);
     guess.length = static_cast<std::uint32_t>(key.size());
-    std::memcpy(guess.head.data(), key.data(), std::min<std::size_t>(key.size(), guess.head.size()));
+    const std::size_t headLength = std::min<std::size_t>(key.size(), guess.head.size());
+    std::memcpy(guess.head.data(), key.data(), headLength);
+    guess.headMask = (1u << headLength) - 1u;
     return propertyAccessors.ValueAt(previous);
 }
 
@@ -325,7 +331,7 @@ OwnedObject Deserializer::DeserializeRoot(const Type& type, std::string_view jso
     const std::size_t at = NextToken(0);
     if (input_[at] != '{') Throw(at, "root object not found");
     OwnedObject root;
-    ParseObject(at, type, GetOrMakeTypeInfo(type), root);
+    ParseObject(at, type, GetOrMakeTypeInfo(type), [&root](OwnedObject&& object) { root = std::move(object); });
     return root;
 }
 
@@ -353,12 +359,15 @@ void Deserializer::StoreLastKey(std::string_view key) {
     lastKey_ = lastKeyStorage_;
 }
 
-std::size_t Deserializer::ParseObject(std::size_t at, const Type& type, TypeInfo& typeInfo, OwnedObject& objectOut) {
+template <class Store>
+std::size_t Deserializer::ParseObject(std::size_t at, const Type& type, TypeInfo& typeInfo, Store store) {
     if (UnitAt(at) != '{') Throw(at, "expected { not found.");
     DepthGuard guard(*this, at);
     lastType_ = &type;
-    objectOut = typeInfo.Construct();
-    return ParseMembers(at + 1, objectOut.Instance(), typeInfo);
+    OwnedObject object = typeInfo.Construct();
+    at = ParseMembers(at + 1, object.Instance(), typeInfo);
+    store(std::move(object));
+    return at;
 }
 
 std::size_t Deserializer::ParseObjectInto(std::size_t at, const Type& listType, OwnedObject& list, const Type& type,
@@ -480,22 +489,17 @@ std::size_t Deserializer::ParseValueInto(std::size_t at, Accessor& accessor, con
             accessor.SetBoolean(target, value);
             return at;
         }
-        case ValueKind::Object: {
-            OwnedObject object;
-            at = ParseObject(at, valueType, info, object);
-            accessor.SetObject(target, std::move(object));
-            return at;
-        }
-        case ValueKind::ObjectList: {
-            OwnedObject list;
-            at = ParseList(at, valueType, info, [&](std::size_t first) {
-                return ParseObjectArray(first, valueType, *info.elementType, info, list);
+        case ValueKind::Object:
+            return ParseObject(at, valueType, info,
+                               [&](OwnedObject&& object) { accessor.SetObject(target, std::move(object)); });
+        case ValueKind::ObjectList:
+            return ParseList(at, valueType, info, [&](std::size_t first) {
+                return ParseObjectArray(first, valueType, *info.elementType, info, [&](OwnedObject&& list) {
+                    accessor.SetObject(target, std::move(list));
+                    // A store that moved the elements out leaves the list itself, which serves the next one.
+                    info.Recycle(std::move(list));
+                });
             });
-            accessor.SetObject(target, std::move(list));
-            // A store that moved the elements out leaves the list itself, which serves the next one.
-            info.Recycle(std::move(list));
-            return at;
-        }
         case ValueKind::ScalarList: {
             AnyValue list;
             at = ParseList(at, valueType, info, [&](std::size_t first) { return ParseScalarArray(first, info, list); });
@@ -524,38 +528,54 @@ std::size_t Deserializer::ParseValueInto(std::size_t at, IPropertyAccessor& acce
 std::size_t Deserializer::ParseScalarArray(std::size_t at, const TypeInfo& info, AnyValue& listOut) {
     switch (info.elementTypeCode) {
         case TypeKind::Boolean:
-            return ParsePrimitiveArray<bool>(at, listOut,
-                                             [this](std::size_t i, bool& out) { return ParseBoolean(i, out); });
+            return ParsePrimitiveArray<bool, bool>(
+                at, listOut, [this](std::size_t i, bool& out) { return ParseBoolean(i, out); });
         case TypeKind::Int32:
-            return ParsePrimitiveArray<std::int32_t>(at, listOut, [this](std::size_t i, std::int32_t& out) {
-                std::int64_t value;
-                i = ParseInt(i, value);
-                out = static_cast<std::int32_t>(value);
-                return i;
-            });
+            return ParsePrimitiveArray<std::int32_t, std::int64_t>(
+                at, listOut, [this](std::size_t i, std::int64_t& out) { return ParseInt(i, out); });
         case TypeKind::Int64:
-            return ParsePrimitiveArray<std::int64_t>(at, listOut,
-                                                     [this](std::size_t i, std::int64_t& out) { return ParseInt(i, out); });
+            return ParsePrimitiveArray<std::int64_t, std::int64_t>(
+                at, listOut, [this](std::size_t i, std::int64_t& out) { return ParseInt(i, out); });
         case TypeKind::String:
-            return ParsePrimitiveArray<std::string>(at, listOut, [this](std::size_t i, std::string& out) {
-                std::string_view value;
-                i = ParseString(i, value);
-                out.assign(value);
-                return i;
-            });
+            return ParsePrimitiveArray<std::string, std::string_view>(
+                at, listOut, [this](std::size_t i, std::string_view& out) { return ParseString(i, out); });
         default: throw std::runtime_error("Unsupported Element Type: " + info.elementType->ShortName());
     }
 }
 
-template <class E, class ReadElement>
+template <class E, class Read, class ReadElement>
 std::size_t Deserializer::ParsePrimitiveArray(std::size_t at, AnyValue& listOut, ReadElement readElement) {
-    std::vector<E> list;
+    // Built in place in the value: moving a list into it would cost a visit of the variant.
+    std::vector<E>& list = listOut.emplace<std::vector<E>>();
     list.reserve(static_cast<std::size_t>(initialArrayCapacity_));
+    if (UnitAt(at) == ']') return at;
+    for (;;) {
+        Read element;
+        at = NextToken(readElement(at, element));
+        list.push_back(E(element));
+        if (const char c = input_[at]; c != ',') {
+            if (c == ']') return at;
+            Throw(at, "expected , not found.");
+        }
+        at = NextToken(at + 1);
+    }
+}
+
+template <class Store>
+std::size_t Deserializer::ParseObjectArray(std::size_t at, const Type& listType, const Type& elementType, TypeInfo& info,
+                                           Store store) {
+    OwnedObject list = info.Construct();
     if (UnitAt(at) != ']') {
+        TypeInfo& elementInfo = GetOrMakeTypeInfo(elementType);
+        // Default-made elements are built in place in the list instead of being moved into it.
+        const bool inPlace = elementInfo.defaultCreator && info.defaultCreator;
         for (;;) {
-            E element{};
-            at = NextToken(readElement(at, element));
-            list.push_back(std::move(element));
+            if (inPlace)
+                at = ParseObjectInto(at, listType, list, elementType, elementInfo);
+            else
+                at = ParseObject(at, elementType, elementInfo,
+                                 [&](OwnedObject&& element) { listType.ListAppend(list, std::move(element)); });
+            at = NextToken(at);
             if (const char c = input_[at]; c != ',') {
                 if (c == ']') break;
                 Throw(at, "expected , not found.");
@@ -563,32 +583,8 @@ std::size_t Deserializer::ParsePrimitiveArray(std::size_t at, AnyValue& listOut,
             at = NextToken(at + 1);
         }
     }
-    listOut = AnyValue(std::move(list));
+    store(std::move(list));
     return at;
-}
-
-std::size_t Deserializer::ParseObjectArray(std::size_t at, const Type& listType, const Type& elementType, TypeInfo& info,
-                                           OwnedObject& listOut) {
-    listOut = info.Construct();
-    if (UnitAt(at) == ']') return at;
-    TypeInfo& elementInfo = GetOrMakeTypeInfo(elementType);
-    // Default-made elements are built in place in the list instead of being moved into it.
-    const bool inPlace = elementInfo.defaultCreator && info.defaultCreator;
-    for (;;) {
-        if (inPlace) {
-            at = ParseObjectInto(at, listType, listOut, elementType, elementInfo);
-        } else {
-            OwnedObject element;
-            at = ParseObject(at, elementType, elementInfo, element);
-            listType.ListAppend(listOut, std::move(element));
-        }
-        at = NextToken(at);
-        if (const char c = input_[at]; c != ',') {
-            if (c == ']') return at;
-            Throw(at, "expected , not found.");
-        }
-        at = NextToken(at + 1);
-    }
 }
 
 [[gnu::always_inline]] inline std::size_t Deserializer::ParseInt(std::size_t at, std::int64_t& valueOut) {

@@ -193,12 +193,13 @@ public:
     private:
         /// An emptied list from Recycle, or none.
         engine::OwnedObject spareList_;
-        /// The key that came next last time: its slot (or -1), length and first 16 bytes
-        /// (zero-padded), so that a short key is checked in one comparison.
+        /// The key that came next last time: its slot (or -1), length, and first 16 bytes with the
+        /// mask of those that belong to it, so that a short key is checked in one comparison.
         struct KeyGuess {
             std::int32_t slot = -1;
             std::uint32_t length = 0;
             std::array<char, 16> head{};
+            std::uint32_t headMask = 0;
         };
         /// For each slot of propertyAccessors, then the start of an object and an undeclared key.
         /// Made for a table of nextKeysCount_ entries (none is ever removed, so the count tells a
@@ -247,8 +248,9 @@ private:
 
     // The parser keeps no position of its own. Each reader takes the index `at` of the first byte
     // it reads and returns the index after what it read; a value it reads comes out through its
-    // Out parameter. So the index lives in one place, the caller's local, which the compiler can
-    // keep in a register, and no reader can see one gone stale.
+    // Out parameter, an instance it makes through its store (so it is moved once, not assigned).
+    // So the index lives in one place, the caller's local, which the compiler can keep in a
+    // register, and no reader can see one gone stale.
 
     /// A syntax error at index at.
     [[noreturn]] void Throw(std::size_t at, std::string_view message) const;
@@ -261,8 +263,9 @@ private:
     /// lastKey_ = a copy of key.
     void StoreLastKey(std::string_view key);
 
-    std::size_t ParseObject(std::size_t at, const engine::Type& type, TypeInfo& typeInfo,
-                            engine::OwnedObject& objectOut);
+    /// An object, handed to store(engine::OwnedObject&&) once its members are read.
+    template <class Store>
+    std::size_t ParseObject(std::size_t at, const engine::Type& type, TypeInfo& typeInfo, Store store);
     /// ParseObject into an element built in place at the end of list.
     std::size_t ParseObjectInto(std::size_t at, const engine::Type& listType, engine::OwnedObject& list,
                                 const engine::Type& type, TypeInfo& typeInfo);
@@ -280,9 +283,12 @@ private:
                           ReadElements readElements);
     /// The elements of a list of int32, int64, bool or string.
     std::size_t ParseScalarArray(std::size_t at, const TypeInfo& info, engine::AnyValue& listOut);
+    /// The elements of a list of objects, handed to store(engine::OwnedObject&&) as a new list.
+    template <class Store>
     std::size_t ParseObjectArray(std::size_t at, const engine::Type& listType, const engine::Type& elementType,
-                                 TypeInfo& info, engine::OwnedObject& listOut);
-    template <class E, class ReadElement>
+                                 TypeInfo& info, Store store);
+    /// The elements of a list of E, each read as a Read by readElement(at, elementOut).
+    template <class E, class Read, class ReadElement>
     std::size_t ParsePrimitiveArray(std::size_t at, engine::AnyValue& listOut, ReadElement readElement);
     std::size_t ParseInt(std::size_t at, std::int64_t& valueOut);
     std::size_t ParseBoolean(std::size_t at, bool& valueOut);
