@@ -55,8 +55,8 @@ int HexValue(char c) {
 /// The index of the first byte at or after i above U+0020, or size.
 inline std::size_t FindNonSpace(const char* text, std::size_t i, std::size_t size) {
     for (; i + 16 <= size; i += 16)
-        if (const ByteMask tokens = Block16::Load(text + i).Above(0x20))
-            return i + static_cast<std::size_t>(std::countr_zero(tokens));
+        if (const ByteMask spaces = Block16::Load(text + i).AtMost(0x20); spaces != 0xFFFFu)
+            return i + static_cast<std::size_t>(std::countr_zero(~spaces));
     for (; i < size; ++i)
         if (static_cast<unsigned char>(text[i]) > 0x20) return i;
     return size;
@@ -103,7 +103,7 @@ inline std::size_t FindQuoteOrBackslash(const char* text, std::size_t i, std::si
     const Block16 low = Block16::Load(text + at);
     const Block16 high = Block16::Load(text + at + 16);
     const auto window = [&low, &high](auto test) { return test(low) | test(high) << 16; };
-    const std::uint32_t tokens = window([](const Block16& b) { return b.Above(0x20); });
+    const std::uint32_t tokens = ~window([](const Block16& b) { return b.AtMost(0x20); });
     if (tokens == 0) return false;
     const unsigned open = static_cast<unsigned>(std::countr_zero(tokens));
     const std::uint32_t quotes = window([](const Block16& b) { return b.EqualTo('"'); });

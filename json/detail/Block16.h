@@ -33,9 +33,9 @@ public:
         for (unsigned i = 0; i < 16; ++i) mask |= ByteMask{bytes_[i] == other.bytes_[i]} << i;
         return mask;
     }
-    /// The bytes above limit, taken as unsigned.
-    ByteMask Above(unsigned char limit) const {
-        return Collect([limit](unsigned char byte) { return byte > limit; });
+    /// The bytes at most limit, taken as unsigned.
+    ByteMask AtMost(unsigned char limit) const {
+        return Collect([limit](unsigned char byte) { return byte <= limit; });
     }
 
 private:
@@ -58,11 +58,11 @@ public:
     }
     ByteMask EqualTo(char c) const { return Mask(_mm_cmpeq_epi8(bytes_, _mm_set1_epi8(c))); }
     ByteMask EqualTo(const Sse2Block16& other) const { return Mask(_mm_cmpeq_epi8(bytes_, other.bytes_)); }
-    ByteMask Above(unsigned char limit) const {
+    ByteMask AtMost(unsigned char limit) const {
         // SSE2 compares signed bytes only; the unsigned maximum equals the limit exactly where a byte
         // is at most the limit.
         const __m128i limits = _mm_set1_epi8(static_cast<char>(limit));
-        return Mask(_mm_cmpeq_epi8(_mm_max_epu8(bytes_, limits), limits)) ^ 0xFFFFu;
+        return Mask(_mm_cmpeq_epi8(_mm_max_epu8(bytes_, limits), limits));
     }
 
 private:

@@ -54,8 +54,8 @@ TYPED_TEST(Block16Test, MasksMatchTheBytesOneByOne) {
         EXPECT_EQ(block.EqualTo('\\'), Expected(bytes, [](unsigned char b) { return b == '\\'; })) << bytes;
         EXPECT_EQ(block.EqualTo('\xFF'), Expected(bytes, [](unsigned char b) { return b == 0xFF; })) << bytes;
         for (unsigned char limit : {0x00, 0x20, 0x7F, 0x80, 0xFE, 0xFF})
-            EXPECT_EQ(block.Above(limit), Expected(bytes, [limit](unsigned char b) { return b > limit; }))
-                << bytes << " above " << int{limit};
+            EXPECT_EQ(block.AtMost(limit), Expected(bytes, [limit](unsigned char b) { return b <= limit; }))
+                << bytes << " at most " << int{limit};
     }
 }
 
