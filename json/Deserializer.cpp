@@ -55,8 +55,8 @@ int HexValue(char c) {
 /// The index of the first byte at or after i above U+0020, or size.
 inline std::size_t FindNonSpace(const char* text, std::size_t i, std::size_t size) {
     for (; i + 16 <= size; i += 16)
-        if (const ByteMask spaces = Block16::Load(text + i).AtMost(0x20); spaces != 0xFFFFu)
-            return i + static_cast<std::size_t>(std::countr_zero(~spaces));
+        if (const ByteMask tokens = Block16::Load(text + i).AtMost(0x20) ^ 0xFFFFu)
+            return i + static_cast<std::size_t>(std::countr_zero(tokens));
     for (; i < size; ++i)
         if (static_cast<unsigned char>(text[i]) > 0x20) return i;
     return size;
