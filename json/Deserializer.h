@@ -91,7 +91,7 @@ public:
     /// cannot take the value or target is not of the declaring type.
     class PropertyAccessorDefault final : public IPropertyAccessor {
     public:
-        PropertyAccessorDefault(const engine::PropertyInfo& propertyInfo, const engine::Type& declaringType);
+        PropertyAccessorDefault(const engine::PropertyInfo& property, const engine::Type& declaring);
         const engine::Type& Type() const override { return *type; }
         void Set(const engine::InstanceRef& target, engine::AnyValue&& value) override;
         void SetString(const engine::InstanceRef& target, std::string_view value) override;
@@ -117,8 +117,8 @@ public:
     template <class T, class V>
     class PropertyAccessor final : public IPropertyAccessor {
     public:
-        explicit PropertyAccessor(std::function<void(T&, V)> setter)
-            : setter(std::move(setter)), type(&engine::TypeOf<typename engine::detail::Declared<V>::type>()) {}
+        explicit PropertyAccessor(std::function<void(T&, V)> store)
+            : setter(std::move(store)), type(&engine::TypeOf<typename engine::detail::Declared<V>::type>()) {}
         const engine::Type& Type() const override { return *type; }
         void Set(const engine::InstanceRef& target, engine::AnyValue&& value) override {
             void* object = target.type ? target.type->CastTo(engine::TypeOf<T>(), target.object) : nullptr;
@@ -142,25 +142,25 @@ public:
 
         /// Throws std::runtime_error for a list with other than one generic argument, and
         /// std::invalid_argument for an empty JSON name.
-        explicit TypeInfo(const engine::Type& type, Creator typeCreator = {}, AccessorCreator accessorCreator = {});
+        explicit TypeInfo(const engine::Type& ofType, Creator creator = {}, AccessorCreator accessorCreator = {});
 
         /// A new instance; counts it.
         engine::OwnedObject Construct() {
-            WrappingIncrement(constructCount);
-            if (spareList) return std::move(spareList);
+            detail::WrappingIncrement(constructCount);
+            if (spareList_) return std::move(spareList_);
             // The type's own construction needs no trip through the function object.
             return defaultCreator ? type->CreateInstance() : typeCreator();
         }
         /// Keeps list, an instance of this list type that a store has emptied, for the next
         /// Construct: a default-made empty list is as good as a new one and saves its allocation.
         void Recycle(engine::OwnedObject&& list) {
-            if (isList && defaultCreator && !spareList && list.GetType() == type && type->ListCount(list) == 0)
-                spareList = std::move(list);
+            if (isList && defaultCreator && !spareList_ && list.GetType() == type && type->ListCount(list) == 0)
+                spareList_ = std::move(list);
         }
         /// A new instance at the end of list, counted like Construct; only for information without a
         /// creator of its own, whose instances are default-constructed.
         engine::InstanceRef ConstructIn(const engine::Type& listType, engine::OwnedObject& list) {
-            WrappingIncrement(constructCount);
+            detail::WrappingIncrement(constructCount);
             return listType.ListEmplace(list);
         }
         /// The accessor for a JSON name, or nullptr.
@@ -192,19 +192,20 @@ public:
 
     private:
         /// An emptied list from Recycle, or none.
-        engine::OwnedObject spareList;
-        /// The key that came next last time: its slot (or -1), length and first 16 bytes
-        /// (zero-padded), so that a short key is checked in one comparison.
+        engine::OwnedObject spareList_;
+        /// The key that came next last time: its slot (or -1), length, and first 16 bytes with the
+        /// mask of those that belong to it, so that a short key is checked in one comparison.
         struct KeyGuess {
             std::int32_t slot = -1;
             std::uint32_t length = 0;
             std::array<char, 16> head{};
+            std::uint32_t headMask = 0;
         };
         /// For each slot of propertyAccessors, then the start of an object and an undeclared key.
-        /// Made for a table of nextKeysCount entries (none is ever removed, so the count tells a
+        /// Made for a table of nextKeysCount_ entries (none is ever removed, so the count tells a
         /// change).
-        std::vector<KeyGuess> nextKeys;
-        std::int32_t nextKeysCount = -1;
+        std::vector<KeyGuess> nextKeys_;
+        std::int32_t nextKeysCount_ = -1;
 
     };
 
@@ -226,7 +227,7 @@ public:
     /// The cached information of type, made, merged with its bases and cached on first use.
     TypeInfo& GetOrMakeTypeInfo(const engine::Type& type) {
         TypeInfo* found = nullptr;
-        return typeInfoMap.TryGetValue(type, found) ? *found : MakeAndCacheTypeInfo(type);
+        return typeInfoMap_.TryGetValue(type, found) ? *found : MakeAndCacheTypeInfo(type);
     }
     /// New information for type, with its bases' accessors merged in; not cached.
     std::unique_ptr<TypeInfo> MakeTypeInfo(const engine::Type& type);
@@ -245,88 +246,88 @@ private:
     TypeInfo& MakeAndCacheTypeInfo(const engine::Type& type);
     engine::OwnedObject DeserializeRoot(const engine::Type& type, std::string_view jsonText);
 
-    [[noreturn]] void Throw(std::string_view message) const;
-    char Unit() const {
-        if (position >= input.size()) ThrowEndOfText();
-        return input[position];
-    }
+    // The parser keeps no position of its own. Each reader takes the index `at` of the first byte
+    // it reads and returns the index after what it read; a value it reads comes out through its
+    // Out parameter, an instance it makes through its store (so it is moved once, not assigned).
+    // So the index lives in one place, the caller's local, which the compiler can keep in a
+    // register, and no reader can see one gone stale.
+
+    /// A syntax error at index at.
+    [[noreturn]] void Throw(std::size_t at, std::string_view message) const;
     [[noreturn]] void ThrowEndOfText() const;
-    /// lastKey = a copy of key.
+    /// The byte at index at; the end of the text throws.
+    char UnitAt(std::size_t at) const {
+        if (at >= input_.size()) ThrowEndOfText();
+        return input_[at];
+    }
+    /// lastKey_ = a copy of key.
     void StoreLastKey(std::string_view key);
 
-    engine::OwnedObject ParseObject(const engine::Type& type, TypeInfo& typeInfo);
+    /// An object, handed to store(engine::OwnedObject&&) once its members are read.
+    template <class Store>
+    std::size_t ParseObject(std::size_t at, const engine::Type& type, TypeInfo& typeInfo, Store store);
     /// ParseObject into an element built in place at the end of list.
-    void ParseObjectInto(const engine::Type& listType, engine::OwnedObject& list, const engine::Type& type, TypeInfo& typeInfo);
-    /// The members of an object whose opening brace was read, into target.
-    void ParseMembers(const engine::InstanceRef& target, TypeInfo& typeInfo);
-    /// Reads the value at index at and stores it through accessor into target; returns the index
-    /// after the value.
-    std::size_t ParseValueInto(IPropertyAccessor& accessor, const engine::InstanceRef& target, std::size_t at);
+    std::size_t ParseObjectInto(std::size_t at, const engine::Type& listType, engine::OwnedObject& list,
+                                const engine::Type& type, TypeInfo& typeInfo);
+    /// The members of an object from just after its opening brace, into target.
+    std::size_t ParseMembers(std::size_t at, const engine::InstanceRef& target, TypeInfo& typeInfo);
+    /// Reads a value and stores it through accessor into target.
+    std::size_t ParseValueInto(std::size_t at, IPropertyAccessor& accessor, const engine::InstanceRef& target);
     /// The same through an accessor of a known class, once its cache is filled.
     template <class Accessor>
-    std::size_t ParseValueInto(Accessor& accessor, const engine::InstanceRef& target, std::size_t at);
-    /// The list at position, brackets included; readElements reads what is between them.
+    std::size_t ParseValueInto(std::size_t at, Accessor& accessor, const engine::InstanceRef& target);
+    /// A list, brackets included; readElements(first) reads what is between them and returns the
+    /// index of the closing bracket.
     template <class ReadElements>
-    auto ParseList(const engine::Type& listType, TypeInfo& info, ReadElements readElements);
+    std::size_t ParseList(std::size_t at, const engine::Type& listType, const TypeInfo& info,
+                          ReadElements readElements);
     /// The elements of a list of int32, int64, bool or string.
-    engine::AnyValue ParseScalarArray(const TypeInfo& info);
-    engine::OwnedObject ParseObjectArray(const engine::Type& listType, const engine::Type& elementType, TypeInfo& info);
-    std::vector<std::int32_t> ParseInt32Array();
-    std::vector<std::int64_t> ParseInt64Array();
-    std::vector<bool> ParseBooleanArray();
-    std::vector<std::string> ParseStringArray();
-    template <class E, class ReadElement>
-    std::vector<E> ParsePrimitiveArray(ReadElement readElement);
-    bool ParseBoolean();
-    std::int64_t ParseInt();
-    /// The index of the first byte from i on that is no space; the end of the text throws.
-    std::size_t NextToken(std::size_t i);
-    /// ParseInt, ParseBoolean and ParseString from index i, which they leave after what they read.
-    std::int64_t ReadInt(std::size_t& i);
-    bool ReadBoolean(std::size_t& i);
-    std::string_view ReadString(std::size_t& i);
-    /// The string in place: a view into the text, or into stringDecodeBuffer when it had escapes.
-    std::string_view ParseString();
+    std::size_t ParseScalarArray(std::size_t at, const TypeInfo& info, engine::AnyValue& listOut);
+    /// The elements of a list of objects, handed to store(engine::OwnedObject&&) as a new list.
+    template <class Store>
+    std::size_t ParseObjectArray(std::size_t at, const engine::Type& listType, const engine::Type& elementType,
+                                 TypeInfo& info, Store store);
+    /// The elements of a list of E, each read as a Read by readElement(at, elementOut).
+    template <class E, class Read, class ReadElement>
+    std::size_t ParsePrimitiveArray(std::size_t at, engine::AnyValue& listOut, ReadElement readElement);
+    std::size_t ParseInt(std::size_t at, std::int64_t& valueOut);
+    std::size_t ParseBoolean(std::size_t at, bool& valueOut);
+    /// The string in place: a view into the text, or into stringDecodeBuffer_ when it had escapes.
+    std::size_t ParseString(std::size_t at, std::string_view& valueOut);
     /// ParseString at an opening quote.
-    std::string_view ParseQuotedString();
-    engine::DateTime ParseDateTime();
-    int ToHex(char c) const;
-    [[noreturn]] void ThrowInvalidHex(char c) const;
+    std::size_t ParseQuotedString(std::size_t quote, std::string_view& valueOut);
+    std::size_t ParseDateTime(std::size_t at, engine::DateTime& valueOut);
     void DecodeEscapes(std::size_t start, std::size_t end);
     /// Every byte up to U+0020 is whitespace, control bytes included.
     static bool IsSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-    /// The index of the first byte from position on that stop accepts; the end of the text throws.
-    template <class Stop>
-    std::size_t ScanTo(Stop stop);
-    /// The index of the closing quote of the string whose opening quote is at quote; escaped
-    /// tells whether a backslash came before it.
-    std::size_t FindStringEnd(std::size_t quote, bool& escaped);
+    /// The index of the first byte from at on that is no space; the end of the text throws.
+    std::size_t NextToken(std::size_t at) const;
+    /// The index of the quote that closes a string, looking from at, inside it, on.
+    std::size_t FindClosingQuote(std::size_t at) const;
     /// Fills accessor's cache of its value type's information for this deserializer.
     void CacheValueInfo(IPropertyAccessor& accessor);
-    /// The skips start at index i, at the value's first byte, and return the index after it.
-    std::size_t SkipValue(std::size_t i);
-    std::size_t SkipString(std::size_t quote);
-    std::size_t SkipObject(std::size_t i);
-    std::size_t SkipArray(std::size_t i);
-    void SkipUntilSpecialChar();
-    /// Throw with position at.
-    [[noreturn]] void ThrowAt(std::size_t at, std::string_view message);
+    /// The skips start at the value's first byte.
+    std::size_t SkipValue(std::size_t at);
+    std::size_t SkipString(std::size_t quote) const;
+    std::size_t SkipObject(std::size_t at);
+    std::size_t SkipArray(std::size_t at);
+    /// A bare token: the index of the first space, comma or closing bracket from at on.
+    std::size_t SkipUntilSpecialChar(std::size_t at) const;
 
-    std::string_view input;
-    std::size_t position = 0;
-    std::int32_t initialArrayCapacity;
-    TypeDictionary<TypeInfo*> typeInfoMap;
-    /// Valid during a call; afterwards it points into lastKeyStorage.
-    std::string_view lastKey;
-    const engine::Type* lastType = nullptr;
-    MinimumStringBuilder stringDecodeBuffer;
-    /// Owns every TypeInfo of typeInfoMap (and seeded duplicates).
-    std::vector<std::unique_ptr<TypeInfo>> typeInfoStore;
-    /// Holds lastKey when its text must outlive its source (decoded keys, between calls).
-    std::string lastKeyStorage;
-    int depth = 0;
+    std::string_view input_;
+    std::int32_t initialArrayCapacity_;
+    TypeDictionary<TypeInfo*> typeInfoMap_;
+    /// Valid during a call; afterwards it points into lastKeyStorage_.
+    std::string_view lastKey_;
+    const engine::Type* lastType_ = nullptr;
+    MinimumStringBuilder stringDecodeBuffer_;
+    /// Owns every TypeInfo of typeInfoMap_ (and seeded duplicates).
+    std::vector<std::unique_ptr<TypeInfo>> typeInfoStore_;
+    /// Holds lastKey_ when its text must outlive its source (decoded keys, between calls).
+    std::string lastKeyStorage_;
+    int depth_ = 0;
     /// Unique to this deserializer, for the accessors' caches.
-    std::uint64_t serial;
+    std::uint64_t serial_;
 };
 
 }  // namespace Brisko::Json

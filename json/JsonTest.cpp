@@ -44,12 +44,12 @@ void WriteText(const std::string& name, const std::string& text) {
 }  // namespace
 
 void JsonTest::Start() {
-    deseirializer = std::make_unique<Deserializer>(std::nullopt, 4);
-    json0 = LoadTextResource("Brisko/JsonTest/test0");
-    json1 = LoadTextResource("Brisko/JsonTest/test1");
-    const auto test0 = deseirializer->Deserialize<Test0Root>(json0);
+    deserializer_ = std::make_unique<Deserializer>(std::nullopt, 4);
+    json0_ = LoadTextResource("Brisko/JsonTest/test0");
+    json1_ = LoadTextResource("Brisko/JsonTest/test1");
+    const auto test0 = deserializer_->Deserialize<Test0Root>(json0_);
     WriteText("test0out.json", engine::ToJson(*test0).dump(2));
-    const auto test1 = deseirializer->Deserialize<Test1Root>(json1);
+    const auto test1 = deserializer_->Deserialize<Test1Root>(json1_);
     engine::Log::Info(test1->StringEncoded());
     WriteText("test1out.json", engine::ToJson(*test1).dump(2));
 }
@@ -58,11 +58,11 @@ void JsonTest::Update() {
     const engine::DateTime t0 = engine::DateTime::Now();
     for (std::int32_t i = 0; i < testIteration; ++i) {
         if (useJsonNet) {
-            engine::FromJson<Test0Root>(nlohmann::json::parse(json0));
-            engine::FromJson<Test1Root>(nlohmann::json::parse(json1));
+            engine::FromJson<Test0Root>(nlohmann::json::parse(json0_));
+            engine::FromJson<Test1Root>(nlohmann::json::parse(json1_));
         } else {
-            deseirializer->Deserialize<Test0Root>(json0);
-            deseirializer->Deserialize<Test1Root>(json1);
+            deserializer_->Deserialize<Test0Root>(json0_);
+            deserializer_->Deserialize<Test1Root>(json1_);
         }
     }
     const double milliseconds = std::chrono::duration<double, std::milli>(engine::DateTime::Now() - t0).count();
@@ -70,7 +70,7 @@ void JsonTest::Update() {
 }
 
 void JsonTest::OnDestroy() {
-    if (deseirializer) engine::Log::Info(deseirializer->DumpConstructorCount());
+    if (deserializer_) engine::Log::Info(deserializer_->DumpConstructorCount());
 }
 
 JsonTest& JsonTest::CreateInScene(engine::Engine& engine, std::int32_t testIteration, bool useJsonNet) {

@@ -38,9 +38,9 @@ public:
     static JsonTest& CreateInScene(engine::Engine& engine, std::int32_t testIteration, bool useJsonNet);
 
 private:
-    std::string json0;
-    std::string json1;
-    std::unique_ptr<Deserializer> deseirializer;
+    std::string json0_;
+    std::string json1_;
+    std::unique_ptr<Deserializer> deserializer_;
 };
 
 /// Registers the module's component types (JsonTest) with engine::ComponentRegistry::Global().

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "json/LinearProbingTable.h"
+#include "json/detail/LinearProbingTable.h"
 
 namespace Brisko::Json {
 
@@ -61,9 +61,9 @@ struct StringKeyTraits {
 /// A string-keyed hash table for the deserializer's property lookups. Ordinal keys; the empty
 /// string is refused as a key (std::invalid_argument) and never found. Held in place, never copied.
 template <class T>
-class StringDictionary : public LinearProbingTable<detail::StringKeyTraits, T> {
+class StringDictionary : public detail::LinearProbingTable<detail::StringKeyTraits, T> {
 public:
-    using LinearProbingTable<detail::StringKeyTraits, T>::LinearProbingTable;
+    using detail::LinearProbingTable<detail::StringKeyTraits, T>::LinearProbingTable;
 };
 
 }  // namespace Brisko::Json

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "json/LinearProbingTable.h"
+#include "json/detail/LinearProbingTable.h"
 #include "platform/reflection/Type.h"
 
 namespace Brisko::Json {
@@ -27,8 +27,8 @@ struct TypeKeyTraits {
 
 /// A type-keyed hash table: the deserializer's cache of type information. Held in place, never copied.
 template <class T>
-class TypeDictionary : private LinearProbingTable<detail::TypeKeyTraits, T> {
-    using Table = LinearProbingTable<detail::TypeKeyTraits, T>;
+class TypeDictionary : private detail::LinearProbingTable<detail::TypeKeyTraits, T> {
+    using Table = detail::LinearProbingTable<detail::TypeKeyTraits, T>;
 
 public:
     using Table::Table;

@@ -15,6 +15,7 @@ namespace Brisko::Json {
 namespace {
 
 using Traits = detail::StringKeyTraits;
+using detail::SlotModulus;
 
 std::vector<std::pair<std::string, int>> Pairs(const StringDictionary<int>& table) {
     std::vector<std::pair<std::string, int>> out;

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace Brisko::Json {
+namespace Brisko::Json::detail {
 
 /// x mod d for 32-bit x and a fixed d > 0 without a division: Lemire, Kaser and Kurz, "Faster
 /// remainder by direct computation" (2019). d = 0 (a table without slots) gives 0.
@@ -244,4 +244,4 @@ private:
     std::int32_t rehashThreshold_ = 0;
 };
 
-}  // namespace Brisko::Json
+}  // namespace Brisko::Json::detail
