@@ -11,7 +11,8 @@ const engine::ColorF kBannerBackground{1.0f, 1.0f, 1.0f, 0.8f};
 
 MaxSdkWrapper::MaxSdkWrapper(Callbacks callbacks, const std::string& sdkKey, std::string interstitialUnitId,
                              std::string rewardedUnitId, std::string bannerUnitId)
-    : MaxSdkWrapperBase(std::move(callbacks)), sdk_(engine::Engine::Current().Module<engine::MaxSdk>()) {
+    : MaxSdkWrapperBase(std::move(callbacks)),
+      sdk_(engine::Engine::Current().Module<engine::MaxSdk>()) {
     if (sdkKey.empty()) {
         engine::Log::Error("MaxSdkWrapper: key is empty.");
         sdkInitialized_ = true;

@@ -166,7 +166,8 @@ void AutoplayBot::PlanStrokes(const FillingGame& game, int pass) {
     if (w < 2 || h < 2) return;
     const float pixel = std::abs(mask->PixelCenter(0, 1).z - mask->PixelCenter(0, 0).z);
     const float strokeWidth = game.line->width;
-    const int step = std::max(1, static_cast<int>(std::lround(settings_.rowSpacing * strokeWidth / std::max(pixel, 1e-6f))));
+    const int step =
+        std::max(1, static_cast<int>(std::lround(settings_.rowSpacing * strokeWidth / std::max(pixel, 1e-6f))));
     // The paper under the road is enclosed too, but a player sees only what the road leaves free.
     const auto open = [&](int ix, int iz) {
         if (masked[static_cast<std::size_t>(ix + iz * w)] != 0) return false;
@@ -206,7 +207,8 @@ void AutoplayBot::Colour(const FillingGame& game, Events& out) {
         PlanStrokes(game, pass_);
         if (strokes_.empty()) {
             if (!warnedNothingToColour_)
-                engine::Log::Warning("autoplay: the finish shows no enclosed area to colour; the crayon cannot be used up");
+                engine::Log::Warning(
+                    "autoplay: the finish shows no enclosed area to colour; the crayon cannot be used up");
             warnedNothingToColour_ = true;
             Lift(out);
             return;

@@ -113,7 +113,8 @@ int GameApp::Run(const Options& given) {
             engine::Log::Warning(std::string("quillo: no window (") + e.what() + "), running headless");
         }
     }
-    if (!window) headless.emplace(engine, engine::HeadlessDriverSettings{options.width, options.height, options.deltaTime});
+    if (!window)
+        headless.emplace(engine, engine::HeadlessDriverSettings{options.width, options.height, options.deltaTime});
 
     engine::LoadScene(engine, "Main", engine::Resources::Default());
     Main* found = FindMain(engine);
@@ -153,7 +154,8 @@ int GameApp::Run(const Options& given) {
         if (!options.screenshotsDir.empty()) {
             if (options.every > 0 && ran % options.every == 0)
                 SaveScreen(engine, std::filesystem::path(options.screenshotsDir) / Numbered("frame", ran));
-            if (result) SaveScreen(engine, std::filesystem::path(options.screenshotsDir) / Numbered("result", result->number));
+            if (result)
+                SaveScreen(engine, std::filesystem::path(options.screenshotsDir) / Numbered("result", result->number));
         }
         if (!main || main->ContentError()) {
             if (!window) break;

@@ -86,13 +86,13 @@ float InputRecording::DeltaTimeOf(std::int64_t frame) const {
 
 std::string InputRecording::ToText() const {
     std::ostringstream out;
-    out << kMagic << "\nseed " << seed << "\ndt " << engine::FloatText::Format(deltaTime) << "\nscreen " << screenWidth << ' '
-        << screenHeight << '\n';
+    out << kMagic << "\nseed " << seed << "\ndt " << engine::FloatText::Format(deltaTime) << "\nscreen " << screenWidth
+        << ' ' << screenHeight << '\n';
     for (const auto& [frame, entry] : frames_) {
         if (entry.deltaTime) out << frame << " dt " << engine::FloatText::Format(*entry.deltaTime) << '\n';
         for (const PointerFeed::Event& e : entry.events)
-            out << frame << ' ' << KindName(e.kind) << ' ' << e.pointerId << ' ' << engine::FloatText::Format(e.position.x) << ' '
-                << engine::FloatText::Format(e.position.y) << '\n';
+            out << frame << ' ' << KindName(e.kind) << ' ' << e.pointerId << ' '
+                << engine::FloatText::Format(e.position.x) << ' ' << engine::FloatText::Format(e.position.y) << '\n';
     }
     return out.str();
 }
@@ -111,7 +111,8 @@ InputRecording InputRecording::Parse(std::string_view text, const std::string& n
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         LineReader reader(line, name + ":" + std::to_string(lineNumber));
         if (lineNumber == 1) {
-            if (line != kMagic) reader.Fail("not a pointer recording (the first line must be \"" + std::string(kMagic) + "\")");
+            if (line != kMagic)
+                reader.Fail("not a pointer recording (the first line must be \"" + std::string(kMagic) + "\")");
             continue;
         }
         const std::string_view first = reader.Peek();
@@ -140,12 +141,14 @@ InputRecording InputRecording::Parse(std::string_view text, const std::string& n
         if (!(header[0] && header[1] && header[2])) reader.Fail("a frame before the seed, dt and screen lines");
         const std::int64_t frame = reader.Number<std::int64_t>("a frame number");
         if (frame < 1) reader.Fail("frame numbers start at 1");
-        if (frame < lastFrame) reader.Fail("frame " + std::to_string(frame) + " comes after frame " + std::to_string(lastFrame));
+        if (frame < lastFrame)
+            reader.Fail("frame " + std::to_string(frame) + " comes after frame " + std::to_string(lastFrame));
         lastFrame = frame;
         const std::string_view kind = reader.Word("press, move, release or dt");
         Frame& entry = recording.frames_[frame];
         if (kind == "dt") {
-            if (entry.deltaTime || !entry.events.empty()) reader.Fail("the frame time of frame " + std::to_string(frame) + " must come first, once");
+            if (entry.deltaTime || !entry.events.empty())
+                reader.Fail("the frame time of frame " + std::to_string(frame) + " must come first, once");
             const float dt = reader.Number<float>("a frame time");
             if (!(dt >= 0)) reader.Fail("a frame time cannot be negative");
             entry.deltaTime = dt;
@@ -182,9 +185,11 @@ InputRecording InputRecording::Load(const std::filesystem::path& file) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (ec) throw std::runtime_error(file.string() + ": cannot be read: " + ec.message());
-    if (size > kMaxFileBytes) throw std::runtime_error(file.string() + ": " + std::to_string(size) + " bytes, too large for a recording");
+    if (size > kMaxFileBytes)
+        throw std::runtime_error(file.string() + ": " + std::to_string(size) + " bytes, too large for a recording");
     std::ifstream in(file, std::ios::binary);
     std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) throw std::runtime_error(file.string() + ": cannot be read");
+    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size)))
+        throw std::runtime_error(file.string() + ": cannot be read");
     return Parse(text, file.string());
 }

@@ -35,9 +35,10 @@ float SquaredDistanceToSegment(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b) {
 std::string ResultReporter::Result::Line() const {
     std::string line = "level " + std::to_string(number) + " " + levelName + ": ";
     if (cleared)
-        return line + "cleared in " + OneDecimal(seconds) + " s, crayon left " + OneDecimal(crayonLeft) + ", coloured " +
-               std::to_string(static_cast<long>(std::lround(colouredPercent))) + " %";
-    return line + "lost (" + (crayonLeft > 0.0f ? "fell off" : "crayon used up") + ") after " + OneDecimal(seconds) + " s";
+        return line + "cleared in " + OneDecimal(seconds) + " s, crayon left " + OneDecimal(crayonLeft) +
+               ", coloured " + std::to_string(static_cast<long>(std::lround(colouredPercent))) + " %";
+    return line + "lost (" + (crayonLeft > 0.0f ? "fell off" : "crayon used up") + ") after " + OneDecimal(seconds) +
+           " s";
 }
 
 ResultReporter::ResultReporter(Main& main) : main_(&main) {}
@@ -52,7 +53,8 @@ std::optional<ResultReporter::Result> ResultReporter::Poll() {
         current_ = {};
         const int index = main->LevelIndex();
         const auto& names = main->LevelNames();
-        current_.levelName = index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(index)] : "?";
+        current_.levelName =
+            index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(index)] : "?";
         if (count_ > 0) nextLevelLoaded_ = true;
     }
     const Me& me = level->Me();
@@ -94,12 +96,14 @@ float ResultReporter::FinishColouredPercent() const {
     const engine::Vec3 first = mask->PixelCenter(0, 0);
     const engine::Vec3 next = mask->PixelCenter(1, 1);
     return ColouredPercent(*mask->GetMask(), mask->MaskWidth(), mask->MaskHeight(), {first.x, first.z},
-                           {next.x - first.x, next.z - first.z}, stroke->GetPositions(), stroke->GetColors(), stroke->width);
+                           {next.x - first.x, next.z - first.z}, stroke->GetPositions(), stroke->GetColors(),
+                           stroke->width);
 }
 
-float ResultReporter::ColouredPercent(std::span<const std::uint8_t> mask, int width, int height, engine::Vec2 firstPixel,
-                                      engine::Vec2 pixelSize, std::span<const engine::Vec3> points,
-                                      std::span<const engine::Rgba8> colors, float strokeWidth) {
+float ResultReporter::ColouredPercent(std::span<const std::uint8_t> mask, int width, int height,
+                                      engine::Vec2 firstPixel, engine::Vec2 pixelSize,
+                                      std::span<const engine::Vec3> points, std::span<const engine::Rgba8> colors,
+                                      float strokeWidth) {
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (width < 1 || height < 1 || mask.size() != pixels || !(pixelSize.x > 0.0f) || !(pixelSize.y > 0.0f)) return 0.0f;
     const std::size_t enclosed = static_cast<std::size_t>(std::count(mask.begin(), mask.end(), std::uint8_t{0}));
@@ -115,7 +119,8 @@ float ResultReporter::ColouredPercent(std::span<const std::uint8_t> mask, int wi
         const int z1 = std::min(height - 1, static_cast<int>(std::ceil(row(std::max(a.y, b.y) + radius))));
         for (int iz = z0; iz <= z1; ++iz)
             for (int ix = x0; ix <= x1; ++ix) {
-                const std::size_t i = static_cast<std::size_t>(ix) + static_cast<std::size_t>(iz) * static_cast<std::size_t>(width);
+                const std::size_t i =
+                    static_cast<std::size_t>(ix) + static_cast<std::size_t>(iz) * static_cast<std::size_t>(width);
                 if (mask[i] != 0 || covered[i]) continue;
                 const engine::Vec2 p{firstPixel.x + static_cast<float>(ix) * pixelSize.x,
                                      firstPixel.y + static_cast<float>(iz) * pixelSize.y};

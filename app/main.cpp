@@ -1,6 +1,7 @@
 // quillo: the game's executable. Loads the Main scene and plays it: in a window where a display
 // exists, otherwise headless.
 #include <CLI/CLI.hpp>
+
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
     GameApp::Options options;
     int jsonTestFrames = 0;
     cli.add_flag("--headless", options.headless, "No window, even where a display exists");
-    cli.add_option("--frames", options.frames, "Frames to run (default: until the window closes; headless 600, or no limit with --levels)")
+    cli.add_option("--frames", options.frames,
+                   "Frames to run (default: until the window closes; headless 600, or no limit with --levels)")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--levels", options.levels, "Stop after this many level results")->check(CLI::PositiveNumber);
     cli.add_flag("--autoplay", options.autoplay, "The bot plays, through the pointer alone");
@@ -41,12 +43,15 @@ int main(int argc, char** argv) {
     cli.add_option("--height", options.height, "Screen height in pixels (window: points)")->check(CLI::Range(16, 8192));
     cli.add_option("--seed", options.seed, "Random seed");
     cli.add_option("--record", options.recordFile, "Write the run's pointer input to this file");
-    cli.add_option("--replay", options.replayFile, "Play back the pointer input of this file (its seed, dt and screen size)");
+    cli.add_option("--replay", options.replayFile,
+                   "Play back the pointer input of this file (its seed, dt and screen size)");
     cli.add_option("--screenshot", options.screenshotFile, "Write the last frame to this PNG file");
-    cli.add_option("--screenshots", options.screenshotsDir, "Write a PNG every --every frames, and one per level result, into this folder");
+    cli.add_option("--screenshots", options.screenshotsDir,
+                   "Write a PNG every --every frames, and one per level result, into this folder");
     cli.add_option("--every", options.every, "Frames between screenshots")->check(CLI::PositiveNumber);
     cli.add_option("--assets-overlay", options.assetsOverlay, "Asset folder whose Resources win over the project's");
-    cli.add_option("--data-dir", options.dataDir, "Folder for stored settings (default: $QUILLO_DATA_DIR or XDG data home)");
+    cli.add_option("--data-dir", options.dataDir,
+                   "Folder for stored settings (default: $QUILLO_DATA_DIR or XDG data home)");
     cli.add_option("--json-test", jsonTestFrames, "Run the JSON deserializer self-test scene for this many frames")
         ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(cli, argc, argv);

@@ -11,8 +11,8 @@ inline std::shared_ptr<engine::Mesh> CubeMesh() {
     using engine::Vec3;
     std::vector<Vec3> vertices, normals;
     std::vector<std::uint32_t> triangles;
-    const Vec3 faces[6][2] = {{{0, 1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}},
-                              {{-1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}}};
+    const Vec3 faces[6][2] = {{{0, 1, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}},
+                              {{-1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}}};
     for (const auto& face : faces) {
         const Vec3 n = face[0], v = face[1] * 0.5f, u = Vec3::Cross(n, face[1]) * 0.5f, c = n * 0.5f;
         const auto base = static_cast<std::uint32_t>(vertices.size());

@@ -27,9 +27,11 @@ const std::vector<PointList>& Lists() {
     static const std::vector<PointList> lists = [] {
         std::mt19937 random(7);
         std::uniform_real_distribution<float> jitter(-0.5f, 0.5f);
+        // clang-format off
         const PointList shape{{{0, 0, 0}, {-0.6f, 0, 0}, {0.6f, 0, 0}, {-3, -0.5f, 0}, {3, -0.5f, 0},
                                {0, -0.5f, -4}, {0, -0.5f, 12}, {1, 1, 0}, {-1, 1, 0}, {0, 2.5f, 0},
                                {0, 0.5f, 0}, {0, 1, 1}}};
+        // clang-format on
         std::vector<PointList> result(kLists);
         for (PointList& list : result)
             for (std::size_t i = 0; i < list.size(); ++i)
@@ -67,8 +69,7 @@ BENCHMARK(BM_FitByMove);
 // Peer: each point through the camera's view-projection matrix, with the perspective divide.
 void BM_ProjectThroughMatrix(benchmark::State& state) {
     Scene scene;
-    const engine::Matrix4x4 viewProjection =
-        scene.camera->ProjectionMatrix() * scene.camera->WorldToCameraMatrix();
+    const engine::Matrix4x4 viewProjection = scene.camera->ProjectionMatrix() * scene.camera->WorldToCameraMatrix();
     const auto& lists = Lists();
     std::size_t i = 0;
     for (auto _ : state) {

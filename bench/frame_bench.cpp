@@ -111,12 +111,14 @@ void BuildCubes(engine::Engine& engine) {
     auto material = std::make_shared<engine::Material>(engine::MaterialSettings{});
     for (int g = 0; g < 40; ++g) {
         GameObject* group = engine.CreateGameObject("Group" + std::to_string(g));
-        group->GetTransform().SetPosition({static_cast<float>(g % 8) * 12.0f - 42.0f, 0, static_cast<float>(g / 8) * 12.0f - 24.0f});
+        group->GetTransform().SetPosition(
+            {static_cast<float>(g % 8) * 12.0f - 42.0f, 0, static_cast<float>(g / 8) * 12.0f - 24.0f});
         if (g % 10 == 0) group->AddComponent<Turner>();
         for (int i = 0; i < 50; ++i) {
             GameObject* cube = engine.CreateGameObject("Cube" + std::to_string(i));
             cube->SetParent(group, false);
-            cube->GetTransform().SetLocalPosition({static_cast<float>(i % 7) * 1.4f - 4.2f, static_cast<float>(i / 7) * 0.2f,
+            cube->GetTransform().SetLocalPosition({static_cast<float>(i % 7) * 1.4f - 4.2f,
+                                                   static_cast<float>(i / 7) * 0.2f,
                                                    static_cast<float>(i / 7) * 1.4f - 4.2f});
             cube->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
             cube->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);

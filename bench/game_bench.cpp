@@ -22,7 +22,8 @@ struct RidingLevel {
         for (int k = 0; k < 400; ++k) {
             const float along = static_cast<float>(k) / 400.0f * static_cast<float>(curves.size());
             const auto index = static_cast<std::size_t>(along);
-            places.push_back(curves[index]->Evaluate(along - static_cast<float>(index) - 0.5f) + engine::Vec3{0.7f, 0, 0});
+            places.push_back(curves[index]->Evaluate(along - static_cast<float>(index) - 0.5f) +
+                             engine::Vec3{0.7f, 0, 0});
         }
     }
     void MoveOn(std::size_t& k) {

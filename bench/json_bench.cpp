@@ -4,6 +4,9 @@
 // the figures compare reading the text and finding the properties. After the run a table gives each
 // peer's throughput relative to the deserializer's on the same text.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <simdjson.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,9 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <rapidjson/document.h>
-#include <simdjson.h>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -136,7 +136,8 @@ AnyValue RapidValue(const rapidjson::Value& v, const Type& type) {
             return list;
         };
         switch (element.Kind()) {
-            case TypeKind::Int32: return read([](const rapidjson::Value& e) { return static_cast<std::int32_t>(RapidInt(e)); });
+            case TypeKind::Int32:
+                return read([](const rapidjson::Value& e) { return static_cast<std::int32_t>(RapidInt(e)); });
             case TypeKind::Int64: return read([](const rapidjson::Value& e) { return RapidInt(e); });
             case TypeKind::Boolean: return read([](const rapidjson::Value& e) { return RapidBool(e); });
             case TypeKind::String: return read([](const rapidjson::Value& e) { return RapidString(e); });
@@ -263,10 +264,14 @@ Test0Address TypedAddress(od::object object) {
         od::value v = field.value();
         if (v.is_null()) continue;
         const std::string text(std::string_view(v.get_string()));
-        if (key == "streetAddress") a.SetStreetAddress(text);
-        else if (key == "city") a.SetCity(text);
-        else if (key == "state") a.SetState(text);
-        else if (key == "postalCode") a.SetPostalCode(text);
+        if (key == "streetAddress")
+            a.SetStreetAddress(text);
+        else if (key == "city")
+            a.SetCity(text);
+        else if (key == "state")
+            a.SetState(text);
+        else if (key == "postalCode")
+            a.SetPostalCode(text);
     }
     return a;
 }
@@ -277,11 +282,16 @@ Test0Root TypedPerson(od::object object) {
         const std::string_view key = field.unescaped_key();
         od::value v = field.value();
         if (v.is_null()) continue;
-        if (key == "firstName") p.SetFirstName(std::string(std::string_view(v.get_string())));
-        else if (key == "lastName") p.SetLastName(std::string(std::string_view(v.get_string())));
-        else if (key == "isAlive") p.SetIsAlive(v.get_bool());
-        else if (key == "age") p.SetAge(static_cast<std::int32_t>(std::int64_t(v.get_int64())));
-        else if (key == "address") p.SetAddress(std::make_unique<Test0Address>(TypedAddress(v.get_object())));
+        if (key == "firstName")
+            p.SetFirstName(std::string(std::string_view(v.get_string())));
+        else if (key == "lastName")
+            p.SetLastName(std::string(std::string_view(v.get_string())));
+        else if (key == "isAlive")
+            p.SetIsAlive(v.get_bool());
+        else if (key == "age")
+            p.SetAge(static_cast<std::int32_t>(std::int64_t(v.get_int64())));
+        else if (key == "address")
+            p.SetAddress(std::make_unique<Test0Address>(TypedAddress(v.get_object())));
         else if (key == "phoneNumbers") {
             std::vector<Test0PhoneNumber> phones;
             for (auto e : v.get_array()) {
@@ -289,8 +299,10 @@ Test0Root TypedPerson(od::object object) {
                 for (auto f : e.get_object()) {
                     const std::string_view k = f.unescaped_key();
                     const std::string text(std::string_view(f.value().get_string()));
-                    if (k == "type") phone.SetType(text);
-                    else if (k == "number") phone.SetNumber(text);
+                    if (k == "type")
+                        phone.SetType(text);
+                    else if (k == "number")
+                        phone.SetNumber(text);
                 }
             }
             p.SetPhoneNumbers(std::move(phones));
@@ -393,7 +405,9 @@ public:
             const std::string& text = entry.first;
             const auto& peers = entry.second;
             const double ours = peers.count("Deserializer") ? peers.at("Deserializer") : 0.0;
-            const auto ratio = [&](const char* peer) { return peers.count(peer) && ours > 0 ? peers.at(peer) / ours : 0.0; };
+            const auto ratio = [&](const char* peer) {
+                return peers.count(peer) && ours > 0 ? peers.at(peer) / ours : 0.0;
+            };
             std::printf("%-16s %10.1f %10.3f %10.3f %12.3f %14.3f\n", text.c_str(), ours / 1e6, ratio("Nlohmann"),
                         ratio("RapidJson"), ratio("SimdjsonOnDemand"), ratio("SimdjsonTyped"));
         }

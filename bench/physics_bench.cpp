@@ -42,7 +42,8 @@ struct EngineScene {
         }
         box = engine.CreateGameObject("Rider");
         box->GetTransform().SetPosition(kStart);
-        body = box->AddComponent<Rigidbody>(RigidbodySettings{.freezeRotationX = true, .freezeRotationY = true, .freezeRotationZ = true});
+        body = box->AddComponent<Rigidbody>(
+            RigidbodySettings{.freezeRotationX = true, .freezeRotationY = true, .freezeRotationZ = true});
         box->AddComponent<BoxCollider>(BoxColliderSettings{.center = {0, 0.5f, 0}});
         world = &engine.Module<PhysicsWorld>();
         for (int i = 0; i < 50; ++i) world->FixedStep(kStep);  // settle on the floor
@@ -66,10 +67,9 @@ struct BareMesh {
     explicit BareMesh(const Mesh& mesh) {
         for (const Vec3& v : mesh.Vertices()) vertices.insert(vertices.end(), {v.x, v.y, v.z});
         indices.assign(mesh.Triangles().begin(), mesh.Triangles().end());
-        array = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(indices.size() / 3), indices.data(),
-                                                             3 * static_cast<int>(sizeof(int)),
-                                                             static_cast<int>(mesh.Vertices().size()), vertices.data(),
-                                                             3 * static_cast<int>(sizeof(btScalar)));
+        array = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(indices.size() / 3), indices.data(), 3 * static_cast<int>(sizeof(int)),
+            static_cast<int>(mesh.Vertices().size()), vertices.data(), 3 * static_cast<int>(sizeof(btScalar)));
         shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true, true);
         btGenerateInternalEdgeInfo(shape.get(), &edges);
         object.setCollisionShape(shape.get());
@@ -101,7 +101,8 @@ struct BareScene {
         btVector3 inertia;
         box.calculateLocalInertia(1.0f, inertia);
         body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &box, inertia));
-        body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(kStart.x, kStart.y + 0.5f, kStart.z)));
+        body->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(kStart.x, kStart.y + 0.5f, kStart.z)));
         body->setAngularFactor(btVector3(0, 0, 0));
         body->setActivationState(DISABLE_DEACTIVATION);
         body->setFriction(0.6f);  // the engine's default material against itself
@@ -115,7 +116,8 @@ struct BareScene {
     }
     void Step() {
         if (body->getWorldTransform().getOrigin().z() > 300.0f) {
-            body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(kStart.x, kStart.y + 0.5f, kStart.z)));
+            body->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(kStart.x, kStart.y + 0.5f, kStart.z)));
             body->setLinearVelocity(btVector3(0, 0, 0));
         }
         body->applyCentralForce(btVector3(0, 0, 8));

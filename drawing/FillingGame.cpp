@@ -1,9 +1,8 @@
 #include "drawing/FillingGame.h"
 
 #include <algorithm>
-#include <limits>
-
 #include <cmath>
+#include <limits>
 
 #include "drawing/MaskRenderer.h"
 #include "drawing/PathRenderer.h"

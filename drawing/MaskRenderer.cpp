@@ -49,7 +49,8 @@ void MaskRenderer::Describe(engine::Describer<MaskRenderer>& d) {
 }
 
 void MaskRenderer::CheckDivision(int div, const char* who) {
-    if (div < 1) throw std::invalid_argument(std::string(who) + ": the division must be at least 1, got " + std::to_string(div));
+    if (div < 1)
+        throw std::invalid_argument(std::string(who) + ": the division must be at least 1, got " + std::to_string(div));
 }
 
 void MaskRenderer::Render(Curves curves) {
@@ -58,7 +59,8 @@ void MaskRenderer::Render(Curves curves) {
     engine::Camera* camera = myCamera.Get();
     if (!camera) throw std::runtime_error("MaskRenderer.Render: myCamera is not set on '" + Name() + "'");
     const std::shared_ptr<engine::RenderTexture>& target = camera->TargetTexture();
-    if (!target) throw std::runtime_error("MaskRenderer.Render: myCamera '" + camera->Name() + "' has no target texture");
+    if (!target)
+        throw std::runtime_error("MaskRenderer.Render: myCamera '" + camera->Name() + "' has no target texture");
     engine::MeshFilter* filter = meshFilter.Get();
     if (!filter) throw std::runtime_error("MaskRenderer.Render: meshFilter is not set on '" + Name() + "'");
 
@@ -111,7 +113,8 @@ bool MaskRenderer::RenderingComplete() {
     if (!camera) throw std::runtime_error("MaskRenderer.RenderingComplete: myCamera is gone from '" + Name() + "'");
     std::shared_ptr<engine::RenderTexture> target = camera->TargetTexture();
     if (!target)
-        throw std::runtime_error("MaskRenderer.RenderingComplete: myCamera '" + camera->Name() + "' has no target texture");
+        throw std::runtime_error("MaskRenderer.RenderingComplete: myCamera '" + camera->Name() +
+                                 "' has no target texture");
     const int w = target->Width();
     const int h = target->Height();
     engine::Texture2D image(w, h);
@@ -129,7 +132,8 @@ bool MaskRenderer::RenderingComplete() {
 const engine::Camera& MaskRenderer::MaskCamera(const char* who) const {
     if (!mask_) throw std::runtime_error("RenderingCompleteを待て");
     const engine::Camera* camera = myCamera.Get();
-    if (!camera) throw std::runtime_error(std::string("MaskRenderer.") + who + ": myCamera is gone from '" + Name() + "'");
+    if (!camera)
+        throw std::runtime_error(std::string("MaskRenderer.") + who + ": myCamera is gone from '" + Name() + "'");
     return *camera;
 }
 
@@ -138,8 +142,9 @@ Vec3 MaskRenderer::PixelCenter(int ix, int iz) const {
     const float size = camera.OrthographicSize();
     const float aspect = camera.Aspect();
     const Vec3 c = camera.GetTransform().Position();
-    return {c.x - size * aspect + (static_cast<float>(ix) + 0.5f) * size * aspect * 2.0f / static_cast<float>(maskWidth_), 0,
-            c.z - size + (static_cast<float>(iz) + 0.5f) * size * 2.0f / static_cast<float>(maskHeight_)};
+    return {
+        c.x - size * aspect + (static_cast<float>(ix) + 0.5f) * size * aspect * 2.0f / static_cast<float>(maskWidth_),
+        0, c.z - size + (static_cast<float>(iz) + 0.5f) * size * 2.0f / static_cast<float>(maskHeight_)};
 }
 
 bool MaskRenderer::IsMasked(const Vec3& p) const {
@@ -154,12 +159,12 @@ bool MaskRenderer::IsMasked(const Vec3& p) const {
         return false;
     const int ix = static_cast<int>(x);
     const int iz = static_cast<int>(z);
-    return (*mask_)[static_cast<std::size_t>(ix) + static_cast<std::size_t>(iz) * static_cast<std::size_t>(maskWidth_)] != 0;
+    return (*mask_)[static_cast<std::size_t>(ix) +
+                    static_cast<std::size_t>(iz) * static_cast<std::size_t>(maskWidth_)] != 0;
 }
 
 MaskRenderer::Mask MaskRenderer::MakeMask(std::span<const engine::Rgba8> texels, int width, int height) {
-    if (width < 1 || height < 1 ||
-        texels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    if (width < 1 || height < 1 || texels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         throw std::invalid_argument("MaskRenderer.MakeMask: " + std::to_string(texels.size()) + " texels for " +
                                     std::to_string(width) + " x " + std::to_string(height));
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(texels.size());

@@ -1,12 +1,13 @@
 // Arbitrary bytes as a prefab file: every input either loads and instantiates, or fails with one
 // AssetError and leaves the scene empty. Any other exception, any read outside a buffer and any
 // undefined behaviour (the sanitizers check) is a finding.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
-#include <unistd.h>
 
 #include "platform/assets/AssetError.h"
 #include "platform/assets/Instantiate.h"

@@ -11,7 +11,7 @@ enum class CrayonColor : int { Red = 0, Blue = 1, Yellow = 2, Green = 3, Count =
 template <>
 struct engine::EnumNames<CrayonColor> {
     static constexpr std::pair<CrayonColor, std::string_view> kValues[] = {{CrayonColor::Red, "Red"},
-                                                                          {CrayonColor::Blue, "Blue"},
-                                                                          {CrayonColor::Yellow, "Yellow"},
-                                                                          {CrayonColor::Green, "Green"}};
+                                                                           {CrayonColor::Blue, "Blue"},
+                                                                           {CrayonColor::Yellow, "Yellow"},
+                                                                           {CrayonColor::Green, "Green"}};
 };

@@ -70,7 +70,9 @@ void CrayonModel::Shorten(float ammount) {
     }
 }
 
-void CrayonModel::Roll(float zAngleDegree) { GetTransform().SetLocalRotation(engine::Quat::Euler(0.0f, 0.0f, zAngleDegree)); }
+void CrayonModel::Roll(float zAngleDegree) {
+    GetTransform().SetLocalRotation(engine::Quat::Euler(0.0f, 0.0f, zAngleDegree));
+}
 
 void CrayonModel::Reset(const CrayonModel& src) {
     const engine::Transform& from = src.GetTransform();
@@ -102,6 +104,7 @@ engine::Quat CrayonModel::LocalRotation() const { return GetTransform().LocalRot
 
 const CrayonSegment& CrayonModel::Tip(const char* operation) const {
     if (segments_.empty() || !segments_.front())
-        throw std::logic_error(std::string("CrayonModel::") + operation + " on '" + Name() + "': the crayon has no segments");
+        throw std::logic_error(std::string("CrayonModel::") + operation + " on '" + Name() +
+                               "': the crayon has no segments");
     return *segments_.front();
 }

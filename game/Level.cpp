@@ -21,7 +21,8 @@ void Level::ManualStart(const Me::Settings& meSettings, const CrayonColorDefinit
 
     const std::vector<::Me*> riders = GetComponentsInChildren<::Me>();
     if (riders.size() != 1) {
-        throw std::runtime_error("レベル:" + GetGameObject().Name() + " にMeが" + std::to_string(riders.size()) + "個ある直せ。");
+        throw std::runtime_error("レベル:" + GetGameObject().Name() + " にMeが" + std::to_string(riders.size()) +
+                                 "個ある直せ。");
     }
     me_ = riders.front();
     me_->ManualStart(meSettings, crayonColorDefinition, surfer);
@@ -40,8 +41,8 @@ void Level::ManualStart(const Me::Settings& meSettings, const CrayonColorDefinit
 void Level::InitRoad() {
     const std::vector<DynamicRoad*> roads = GetComponentsInChildren<DynamicRoad>();
     if (roads.size() != 1) {
-        throw std::runtime_error("レベル:" + GetGameObject().Name() + " にDynamicRoadが" + std::to_string(roads.size()) +
-                                 "個ある直せ。");
+        throw std::runtime_error("レベル:" + GetGameObject().Name() + " にDynamicRoadが" +
+                                 std::to_string(roads.size()) + "個ある直せ。");
     }
     dynamicRoad_ = roads.front();
     dynamicRoad_->Generate(true);

@@ -33,7 +33,8 @@ public:
     /// active road, and an active goal.
     using ManualUpdatableBehaviour::ManualStart;
     using ManualUpdatableBehaviour::ManualUpdate;
-    void ManualStart(const Me::Settings& meSettings, const CrayonColorDefinition& crayonColorDefinition, Surfer& surfer);
+    void ManualStart(const Me::Settings& meSettings, const CrayonColorDefinition& crayonColorDefinition,
+                     Surfer& surfer);
     /// Every frame: items, the rider (with last tick's road place), the dead rider's items, the road
     /// place, the goal.
     void ManualUpdate(float deltaTime, const engine::Vec2& inputDelta);

@@ -82,7 +82,8 @@ void Main::Update() {
     engine::ColorF trailColor{0, 0, 0, 0};
     bool noTrailPoint = true;
     if (!me.BeyondGoalLine() && !me.Dead() && (position - prevMePosition_).SqrLength() >= 1e-10f) {
-        for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(position + engine::Vec3{0, 0.1f, 0}, {0, -1, 0}, 0.2f)) {
+        for (const engine::RaycastHit& hit :
+             engine::Physics::RaycastAll(position + engine::Vec3{0, 0.1f, 0}, {0, -1, 0}, 0.2f)) {
             if (hit.collider && hit.collider->GetGameObject().Name().find("GeneratedFloor") != std::string::npos) {
                 trailColor = me.CrayonModel().TipColor();
                 me.ShortenCrayon((position - prevMePosition_).Length());
@@ -94,9 +95,11 @@ void Main::Update() {
         noTrailPoint = false;
     }
 
-    crayonGrindEffect->ManualUpdate(deltaTime, trailColor, me.Position(), me.Rotation(), noTrailPoint || trailColor.a == 0.0f);
+    crayonGrindEffect->ManualUpdate(deltaTime, trailColor, me.Position(), me.Rotation(),
+                                    noTrailPoint || trailColor.a == 0.0f);
     drawingLine->ManualUpdate(deltaTime);
-    surfer->ManualUpdate(deltaTime, me.CrayonModel().CalcTopPosition(), me.LocalRotation(), me.CrayonModel().LocalRotation());
+    surfer->ManualUpdate(deltaTime, me.CrayonModel().CalcTopPosition(), me.LocalRotation(),
+                         me.CrayonModel().LocalRotation());
     UpdateCamera(deltaTime);
     prevPointerPosition_ = pointer;
 }
@@ -195,8 +198,8 @@ void Main::UpdateRunningCamera() {
     const engine::Quat view = info.rotation * engine::Quat::AngleAxis(cameraSettings.defaultXAngle, {1, 0, 0}) *
                               engine::Quat::AngleAxis(cameraSettings.defaultYAngle, {0, 1, 0});
     const auto fit = [&](std::span<const engine::Vec3> points) {
-        cameraController_->FitByMove(view * engine::Vec3{0, 0, 1}, cameraSettings.topMargin, cameraSettings.bottomMargin,
-                                    0, 0, points);
+        cameraController_->FitByMove(view * engine::Vec3{0, 0, 1}, cameraSettings.topMargin,
+                                     cameraSettings.bottomMargin, 0, 0, points);
     };
     if (me.Dead()) {
         fit(std::array{c, s + engine::Vec3{2, 0, 0}, s + engine::Vec3{-2, 0, 0}, s + engine::Vec3{0, 2, 0},
@@ -214,5 +217,5 @@ void Main::UpdateWholeViewCamera() {
     cameraController_->SetStiffness(2);
     cameraController_->SetRotationStiffness(16);
     cameraController_->FitByMove(cameraSettings.wholeViewCameraVector, cameraSettings.topMargin,
-                                cameraSettings.bottomMargin, 0.05f, 0.05f, routePoints_);
+                                 cameraSettings.bottomMargin, 0.05f, 0.05f, routePoints_);
 }

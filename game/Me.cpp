@@ -25,7 +25,8 @@ void Me::Settings::Describe(engine::Describer<Settings>& d) {
 }
 
 Me::GettingItem::GettingItem(CrayonItem& collectedItem, CrayonSegment& hiddenSegment)
-    : item(&collectedItem), segment(&hiddenSegment) {}
+    : item(&collectedItem),
+      segment(&hiddenSegment) {}
 
 void Me::Describe(engine::Describer<Me>& d) {
     d.Field("firstSegmentColor", &Me::firstSegmentColor)
@@ -99,7 +100,7 @@ void Me::OnTriggerEnter(engine::Collider& other) {
         const float newLength = crayonModel->Length();
         if (surfer_) {
             surfer_->PlayGetAnimation(settings_.itemGetAnimationDuration, {0, newLength - 1.0f, 0}, {0, newLength, 0},
-                                     crayonTransform);
+                                      crayonTransform);
         }
     }
     if (entered.GetComponent<Goal>()) beyondGoalLine_ = true;

@@ -30,7 +30,7 @@ void Tracking3PointAnimaion::Update(float deltaTime) {
     const float s = duration_ > 0.0f ? engine::Mathf::Clamp01(time_ / duration_) : 1.0f;
     const float u = s - 0.5f;
     const float a = u * (u * 4.0f);
-    const engine::Vec3 p = u < 0.0f ? engine::Vec3::Lerp(beginPoint_, midPoint_, 1.0f - a)
-                                    : engine::Vec3::Lerp(midPoint_, endPoint_, a);
+    const engine::Vec3 p =
+        u < 0.0f ? engine::Vec3::Lerp(beginPoint_, midPoint_, 1.0f - a) : engine::Vec3::Lerp(midPoint_, endPoint_, a);
     target->SetPosition(tracking->TransformPoint(p));
 }

@@ -20,7 +20,8 @@ std::int64_t ToInt64(const nlohmann::json& reader) {
     constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
     if (reader.is_number_unsigned()) {
         const auto value = reader.get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(kMax)) throw std::out_of_range("DateTimeConverter: seconds out of range");
+        if (value > static_cast<std::uint64_t>(kMax))
+            throw std::out_of_range("DateTimeConverter: seconds out of range");
         return static_cast<std::int64_t>(value);
     }
     if (reader.is_number_integer()) return reader.get<std::int64_t>();
@@ -41,7 +42,8 @@ std::int64_t ToInt64(const nlohmann::json& reader) {
             throw std::invalid_argument("DateTimeConverter: \"" + text + "\" is not a number of seconds");
         return value;
     }
-    throw std::invalid_argument("DateTimeConverter: expected a number of seconds, got " + std::string(reader.type_name()));
+    throw std::invalid_argument("DateTimeConverter: expected a number of seconds, got " +
+                                std::string(reader.type_name()));
 }
 
 }  // namespace

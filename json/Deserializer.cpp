@@ -145,7 +145,9 @@ private:
 
 Deserializer::PropertyAccessorDefault::PropertyAccessorDefault(const engine::PropertyInfo& property,
                                                                const engine::Type& declaring)
-    : propertyInfo(&property), type(&property.propertyType()), declaringType(&declaring) {}
+    : propertyInfo(&property),
+      type(&property.propertyType()),
+      declaringType(&declaring) {}
 
 void* Deserializer::PropertyAccessorDefault::CastToBase(const engine::InstanceRef& target) const {
     void* object = target.type ? target.type->CastTo(*declaringType, target.object) : nullptr;
@@ -173,20 +175,26 @@ void Deserializer::PropertyAccessorDefault::Set(const engine::InstanceRef& targe
 }
 
 void Deserializer::PropertyAccessorDefault::SetString(const engine::InstanceRef& target, std::string_view value) {
-    StoreTyped(propertyInfo->setString, *propertyInfo, Cast(target), [](std::string_view v) { return AnyValue(std::string(v)); }, value);
+    StoreTyped(
+        propertyInfo->setString, *propertyInfo, Cast(target),
+        [](std::string_view v) { return AnyValue(std::string(v)); }, value);
 }
 
 void Deserializer::PropertyAccessorDefault::SetInteger(const engine::InstanceRef& target, std::int64_t value) {
-    StoreTyped(propertyInfo->setInteger, *propertyInfo, Cast(target), [this](std::int64_t v) { return IntegerValue(*type, v); }, value);
+    StoreTyped(
+        propertyInfo->setInteger, *propertyInfo, Cast(target),
+        [this](std::int64_t v) { return IntegerValue(*type, v); }, value);
 }
 
 void Deserializer::PropertyAccessorDefault::SetBoolean(const engine::InstanceRef& target, bool value) {
-    StoreTyped(propertyInfo->setBoolean, *propertyInfo, Cast(target), [](bool v) { return AnyValue(v); }, value);
+    StoreTyped(
+        propertyInfo->setBoolean, *propertyInfo, Cast(target), [](bool v) { return AnyValue(v); }, value);
 }
 
 void Deserializer::PropertyAccessorDefault::SetObject(const engine::InstanceRef& target, OwnedObject&& value) {
-    StoreTyped(propertyInfo->setObject, *propertyInfo, Cast(target), [](OwnedObject&& v) { return AnyValue(std::move(v)); },
-               std::move(value));
+    StoreTyped(
+        propertyInfo->setObject, *propertyInfo, Cast(target), [](OwnedObject&& v) { return AnyValue(std::move(v)); },
+        std::move(value));
 }
 
 void Deserializer::PropertyAccessorDefault::SetNull(const engine::InstanceRef& target) {
@@ -209,11 +217,10 @@ inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::FindAccessorAfte
     if (guess.slot >= 0 && guess.length == nameInJson.size()) {
         const std::size_t slot = static_cast<std::size_t>(guess.slot);
         // Only the key's own bytes count: the bytes after it in the text are masked off.
-        const bool equal =
-            wideReadable && nameInJson.size() <= 16
-                ? (Block16::Load(nameInJson.data()).EqualTo(Block16::Load(guess.head.data())) & guess.headMask) ==
-                      guess.headMask
-                : detail::StringKeyTraits::Equal(propertyAccessors.KeyAt(slot), nameInJson);
+        const bool equal = wideReadable && nameInJson.size() <= 16
+                               ? (Block16::Load(nameInJson.data()).EqualTo(Block16::Load(guess.head.data())) &
+                                  guess.headMask) == guess.headMask
+                               : detail::StringKeyTraits::Equal(propertyAccessors.KeyAt(slot), nameInJson);
         if (equal) {
             previous = slot;
             return propertyAccessors.ValueAt(slot);
@@ -415,8 +422,9 @@ std::size_t Deserializer::ParseMembers(std::size_t at, const engine::InstanceRef
         if (IPropertyAccessor* accessor = typeInfo.FindAccessorAfter(previousKey, key, wideReadable)) {
             // Plain strings, the commonest values, are stored without leaving the loop.
             std::string_view plain;
-            if (accessor->cacheOwner_ == serial_ && accessor->cachedIsDefault_ && accessor->cachedKind_ == ValueKind::String &&
-                text[at] == '"' && TryReadPlainString(text, size, at, plain))
+            if (accessor->cacheOwner_ == serial_ && accessor->cachedIsDefault_ &&
+                accessor->cachedKind_ == ValueKind::String && text[at] == '"' &&
+                TryReadPlainString(text, size, at, plain))
                 static_cast<PropertyAccessorDefault*>(accessor)->SetString(target, plain);
             else
                 at = ParseValueInto(at, *accessor, target);
@@ -528,8 +536,8 @@ std::size_t Deserializer::ParseValueInto(std::size_t at, IPropertyAccessor& acce
 std::size_t Deserializer::ParseScalarArray(std::size_t at, const TypeInfo& info, AnyValue& listOut) {
     switch (info.elementTypeCode) {
         case TypeKind::Boolean:
-            return ParsePrimitiveArray<bool, bool>(
-                at, listOut, [this](std::size_t i, bool& out) { return ParseBoolean(i, out); });
+            return ParsePrimitiveArray<bool, bool>(at, listOut,
+                                                   [this](std::size_t i, bool& out) { return ParseBoolean(i, out); });
         case TypeKind::Int32:
             return ParsePrimitiveArray<std::int32_t, std::int64_t>(
                 at, listOut, [this](std::size_t i, std::int64_t& out) { return ParseInt(i, out); });
@@ -562,8 +570,8 @@ std::size_t Deserializer::ParsePrimitiveArray(std::size_t at, AnyValue& listOut,
 }
 
 template <class Store>
-std::size_t Deserializer::ParseObjectArray(std::size_t at, const Type& listType, const Type& elementType, TypeInfo& info,
-                                           Store store) {
+std::size_t Deserializer::ParseObjectArray(std::size_t at, const Type& listType, const Type& elementType,
+                                           TypeInfo& info, Store store) {
     OwnedObject list = info.Construct();
     if (UnitAt(at) != ']') {
         TypeInfo& elementInfo = GetOrMakeTypeInfo(elementType);

@@ -37,7 +37,16 @@ namespace Brisko::Json {
 /// One thread at a time; not re-entrant.
 class Deserializer {
     /// How a value is read and stored, from its type's information.
-    enum class ValueKind : std::uint8_t { Unsupported, Object, ObjectList, ScalarList, String, Integer, Boolean, DateTime };
+    enum class ValueKind : std::uint8_t {
+        Unsupported,
+        Object,
+        ObjectList,
+        ScalarList,
+        String,
+        Integer,
+        Boolean,
+        DateTime
+    };
 
 public:
     class TypeInfo;
@@ -118,7 +127,8 @@ public:
     class PropertyAccessor final : public IPropertyAccessor {
     public:
         explicit PropertyAccessor(std::function<void(T&, V)> store)
-            : setter(std::move(store)), type(&engine::TypeOf<typename engine::detail::Declared<V>::type>()) {}
+            : setter(std::move(store)),
+              type(&engine::TypeOf<typename engine::detail::Declared<V>::type>()) {}
         const engine::Type& Type() const override { return *type; }
         void Set(const engine::InstanceRef& target, engine::AnyValue&& value) override {
             void* object = target.type ? target.type->CastTo(engine::TypeOf<T>(), target.object) : nullptr;
@@ -206,7 +216,6 @@ public:
         /// change).
         std::vector<KeyGuess> nextKeys_;
         std::int32_t nextKeysCount_ = -1;
-
     };
 
     /// typeInfos: prepared entries to seed the cache (the first of several for one type is kept),

@@ -1,8 +1,9 @@
 #include "json/JsonTest.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -31,7 +32,8 @@ std::string LoadTextResource(std::string_view path) {
         // A fresh view of the project's assets: tests move the project root between runs.
         return engine::Resources().LoadText(path);
     } catch (const engine::AssetError& e) {
-        throw std::runtime_error("JsonTest: cannot read text resource \"" + std::string(path) + "\" (" + e.what() + ")");
+        throw std::runtime_error("JsonTest: cannot read text resource \"" + std::string(path) + "\" (" + e.what() +
+                                 ")");
     }
 }
 

@@ -6,7 +6,8 @@
 namespace Brisko::Json {
 
 MinimumStringBuilder::MinimumStringBuilder(std::size_t initialCapacity)
-    : buffer_(std::make_unique_for_overwrite<char[]>(initialCapacity)), capacity_(initialCapacity) {}
+    : buffer_(std::make_unique_for_overwrite<char[]>(initialCapacity)),
+      capacity_(initialCapacity) {}
 
 void MinimumStringBuilder::StartAdd(std::size_t capacity) {
     if (capacity_ < capacity) {

@@ -41,7 +41,9 @@ struct StringKeyTraits {
         if (n == 0) return true;
         if (a[n / 2] != b[n / 2]) return false;
         if (n < 4) return a[0] == b[0] && a[n - 1] == b[n - 1];
-        if (n < 8) return Word<std::uint32_t>(a) == Word<std::uint32_t>(b) && Word<std::uint32_t>(a + n - 4) == Word<std::uint32_t>(b + n - 4);
+        if (n < 8)
+            return Word<std::uint32_t>(a) == Word<std::uint32_t>(b) &&
+                   Word<std::uint32_t>(a + n - 4) == Word<std::uint32_t>(b + n - 4);
         // Whole words from the front, then the last word, which may overlap the one before.
         for (std::size_t i = 0; i + 8 < n; i += 8)
             if (Word<std::uint64_t>(a + i) != Word<std::uint64_t>(b + i)) return false;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/DateTime.h"
 #include "json/Test1Object.h"
+#include "platform/core/DateTime.h"
 #include "platform/reflection/TypeBuilder.h"
 
 namespace Brisko::Json {

@@ -31,8 +31,6 @@ class TypeDictionary : private detail::LinearProbingTable<detail::TypeKeyTraits,
     using Table = detail::LinearProbingTable<detail::TypeKeyTraits, T>;
 
 public:
-    using Table::Table;
-    using typename Table::Enumerator;
     using Table::Add;
     using Table::AddOrGet;
     using Table::begin;
@@ -42,7 +40,9 @@ public:
     using Table::MaxOccupationRate;
     using Table::RehashThreshold;
     using Table::SlotCount;
+    using Table::Table;
     using Table::TryGetValue;
+    using typename Table::Enumerator;
 };
 
 }  // namespace Brisko::Json

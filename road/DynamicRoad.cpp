@@ -270,9 +270,13 @@ void DynamicRoad::BuildMeshes(const std::vector<RoadPoint*>& points) {
     // Each wall stands just inside its edge of the floor.
     constexpr float kWallWidth = 0.52f;
     constexpr float kWallCentreInset = 0.2795f;
-    const TubeSection leftWall{.anchor = TubeAnchor::LeftEdge, .edgeWidth = kWallWidth, .height = sideHeight,
+    const TubeSection leftWall{.anchor = TubeAnchor::LeftEdge,
+                               .edgeWidth = kWallWidth,
+                               .height = sideHeight,
                                .offset = Vec3(kWallCentreInset, sideHeight * 0.5f, 0)};
-    const TubeSection rightWall{.anchor = TubeAnchor::RightEdge, .edgeWidth = kWallWidth, .height = sideHeight,
+    const TubeSection rightWall{.anchor = TubeAnchor::RightEdge,
+                                .edgeWidth = kWallWidth,
+                                .height = sideHeight,
                                 .offset = Vec3(-kWallCentreInset, sideHeight * 0.5f, 0)};
     AttachMesh(leftSideRenderer, floor.GetGameObject(), sideMaterial,
                BuildTubeMesh("GeneratedSideLeft", sweep, leftWall));
@@ -327,7 +331,9 @@ std::vector<Vec3> DynamicRoad::GetRoutePoints() const {
     return out;
 }
 
-float DynamicRoad::WidthAt(int index, float t) const { return widthCurves_.at(static_cast<std::size_t>(index))->Evaluate(t); }
+float DynamicRoad::WidthAt(int index, float t) const {
+    return widthCurves_.at(static_cast<std::size_t>(index))->Evaluate(t);
+}
 
 void DynamicRoad::FillPlace(PointInfo& info, int index, float t) const {
     const auto& curve = *routeCurves_.at(static_cast<std::size_t>(index));
@@ -402,7 +408,8 @@ std::vector<DynamicRoad::PointInfo> DynamicRoad::GetPointsOnRoad(float interval)
                                     engine::FloatText::Format(interval));
     float total = 0.0f;
     for (const auto& c : routeCurves_) total += c->Length();
-    engine::Log::Info("TotalLength: " + engine::FloatText::Format(total) + " interval=" + engine::FloatText::Format(interval));
+    engine::Log::Info("TotalLength: " + engine::FloatText::Format(total) +
+                      " interval=" + engine::FloatText::Format(interval));
 
     std::vector<PointInfo> out;
     float carry = 0.0f;

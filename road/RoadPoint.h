@@ -23,7 +23,8 @@ public:
     const std::shared_ptr<Brisko::QuadraticBSpline3>& PositionCurve() const { return positionCurve_; }
     const std::shared_ptr<Brisko::QuadraticBSpline>& WidthCurve() const { return widthCurve_; }
 
-    void SetCurves(std::shared_ptr<Brisko::QuadraticBSpline3> position, std::shared_ptr<Brisko::QuadraticBSpline> width);
+    void SetCurves(std::shared_ptr<Brisko::QuadraticBSpline3> position,
+                   std::shared_ptr<Brisko::QuadraticBSpline> width);
 
 private:
     bool isEnd_ = false;

@@ -21,15 +21,16 @@ namespace {
 
 std::string NoRoomMessage(const char* pair, float first, float second, float fieldOfView) {
     using engine::FloatText;
-    return std::string("CameraController::FitByMove: the ") + pair + " margins " + FloatText::Format(first) +
-           " and " + FloatText::Format(second) + " leave no room at a field of view of " +
-           FloatText::Format(fieldOfView) + "; their sum must not be 1";
+    return std::string("CameraController::FitByMove: the ") + pair + " margins " + FloatText::Format(first) + " and " +
+           FloatText::Format(second) + " leave no room at a field of view of " + FloatText::Format(fieldOfView) +
+           "; their sum must not be 1";
 }
 
 }  // namespace
 
 CameraController::CameraController(engine::Camera& viewCamera, engine::Transform& movedTransform)
-    : controlTransform_(&movedTransform), camera_(&viewCamera) {
+    : controlTransform_(&movedTransform),
+      camera_(&viewCamera) {
     const engine::Transform& pose = viewCamera.GetTransform();
     position_ = positionGoal_ = pose.Position();
     target_ = targetGoal_ = position_ + pose.Forward();

@@ -71,8 +71,7 @@ void RealCardanoPair(decltype(C::r) p, decltype(C::r) q, decltype(C::r) delta, C
 // Cardano's method on a*x^3 + b*x^2 + c*x + d with a != 0, in the precision of C (Complex or
 // ComplexD); w is sqrt(3)/2 in that precision.
 template <class C>
-int SolveCardano(float& x0, float& x1, float& x2, float a, float b, float c, float d, float epsilon,
-                 decltype(C::r) w) {
+int SolveCardano(float& x0, float& x1, float& x2, float a, float b, float c, float d, float epsilon, decltype(C::r) w) {
     using Real = decltype(C::r);
     // Depressed cubic y^3 + 3p*y + 2q = 0 with x = y - B/3.
     Real k = Real(1) / Real(a);

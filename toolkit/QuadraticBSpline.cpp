@@ -5,7 +5,9 @@
 namespace Brisko {
 
 QuadraticBSpline::QuadraticBSpline(float p0, float p1, float p2)
-    : a2(0.5f * p0 - p1 + 0.5f * p2), a1(-0.5f * p0 + 0.5f * p2), a0(0.125f * p0 + 0.75f * p1 + 0.125f * p2) {}
+    : a2(0.5f * p0 - p1 + 0.5f * p2),
+      a1(-0.5f * p0 + 0.5f * p2),
+      a0(0.125f * p0 + 0.75f * p1 + 0.125f * p2) {}
 
 float QuadraticBSpline::Evaluate(float t) const { return a0 + (a2 * t + a1) * t; }
 

@@ -17,9 +17,10 @@ namespace {
 constexpr float kNearestEpsilon = 0.01f;
 }  // namespace
 
-QuadraticBSpline3::QuadraticBSpline3(const Vec3& p0, const Vec3& p1, const Vec3& p2,
-                                     int pathLengthCalculationDivision)
-    : a2_(p0 * 0.5f - p1 + p2 * 0.5f), a1_(p0 * -0.5f + p2 * 0.5f), a0_(p0 * 0.125f + p1 * 0.75f + p2 * 0.125f) {
+QuadraticBSpline3::QuadraticBSpline3(const Vec3& p0, const Vec3& p1, const Vec3& p2, int pathLengthCalculationDivision)
+    : a2_(p0 * 0.5f - p1 + p2 * 0.5f),
+      a1_(p0 * -0.5f + p2 * 0.5f),
+      a0_(p0 * 0.125f + p1 * 0.75f + p2 * 0.125f) {
     if (pathLengthCalculationDivision < 1) {
         throw std::invalid_argument("QuadraticBSpline3: pathLengthCalculationDivision must be at least 1, got " +
                                     std::to_string(pathLengthCalculationDivision));
@@ -99,14 +100,12 @@ bool QuadraticBSpline3::GetNearest(Vec3& nearestOut, Vec3& tangentOut, float& tO
             tangentOut = EvaluateTangent(x0);
             tOut = x0;
             return true;
-        case 2:
-            return takeNearer(x0, x1);
+        case 2: return takeNearer(x0, x1);
         case 3:
             // The middle stationary point is the local maximum of the distance.
             Sort(x0, x1, x2);
             return takeNearer(x0, x2);
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -49,10 +49,9 @@ private:
     engine::Vec3 EvaluatePositionT0() const { return a0_; }
     engine::Vec3 EvaluateTangentT0() const { return a1_; }
 
-    static void MakeBoundingSphere(engine::Vec3& center, float& radius, const engine::Vec3& p0,
-                                   const engine::Vec3& p1);
-    static void MakeBoundingSphere(engine::Vec3& center, float& radius, const engine::Vec3& p0,
-                                   const engine::Vec3& p1, const engine::Vec3& p2);
+    static void MakeBoundingSphere(engine::Vec3& center, float& radius, const engine::Vec3& p0, const engine::Vec3& p1);
+    static void MakeBoundingSphere(engine::Vec3& center, float& radius, const engine::Vec3& p0, const engine::Vec3& p1,
+                                   const engine::Vec3& p2);
     /// Reorders so that x0 >= x1 >= x2.
     static void Sort(float& x0, float& x1, float& x2);
 

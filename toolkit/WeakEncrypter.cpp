@@ -41,8 +41,7 @@ std::vector<std::byte> WeakEncrypter::Encrypt(std::string_view text, std::option
         content[kHeaderSize + i] = b;
         h = UpdateHash(h, b);
     }
-    for (std::size_t i = 0; i < kHeaderSize; ++i)
-        content[i] = static_cast<std::byte>(h >> (8 * (kHeaderSize - 1 - i)));
+    for (std::size_t i = 0; i < kHeaderSize; ++i) content[i] = static_cast<std::byte>(h >> (8 * (kHeaderSize - 1 - i)));
     return content;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,9 +34,11 @@ public:
                                              const std::string& path);
     /// The object's nlohmann::json text (to_json of T; T may be nlohmann::json), then the text Save.
     template <class T>
-        requires(!std::is_convertible_v<const T&, std::string_view> || std::is_same_v<T, nlohmann::json>)
-    static std::optional<engine::Error> Save(const T& obj, std::optional<std::string_view> key,
-                                             const std::string& path) {
+    requires(
+        !std::is_convertible_v<const T&, std::string_view> ||
+        std::is_same_v<T, nlohmann::json>) static std::optional<engine::Error> Save(const T& obj,
+                                                                                    std::optional<std::string_view> key,
+                                                                                    const std::string& path) {
         std::string text;
         try {
             text = nlohmann::json(obj).dump();
@@ -52,8 +55,7 @@ public:
                                              std::optional<std::string>& textOut);
     /// The text Load, then nlohmann::json's from_json into T. objOut is T's default unless it returns none.
     template <class T>
-    static std::optional<engine::Error> Load(std::optional<std::string_view> key, const std::string& path,
-                                             T& objOut) {
+    static std::optional<engine::Error> Load(std::optional<std::string_view> key, const std::string& path, T& objOut) {
         objOut = T{};
         std::optional<std::string> text;
         if (auto error = Load(key, path, text)) return error;

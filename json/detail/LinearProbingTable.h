@@ -44,7 +44,9 @@ public:
     class Enumerator {
     public:
         Enumerator(std::shared_ptr<StoredKey[]> keys, std::shared_ptr<T[]> values, std::size_t length)
-            : keys_(std::move(keys)), values_(std::move(values)), length_(length) {}
+            : keys_(std::move(keys)),
+              values_(std::move(values)),
+              length_(length) {}
 
         bool MoveNext() {
             while (++index_ < static_cast<std::ptrdiff_t>(length_))

@@ -12,7 +12,8 @@ namespace engine {
 
 GameObject* Instantiate(const Prefab& prefab, GameObject* parent, bool keepLocal) {
     if (prefab.Roots().size() != 1)
-        throw AssetError(prefab.File() + ": a prefab has one root node; this file has " + std::to_string(prefab.Roots().size()));
+        throw AssetError(prefab.File() + ": a prefab has one root node; this file has " +
+                         std::to_string(prefab.Roots().size()));
     TreeBuilder builder(prefab, parent ? parent->GetEngine() : Engine::Current(), false);
     GameObject* root = builder.Build().front();
     builder.Release(parent, keepLocal);

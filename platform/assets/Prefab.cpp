@@ -6,13 +6,15 @@ namespace engine {
 
 std::shared_ptr<Prefab> Prefab::LoadReferenced(std::string_view path) const {
     if (!contents_.loadReferenced)
-        throw AssetError(contents_.file + ": cannot load prefab '" + std::string(path) + "': no Resources loaded this file");
+        throw AssetError(contents_.file + ": cannot load prefab '" + std::string(path) +
+                         "': no Resources loaded this file");
     return contents_.loadReferenced(path);
 }
 
 std::shared_ptr<Texture2D> Prefab::LoadTexture(std::string_view path) const {
     if (!contents_.loadTexture)
-        throw AssetError(contents_.file + ": cannot load texture '" + std::string(path) + "': no Resources loaded this file");
+        throw AssetError(contents_.file + ": cannot load texture '" + std::string(path) +
+                         "': no Resources loaded this file");
     return contents_.loadTexture(path);
 }
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/assets/AssetError.h"
+#include "platform/assets/Prefab.h"
 #include "platform/assets/detail/AssetFiles.h"
 #include "platform/assets/detail/GltfReader.h"
 #include "platform/assets/detail/ImageDecoder.h"
-#include "platform/assets/Prefab.h"
 #include "platform/core/Application.h"
 #include "platform/render/Texture2D.h"
 
@@ -32,7 +32,8 @@ void CheckResourcePath(std::string_view path) {
                 name.find('\0') == std::string_view::npos;
         start = end + 1;
     }
-    if (!plain) throw AssetError("resource path '" + std::string(path) + "' is not names separated by '/' (\"Levels/Level0\")");
+    if (!plain)
+        throw AssetError("resource path '" + std::string(path) + "' is not names separated by '/' (\"Levels/Level0\")");
 }
 
 }  // namespace
@@ -51,7 +52,8 @@ struct Resources::State {
     };
 
     explicit State(const ResourcesSettings& settings)
-        : assets(RootOf(settings), settings.maxFileBytes), maxDecodedBytes(settings.maxDecodedBytes) {
+        : assets(RootOf(settings), settings.maxFileBytes),
+          maxDecodedBytes(settings.maxDecodedBytes) {
         if (!settings.overlayRoot.empty()) overlay.emplace(settings.overlayRoot, settings.maxFileBytes);
     }
 
@@ -66,7 +68,8 @@ struct Resources::State {
                     tree.folders->push_back(it->path());
             // An overlay inside the asset folder is searched once, as the overlay.
             if (overlay && &tree != &*overlay)
-                std::erase_if(*tree.folders, [&](const std::filesystem::path& f) { return overlay->files.Contains(f); });
+                std::erase_if(*tree.folders,
+                              [&](const std::filesystem::path& f) { return overlay->files.Contains(f); });
             std::sort(tree.folders->begin(), tree.folders->end());
         }
         return *tree.folders;
@@ -135,7 +138,8 @@ struct Resources::State {
         }
         std::string looked;
         for (std::string_view extension : extensions) looked += (looked.empty() ? "" : ", ") + std::string(extension);
-        throw AssetError("no resource '" + std::string(path) + "' (" + looked + ") in the Resources folders of " + searched);
+        throw AssetError("no resource '" + std::string(path) + "' (" + looked + ") in the Resources folders of " +
+                         searched);
     }
 
     Tree assets;
@@ -169,13 +173,15 @@ Resources& Resources::Default() {
 }
 
 void Resources::SetDefaultSettings(ResourcesSettings settings) {
-    if (DefaultMade()) throw std::logic_error("Resources::SetDefaultSettings: the default resources are already in use");
+    if (DefaultMade())
+        throw std::logic_error("Resources::SetDefaultSettings: the default resources are already in use");
     DefaultSettings() = std::move(settings);
 }
 
 const std::filesystem::path& Resources::AssetRoot() const { return state_->assets.files.Root(); }
 
-std::filesystem::path Resources::Resolve(std::string_view path, std::initializer_list<std::string_view> extensions) const {
+std::filesystem::path Resources::Resolve(std::string_view path,
+                                         std::initializer_list<std::string_view> extensions) const {
     return state_->Resolve(path, extensions).file;
 }
 

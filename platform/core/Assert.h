@@ -6,8 +6,8 @@
 /// paths, and each guards a step whose failure would be undefined behaviour (an end() iterator
 /// dereferenced, a null engine), where stopping with a message beats corrupting memory.
 /// Bad input is never an assertion: it is an exception or an error result.
-#define QUILLO_ASSERT(condition, message)                                             \
-    do {                                                                              \
+#define QUILLO_ASSERT(condition, message)                                                     \
+    do {                                                                                      \
         if (!(condition)) ::engine::AssertionFailed(#condition, message, __FILE__, __LINE__); \
     } while (false)
 

@@ -64,7 +64,8 @@ std::optional<Error> AtomicFile::Write(const std::filesystem::path& target, std:
     try {
         if (beforeRename) beforeRename(temp);
     } catch (const std::exception& e) {
-        return fail({std::make_error_code(std::errc::interrupted), std::string("interrupted before rename: ") + e.what()});
+        return fail(
+            {std::make_error_code(std::errc::interrupted), std::string("interrupted before rename: ") + e.what()});
     }
 
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(ErrnoError("cannot replace", target));

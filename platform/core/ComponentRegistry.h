@@ -39,7 +39,7 @@ public:
         ComponentType t{std::move(name), std::type_index(typeid(C)),
                         [](GameObject& o) -> Component* { return o.AddComponent<C>(); },
                         [](GameObject& o) -> Component* { return o.GetComponent<C>(); }, nullptr};
-        if constexpr (requires(Describer<C>& d) { C::Describe(d); }) t.fields = &FieldTableOf<C>();
+        if constexpr (requires(Describer<C> & d) { C::Describe(d); }) t.fields = &FieldTableOf<C>();
         types_.push_back(std::make_unique<ComponentType>(std::move(t)));
     }
 

@@ -54,7 +54,8 @@ std::int64_t LocalOffsetSeconds(std::int64_t utcSeconds) {
 }  // namespace
 
 DateTime DateTime::Checked(std::int64_t micros, DateTimeKind kind) {
-    if (micros < kMinMicros || micros > kMaxMicros) throw std::out_of_range("DateTime: outside 0001-01-01 to 9999-12-31");
+    if (micros < kMinMicros || micros > kMaxMicros)
+        throw std::out_of_range("DateTime: outside 0001-01-01 to 9999-12-31");
     return DateTime(micros, kind);
 }
 
@@ -63,7 +64,8 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
         minute > 59 || second < 0 || second > 59)
         throw std::out_of_range("DateTime: field out of range");
     const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    if (CivilFromDays(days).day != static_cast<unsigned>(day)) throw std::out_of_range("DateTime: no such day in month");
+    if (CivilFromDays(days).day != static_cast<unsigned>(day))
+        throw std::out_of_range("DateTime: no such day in month");
     micros_ = ((days * kSecondsPerDay) + hour * 3600 + minute * 60 + second) * kMicrosPerSecond;
 }
 
@@ -73,11 +75,18 @@ DateTime DateTime::Now() {
     return Checked(utc + LocalOffsetSeconds(FloorDiv(utc, kMicrosPerSecond)) * kMicrosPerSecond, DateTimeKind::Local);
 }
 
-int DateTime::Year() const { return static_cast<int>(CivilFromDays(FloorDiv(micros_, kSecondsPerDay * kMicrosPerSecond)).year); }
-int DateTime::Month() const { return static_cast<int>(CivilFromDays(FloorDiv(micros_, kSecondsPerDay * kMicrosPerSecond)).month); }
-int DateTime::Day() const { return static_cast<int>(CivilFromDays(FloorDiv(micros_, kSecondsPerDay * kMicrosPerSecond)).day); }
+int DateTime::Year() const {
+    return static_cast<int>(CivilFromDays(FloorDiv(micros_, kSecondsPerDay * kMicrosPerSecond)).year);
+}
+int DateTime::Month() const {
+    return static_cast<int>(CivilFromDays(FloorDiv(micros_, kSecondsPerDay * kMicrosPerSecond)).month);
+}
+int DateTime::Day() const {
+    return static_cast<int>(CivilFromDays(FloorDiv(micros_, kSecondsPerDay * kMicrosPerSecond)).day);
+}
 int DateTime::Hour() const {
-    return static_cast<int>(FloorDiv(micros_, kMicrosPerSecond * 3600) - FloorDiv(micros_, kSecondsPerDay * kMicrosPerSecond) * 24);
+    return static_cast<int>(FloorDiv(micros_, kMicrosPerSecond * 3600) -
+                            FloorDiv(micros_, kSecondsPerDay * kMicrosPerSecond) * 24);
 }
 int DateTime::Minute() const {
     return static_cast<int>(FloorDiv(micros_, kMicrosPerSecond * 60) - FloorDiv(micros_, kMicrosPerSecond * 3600) * 60);
@@ -85,7 +94,9 @@ int DateTime::Minute() const {
 int DateTime::Second() const {
     return static_cast<int>(FloorDiv(micros_, kMicrosPerSecond) - FloorDiv(micros_, kMicrosPerSecond * 60) * 60);
 }
-int DateTime::Microsecond() const { return static_cast<int>(micros_ - FloorDiv(micros_, kMicrosPerSecond) * kMicrosPerSecond); }
+int DateTime::Microsecond() const {
+    return static_cast<int>(micros_ - FloorDiv(micros_, kMicrosPerSecond) * kMicrosPerSecond);
+}
 
 DateTime DateTime::AddSeconds(std::int64_t seconds) const {
     constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / kMicrosPerSecond;
@@ -96,13 +107,15 @@ DateTime DateTime::AddSeconds(std::int64_t seconds) const {
 DateTime DateTime::AddMicroseconds(std::int64_t microseconds) const {
     // Both operands are far inside the 64-bit range once the first is checked against the span.
     constexpr std::int64_t kSpan = kMaxMicros - kMinMicros;
-    if (microseconds > kSpan || microseconds < -kSpan) throw std::out_of_range("DateTime: outside 0001-01-01 to 9999-12-31");
+    if (microseconds > kSpan || microseconds < -kSpan)
+        throw std::out_of_range("DateTime: outside 0001-01-01 to 9999-12-31");
     return Checked(micros_ + microseconds, kind_);
 }
 
 DateTime DateTime::ToLocalTime() const {
     if (kind_ == DateTimeKind::Local) return *this;
-    return Checked(micros_ + LocalOffsetSeconds(FloorDiv(micros_, kMicrosPerSecond)) * kMicrosPerSecond, DateTimeKind::Local);
+    return Checked(micros_ + LocalOffsetSeconds(FloorDiv(micros_, kMicrosPerSecond)) * kMicrosPerSecond,
+                   DateTimeKind::Local);
 }
 
 DateTime DateTime::ToUniversalTime() const {
@@ -119,7 +132,8 @@ DateTime DateTime::WithKind(DateTimeKind kind) const { return DateTime(micros_, 
 std::string DateTime::ToString() const {
     char text[40];
     const int micro = Microsecond();
-    int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(), Second());
+    int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(),
+                          Second());
     if (micro != 0) n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ".%06d", micro);
     std::string out(text, static_cast<std::size_t>(n));
     if (kind_ == DateTimeKind::Utc) out += 'Z';

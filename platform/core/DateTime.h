@@ -60,8 +60,8 @@ private:
     std::int64_t micros_ = kMinMicros;  // reading, in microseconds since 1970-01-01 00:00:00
     DateTimeKind kind_ = DateTimeKind::Unspecified;
 
-    static constexpr std::int64_t kMinMicros = -62135596800LL * 1000000;        // 0001-01-01
-    static constexpr std::int64_t kMaxMicros = 253402300800LL * 1000000 - 1;   // 9999-12-31 end
+    static constexpr std::int64_t kMinMicros = -62135596800LL * 1000000;      // 0001-01-01
+    static constexpr std::int64_t kMaxMicros = 253402300800LL * 1000000 - 1;  // 9999-12-31 end
 };
 
 }  // namespace engine

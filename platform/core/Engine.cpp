@@ -129,8 +129,9 @@ void Engine::CheckGrow(const GameObject* parent, const char* what) const {
         if (!(it->refused & TreeWalk::kGrow)) continue;
         if (it->root && !Within(parent, it->root)) continue;
         const std::string where = parent ? "'" + parent->Name() + "'" : std::string("the scene");
-        throw std::logic_error(std::string(what) + ": " + where + " cannot gain children or components while the engine is " +
-                               Doing(it->doing, it->root) + "; " + it->instead);
+        throw std::logic_error(std::string(what) + ": " + where +
+                               " cannot gain children or components while the engine is " + Doing(it->doing, it->root) +
+                               "; " + it->instead);
     }
 }
 
@@ -202,8 +203,8 @@ void Engine::Step(float realDeltaSeconds) {
     int steps = 0;
     const double fixed = time_.fixedDeltaTime;
     while (fixedAccumulator_ >= fixed - kTimeTolerance && steps < settings_.maxFixedStepsPerFrame) {
-        ForEachModule("FixedStep", [&](EngineModule& m) { m.FixedStep(time_.fixedDeltaTime); },
-                      "running the fixed step");
+        ForEachModule(
+            "FixedStep", [&](EngineModule& m) { m.FixedStep(time_.fixedDeltaTime); }, "running the fixed step");
         fixedAccumulator_ -= fixed;
         ++steps;
     }
@@ -213,14 +214,16 @@ void Engine::Step(float realDeltaSeconds) {
     // 3. Completions from other threads.
     dispatcher_.Drain();
     // 4. Input and UI events.
-    ForEachModule("ProcessEvents", [](EngineModule& m) { m.ProcessEvents(); }, "processing events");
+    ForEachModule(
+        "ProcessEvents", [](EngineModule& m) { m.ProcessEvents(); }, "processing events");
     // 5. Scripts.
     RunScripts();
     // 6. Sequences.
     StepCoroutines();
     // 7. Drawing.
-    ForEachModule("Render", [](EngineModule& m) { m.Render(); }, "drawing the scene",
-                  TreeWalk::kMove | TreeWalk::kGrow, "change it in Update or a coroutine");
+    ForEachModule(
+        "Render", [](EngineModule& m) { m.Render(); }, "drawing the scene", TreeWalk::kMove | TreeWalk::kGrow,
+        "change it in Update or a coroutine");
     // 8. Deferred destroys.
     FlushDestroys();
 }

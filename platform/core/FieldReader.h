@@ -1,11 +1,12 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <cmath>
 #include <concepts>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -68,13 +69,13 @@ struct FieldReader<bool> {
 };
 
 template <std::integral V>
-    requires(!std::same_as<V, bool>)
-struct FieldReader<V> {
+requires(!std::same_as<V, bool>) struct FieldReader<V> {
     static void Read(const nlohmann::json& j, V& out, FieldContext&) {
         if (j.is_number_integer()) {
-            if (j.is_number_unsigned() ? j.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<V>::max())
-                                       : (j.get<long long>() >= static_cast<long long>(std::numeric_limits<V>::min()) &&
-                                          j.get<long long>() <= static_cast<long long>(std::numeric_limits<V>::max()))) {
+            if (j.is_number_unsigned()
+                    ? j.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<V>::max())
+                    : (j.get<long long>() >= static_cast<long long>(std::numeric_limits<V>::min()) &&
+                       j.get<long long>() <= static_cast<long long>(std::numeric_limits<V>::max()))) {
                 out = j.get<V>();
                 return;
             }
@@ -110,7 +111,7 @@ struct FieldReader<std::string> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldReader<E> {
     static void Read(const nlohmann::json& j, E& out, FieldContext&) {
         if (!j.is_string()) detail::ThrowFieldType("an enum value name", j);
@@ -121,7 +122,8 @@ struct FieldReader<E> {
                 return;
             }
         std::string known;
-        for (const auto& entry : EnumNames<E>::kValues) known += (known.empty() ? "" : ", ") + std::string(entry.second);
+        for (const auto& entry : EnumNames<E>::kValues)
+            known += (known.empty() ? "" : ", ") + std::string(entry.second);
         throw FieldError("unknown value '" + name + "' (one of: " + known + ")");
     }
 };
@@ -213,9 +215,11 @@ struct FieldReader<std::optional<V>> {
 
 /// A settings record: a class with its own static Describe, read from a JSON object.
 template <class R>
-    requires requires(Describer<R>& d) { R::Describe(d); }
+requires requires(Describer<R>& d) { R::Describe(d); }
 struct FieldReader<R> {
-    static void Read(const nlohmann::json& j, R& out, FieldContext& ctx) { detail::ReadFieldTable(FieldTableOf<R>(), &out, j, ctx); }
+    static void Read(const nlohmann::json& j, R& out, FieldContext& ctx) {
+        detail::ReadFieldTable(FieldTableOf<R>(), &out, j, ctx);
+    }
 };
 
 /// {"node": path} for an object, plus an optional "component": type name for a component;
@@ -249,8 +253,9 @@ struct FieldReader<Ref<T>> {
                 T* found = component.empty() ? target->GetComponent<T>()
                                              : dynamic_cast<T*>(FindRegisteredComponent(*target, component));
                 if (!found)
-                    throw FieldError("node '" + path + "' has no " +
-                                     (component.empty() ? std::string("component of the field's type") : "'" + component + "'"));
+                    throw FieldError(
+                        "node '" + path + "' has no " +
+                        (component.empty() ? std::string("component of the field's type") : "'" + component + "'"));
                 out = found;
             }
         });

@@ -12,7 +12,9 @@
 namespace engine {
 
 GameObject::GameObject(Engine& engine, std::string name)
-    : engine_(&engine), serial_(engine.nextSerial_++), name_(std::move(name)) {
+    : engine_(&engine),
+      serial_(engine.nextSerial_++),
+      name_(std::move(name)) {
     transform_ = AddComponent<Transform>();
 }
 

@@ -79,7 +79,8 @@ void Log::AddSink(std::shared_ptr<LogSink> sink) {
 void Log::RemoveSink(const LogSink* sink) {
     std::lock_guard lock(State().mutex);
     auto& sinks = State().sinks;
-    sinks.erase(std::remove_if(sinks.begin(), sinks.end(), [&](const auto& s) { return s.get() == sink; }), sinks.end());
+    sinks.erase(std::remove_if(sinks.begin(), sinks.end(), [&](const auto& s) { return s.get() == sink; }),
+                sinks.end());
 }
 
 void Log::SetStderrEnabled(bool enabled) {

@@ -25,9 +25,11 @@ Matrix4x4 Matrix4x4::Rotate(const Quat& q) {
     Vec3 cx = q * Vec3::Right();
     Vec3 cy = q * Vec3::Up();
     Vec3 cz = q * Vec3::Forward();
+    // clang-format off
     r(0, 0) = cx.x; r(1, 0) = cx.y; r(2, 0) = cx.z;
     r(0, 1) = cy.x; r(1, 1) = cy.y; r(2, 1) = cy.z;
     r(0, 2) = cz.x; r(1, 2) = cz.y; r(2, 2) = cz.z;
+    // clang-format on
     return r;
 }
 
@@ -107,8 +109,7 @@ Vec3 Matrix4x4::MultiplyPoint3x4(const Vec3& p) const {
 
 Vec3 Matrix4x4::MultiplyVector(const Vec3& v) const {
     const Matrix4x4& a = *this;
-    return {a(0, 0) * v.x + a(0, 1) * v.y + a(0, 2) * v.z,
-            a(1, 0) * v.x + a(1, 1) * v.y + a(1, 2) * v.z,
+    return {a(0, 0) * v.x + a(0, 1) * v.y + a(0, 2) * v.z, a(1, 0) * v.x + a(1, 1) * v.y + a(1, 2) * v.z,
             a(2, 0) * v.x + a(2, 1) * v.y + a(2, 2) * v.z};
 }
 
@@ -123,6 +124,7 @@ Matrix4x4 Matrix4x4::Inverse() const {
     // Cofactor expansion (as in the MESA GLU inverse).
     const float* a = m.data();
     std::array<float, 16> inv{};
+    // clang-format off
     inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] + a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
     inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] - a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
     inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] + a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
@@ -139,6 +141,7 @@ Matrix4x4 Matrix4x4::Inverse() const {
     inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] + a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
     inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] - a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
     inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    // clang-format on
     float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     Matrix4x4 r;
     if (det == 0.0f) return r;

@@ -1,8 +1,9 @@
 #include "platform/core/PlayerPrefs.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/AtomicFile.h"

@@ -18,10 +18,8 @@ struct Quat {
 
     /// Composition: (a * b) rotates by b first, then by a.
     constexpr Quat operator*(const Quat& b) const {
-        return {w * b.x + x * b.w + y * b.z - z * b.y,
-                w * b.y + y * b.w + z * b.x - x * b.z,
-                w * b.z + z * b.w + x * b.y - y * b.x,
-                w * b.w - x * b.x - y * b.y - z * b.z};
+        return {w * b.x + x * b.w + y * b.z - z * b.y, w * b.y + y * b.w + z * b.x - x * b.z,
+                w * b.z + z * b.w + x * b.y - y * b.x, w * b.w - x * b.x - y * b.y - z * b.z};
     }
     /// Rotates a vector.
     constexpr Vec3 operator*(const Vec3& v) const {

@@ -1,8 +1,9 @@
 #include "platform/core/Settings.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/Application.h"

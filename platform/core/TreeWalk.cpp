@@ -6,7 +6,8 @@
 namespace engine {
 
 TreeWalk::TreeWalk(Engine& engine, const GameObject* root, const char* doing, unsigned refused, const char* instead)
-    : engine_(engine), index_(engine.walks_.size()) {
+    : engine_(engine),
+      index_(engine.walks_.size()) {
     QUILLO_ASSERT(!refused || instead, "a walk that refuses moves or growth names the way out");
     engine_.walks_.push_back({root, doing, refused, instead, engine_.nextSerial_});
 }

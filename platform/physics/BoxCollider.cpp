@@ -22,7 +22,9 @@ Vec3 Abs(const Vec3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)
 }  // namespace
 
 BoxCollider::BoxCollider(BoxColliderSettings settings)
-    : Collider(settings.isTrigger, std::move(settings.material)), size_(settings.size), center_(settings.center) {
+    : Collider(settings.isTrigger, std::move(settings.material)),
+      size_(settings.size),
+      center_(settings.center) {
     if (!IsFinite(size_) || !IsFinite(center_)) {
         Log::Error("BoxCollider: the size and centre must be finite; using a unit box at the origin");
         size_ = {1, 1, 1};

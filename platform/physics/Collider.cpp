@@ -1,8 +1,8 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/core/Engine.h"
-#include "platform/physics/detail/PhysicsState.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/PhysicsState.h"
 
 namespace engine {
 

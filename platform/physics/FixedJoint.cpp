@@ -4,8 +4,8 @@
 
 #include "platform/core/Describer.h"
 #include "platform/core/FieldReader.h"
-#include "platform/physics/detail/PhysicsState.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/PhysicsState.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "platform/physics/Joint.h"
 
 #include "platform/core/Engine.h"
-#include "platform/physics/detail/PhysicsState.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/PhysicsState.h"
 
 namespace engine {
 

@@ -5,10 +5,10 @@
 
 #include "platform/core/Describer.h"
 #include "platform/core/Log.h"
-#include "platform/physics/detail/InternalEdges.h"
 #include "platform/physics/PhysicMaterialFieldReader.h"
-#include "platform/physics/detail/PhysicsState.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/InternalEdges.h"
+#include "platform/physics/detail/PhysicsState.h"
 
 namespace engine {
 
@@ -46,7 +46,8 @@ std::shared_ptr<TriangleMeshShape> TriangleMeshShape::Build(const std::vector<Ve
 }  // namespace physics_detail
 
 MeshCollider::MeshCollider(MeshColliderSettings settings)
-    : Collider(settings.isTrigger, std::move(settings.material)), mesh_(std::move(settings.sharedMesh)) {}
+    : Collider(settings.isTrigger, std::move(settings.material)),
+      mesh_(std::move(settings.sharedMesh)) {}
 
 MeshCollider::~MeshCollider() = default;
 

@@ -17,8 +17,8 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
-#include "platform/physics/detail/PhysicsState.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/PhysicsState.h"
 
 namespace engine {
 
@@ -133,14 +133,16 @@ bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
                          PointVelocity(*w1->getCollisionObject(), cp.getPositionWorldOnB());
     relative -= cp.m_normalWorldOnB * relative.dot(cp.m_normalWorldOnB);
     const bool sliding = relative.length() > kStaticFrictionSpeed;
-    cp.m_combinedFriction = Combine(sliding ? m0.dynamicFriction : m0.staticFriction,
-                                    sliding ? m1.dynamicFriction : m1.staticFriction,
-                                    std::max(m0.frictionCombine, m1.frictionCombine));
+    cp.m_combinedFriction =
+        Combine(sliding ? m0.dynamicFriction : m0.staticFriction, sliding ? m1.dynamicFriction : m1.staticFriction,
+                std::max(m0.frictionCombine, m1.frictionCombine));
     cp.m_combinedRestitution = Combine(m0.bounciness, m1.bounciness, std::max(m0.bounceCombine, m1.bounceCombine));
     return true;
 }
 
-btTransform ToBt(const Pose& p) { return btTransform(physics_detail::ToBt(p.rotation), physics_detail::ToBt(p.position)); }
+btTransform ToBt(const Pose& p) {
+    return btTransform(physics_detail::ToBt(p.rotation), physics_detail::ToBt(p.position));
+}
 
 // Refuses what would poison Bullet; reports once until the value is usable again.
 bool AcceptPose(const Pose& p, bool& rejected, const Component& owner) {
@@ -190,7 +192,8 @@ struct AllHits final : btCollisionWorld::RayResultCallback {
         const btCollisionObject& object = *r.m_collisionObject;
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         if (const ColliderState* s = StateOfPart(object, child)) {
-            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : object.getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            btVector3 n =
+                normalInWorldSpace ? r.m_hitNormalLocal : object.getWorldTransform().getBasis() * r.m_hitNormalLocal;
             hits.push_back({s, r.m_hitFraction, n});
         }
         m_collisionObject = &object;
@@ -225,9 +228,7 @@ struct BulletWorld {
 
 }  // namespace physics_detail
 
-PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine),
-      bullet_(std::make_unique<BulletWorld>(*this)) {
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), bullet_(std::make_unique<BulletWorld>(*this)) {
     // Process-wide in Bullet; every world installs the same function.
     gContactAddedCallback = &OnContactAdded;
 }
@@ -350,7 +351,8 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
         parts.push_back({cs.pose.position, cs.pose.rotation, half, 8.0f * half.x() * half.y() * half.z()});
         volume += parts.back().weight;
     }
-    for (Part& part : parts) part.weight = volume > 0.0f ? part.weight / volume : 1.0f / static_cast<float>(parts.size());
+    for (Part& part : parts)
+        part.weight = volume > 0.0f ? part.weight / volume : 1.0f / static_cast<float>(parts.size());
 
     Vec3 com{};
     for (const Part& part : parts) com += part.center * part.weight;
@@ -390,7 +392,8 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
     btCollisionShape* shape = &compound;
     if (st.children.size() == 1) {
         const ColliderState& only = *st.children.front()->state_;
-        if ((only.pose.position - com).SqrLength() < 1e-12f && Quat::Angle(only.pose.rotation, Quat::Identity()) < 1e-3f)
+        if ((only.pose.position - com).SqrLength() < 1e-12f &&
+            Quat::Angle(only.pose.rotation, Quat::Identity()) < 1e-3f)
             shape = only.shape.get();
     }
     SetBodyShape(st, *shape);
@@ -504,9 +507,9 @@ void PhysicsWorld::SyncCollider(Collider& c, bool reattach) {
         s.builtScale = scale;
     }
 
-    const Placement want = !s.shape ? Placement::None
+    const Placement want = !s.shape                           ? Placement::None
                            : body && !trigger && c.IsConvex() ? Placement::Child
-                                                               : Placement::Standalone;
+                                                              : Placement::Standalone;
     if (s.placement != want || (want != Placement::None && (s.body.Get() != body || s.builtTrigger != trigger))) {
         UnplaceCollider(c);
         if (want != Placement::None) PlaceCollider(c, body);

@@ -10,8 +10,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/ValueRefusal.h"
-#include "platform/physics/detail/PhysicsState.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/PhysicsState.h"
 
 template <>
 struct engine::EnumNames<engine::CollisionDetectionMode> {
@@ -48,7 +48,9 @@ bool CheckFinite(const Component& c, std::string_view what, bool finite) {
 
 }  // namespace
 
-Rigidbody::Rigidbody(RigidbodySettings settings) : settings_(std::move(settings)), state_(std::make_unique<BodyState>(*this)) {
+Rigidbody::Rigidbody(RigidbodySettings settings)
+    : settings_(std::move(settings)),
+      state_(std::make_unique<BodyState>(*this)) {
     if (!(settings_.mass > 0.0f) || !std::isfinite(settings_.mass)) {
         Log::Error("Rigidbody: the mass must be positive and finite; using 1");
         settings_.mass = 1.0f;
@@ -86,15 +88,18 @@ void Rigidbody::ApplySettings() {
     btRigidBody& b = *state_->body;
     const bool kinematic = settings_.isKinematic;
     int flags = b.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-    flags = kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    flags =
+        kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     b.setCollisionFlags(flags);
 
-    b.setMassProps(kinematic ? 0.0f : settings_.mass, kinematic ? btVector3(0, 0, 0) : state_->unitInertia * settings_.mass);
+    b.setMassProps(kinematic ? 0.0f : settings_.mass,
+                   kinematic ? btVector3(0, 0, 0) : state_->unitInertia * settings_.mass);
     b.updateInertiaTensor();
 
     const float dt = GetEngine().GetTime().fixedDeltaTime;
     b.setDamping(Damping(settings_.drag, dt), Damping(settings_.angularDrag, dt));
-    b.setFlags(settings_.useGravity ? b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.setFlags(settings_.useGravity ? b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                                    : b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.setGravity(settings_.useGravity && !kinematic ? ToBt(PhysicsWorld::kGravity) : btVector3(0, 0, 0));
     b.setAngularFactor(btVector3(settings_.freezeRotationX ? 0.0f : 1.0f, settings_.freezeRotationY ? 0.0f : 1.0f,
                                  settings_.freezeRotationZ ? 0.0f : 1.0f));
@@ -234,7 +239,9 @@ void Rigidbody::AddForce(const Vec3& vector, ForceMode mode) {
         case ForceMode::Force: b.applyCentralForce(ToBt(vector)); break;
         case ForceMode::Acceleration: b.applyCentralForce(ToBt(vector * settings_.mass)); break;
         case ForceMode::Impulse: b.applyCentralImpulse(ToBt(vector)); break;
-        case ForceMode::VelocityChange: b.setLinearVelocity(b.getLinearVelocity() + ToBt(vector) * b.getLinearFactor()); break;
+        case ForceMode::VelocityChange:
+            b.setLinearVelocity(b.getLinearVelocity() + ToBt(vector) * b.getLinearFactor());
+            break;
     }
     b.activate(true);
 }

@@ -40,7 +40,8 @@ std::vector<const Type*> Type::GenericArguments() const {
 }
 
 OwnedObject Type::CreateInstance() const {
-    if (!settings_.create) throw std::logic_error("cannot create " + FullName() + ": no public parameterless constructor");
+    if (!settings_.create)
+        throw std::logic_error("cannot create " + FullName() + ": no public parameterless constructor");
     return OwnedObject(settings_.create(), *this);
 }
 
@@ -65,7 +66,8 @@ void Type::ListAppend(OwnedObject& list, OwnedObject&& element) const {
 }
 
 std::size_t Type::ListCount(const OwnedObject& list) const {
-    if (!settings_.listCount || list.GetType() != this) throw std::invalid_argument(FullName() + " is not this list type");
+    if (!settings_.listCount || list.GetType() != this)
+        throw std::invalid_argument(FullName() + " is not this list type");
     return settings_.listCount(list.Get());
 }
 
@@ -74,7 +76,6 @@ InstanceRef Type::ListEmplace(OwnedObject& list) const {
         throw std::invalid_argument("cannot add an element to " + FullName() + " in place");
     return {settings_.listEmplace(list.Get()), &settings_.genericArguments[0]()};
 }
-
 
 const Type& GenericListDefinition() {
     static const Type definition([] {

@@ -1,11 +1,12 @@
 #include "platform/reflection/TypeBuilder.h"
 
+#include <cxxabi.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <memory>
 
 #include "platform/core/JsonPreview.h"
@@ -33,9 +34,11 @@ void WriteReflectedJson(const Type& type, const void* object, nlohmann::ordered_
 }
 
 void ReadReflectedJson(const Type& type, void* object, const nlohmann::json& in) {
-    if (!in.is_object()) throw std::invalid_argument("expected a JSON object for " + type.FullName() + ", got " + Shown(in));
+    if (!in.is_object())
+        throw std::invalid_argument("expected a JSON object for " + type.FullName() + ", got " + Shown(in));
     if (readDepth >= kMaxDepth)
-        throw std::invalid_argument("records nested deeper than " + std::to_string(kMaxDepth) + " levels for " + type.FullName());
+        throw std::invalid_argument("records nested deeper than " + std::to_string(kMaxDepth) + " levels for " +
+                                    type.FullName());
     struct Level {
         Level() { ++readDepth; }
         ~Level() { --readDepth; }
@@ -55,7 +58,8 @@ void ThrowCannotTake(const Type& owner, const std::string& property) {
 
 DateTime ParseIsoDateTime(const std::string& text) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, used = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &year, &month, &day, &hour, &minute, &second, &used) != 6)
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &year, &month, &day, &hour, &minute, &second, &used) !=
+        6)
         throw std::invalid_argument("expected a date-time \"YYYY-MM-DDTHH:MM:SS\", got \"" + text + "\"");
     std::string rest = text.substr(static_cast<std::size_t>(used));
     int micro = 0, digits = 0;
@@ -64,7 +68,8 @@ DateTime ParseIsoDateTime(const std::string& text) {
             throw std::invalid_argument("expected six digits of microseconds in \"" + text + "\"");
         rest = rest.substr(7);
     }
-    if (!rest.empty() && rest != "Z") throw std::invalid_argument("unexpected text after the date-time: \"" + text + "\"");
+    if (!rest.empty() && rest != "Z")
+        throw std::invalid_argument("unexpected text after the date-time: \"" + text + "\"");
     return DateTime(year, month, day, hour, minute, second, rest == "Z" ? DateTimeKind::Utc : DateTimeKind::Unspecified)
         .AddMicroseconds(micro);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,7 +30,9 @@ class TypeBuilder;
 
 /// A type registered through a static Reflect(engine::TypeBuilder<T>&).
 template <class T>
-concept Reflected = requires(TypeBuilder<T>& builder) { T::Reflect(builder); };
+concept Reflected = requires(TypeBuilder<T>& builder) {
+    T::Reflect(builder);
+};
 
 /// The general library's view of a registered instance; base properties first, then the type's own.
 void WriteReflectedJson(const Type& type, const void* object, nlohmann::ordered_json& out);
@@ -335,7 +338,9 @@ private:
                     (static_cast<C*>(target)->*setterOf())(Stored(static_cast<Held>(value)));
                 };
             else if constexpr (std::is_same_v<Held, bool>)
-                info.setBoolean = [setterOf](void* target, bool value) { (static_cast<C*>(target)->*setterOf())(Stored(value)); };
+                info.setBoolean = [setterOf](void* target, bool value) {
+                    (static_cast<C*>(target)->*setterOf())(Stored(value));
+                };
         }
         if constexpr (std::is_class_v<Held> && !detail::IsAlternative<Held, AnyValue>::value)
             info.setObject = [setterOf, name = info.name](void* target, OwnedObject&& value) {

@@ -10,7 +10,9 @@
 template <>
 struct engine::EnumNames<engine::CameraClearFlags> {
     static constexpr std::pair<CameraClearFlags, std::string_view> kValues[] = {
-        {CameraClearFlags::SolidColor, "SolidColor"}, {CameraClearFlags::Depth, "Depth"}, {CameraClearFlags::Nothing, "Nothing"}};
+        {CameraClearFlags::SolidColor, "SolidColor"},
+        {CameraClearFlags::Depth, "Depth"},
+        {CameraClearFlags::Nothing, "Nothing"}};
 };
 
 namespace engine {

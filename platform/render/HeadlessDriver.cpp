@@ -17,7 +17,9 @@ Engine& WithContext(Engine& engine, const HeadlessDriverSettings& settings) {
 }  // namespace
 
 HeadlessDriver::HeadlessDriver(Engine& engine, const HeadlessDriverSettings& settings)
-    : engine_(WithContext(engine, settings)), settings_(settings), renderer_(engine.Module<RenderSystem>()) {}
+    : engine_(WithContext(engine, settings)),
+      settings_(settings),
+      renderer_(engine.Module<RenderSystem>()) {}
 
 void HeadlessDriver::Step() { engine_.Step(settings_.deltaTime); }
 

@@ -8,7 +8,8 @@ void OverlayBatch::AddRect(const Rect& pixels, const ColorF& color, std::shared_
                            const Rect& uv) {
     AddQuad({Vec2{pixels.XMin(), pixels.YMin()}, Vec2{pixels.XMax(), pixels.YMin()}, Vec2{pixels.XMax(), pixels.YMax()},
              Vec2{pixels.XMin(), pixels.YMax()}},
-            {Vec2{uv.XMin(), uv.YMin()}, Vec2{uv.XMax(), uv.YMin()}, Vec2{uv.XMax(), uv.YMax()}, Vec2{uv.XMin(), uv.YMax()}},
+            {Vec2{uv.XMin(), uv.YMin()}, Vec2{uv.XMax(), uv.YMin()}, Vec2{uv.XMax(), uv.YMax()},
+             Vec2{uv.XMin(), uv.YMax()}},
             color, std::move(texture));
 }
 

@@ -31,7 +31,8 @@ constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};
 }  // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystemSettings& settings)
-    : settings_(settings), random_(settings.randomSeed) {}
+    : settings_(settings),
+      random_(settings.randomSeed) {}
 
 void ParticleSystem::SetMaterial(std::shared_ptr<Material> material) { settings_.material = std::move(material); }
 

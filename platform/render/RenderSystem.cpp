@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <limits>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -19,7 +19,6 @@
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
-#include "platform/render/detail/MeshCache.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OverlayBatch.h"
@@ -28,6 +27,7 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture2D.h"
+#include "platform/render/detail/MeshCache.h"
 
 namespace engine {
 
@@ -133,7 +133,8 @@ struct ParticleVertex {
     float size;
 };
 
-void Attribute(GLuint location, GLint components, GLenum type, GLboolean normalized, GLsizei stride, std::size_t offset) {
+void Attribute(GLuint location, GLint components, GLenum type, GLboolean normalized, GLsizei stride,
+               std::size_t offset) {
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, components, type, normalized, stride, reinterpret_cast<const void*>(offset));
 }
@@ -187,7 +188,8 @@ struct RenderSystem::Registry {
         VisitInSceneOrder(engine, [&](const GameObject& o) { place.emplace(&o, place.size()); });
         auto key = [&](const Component* c) {
             const auto& components = c->GetGameObject().Components();
-            const auto at = std::find_if(components.begin(), components.end(), [&](const auto& p) { return p.get() == c; });
+            const auto at =
+                std::find_if(components.begin(), components.end(), [&](const auto& p) { return p.get() == c; });
             return std::pair{place.at(&c->GetGameObject()), static_cast<std::size_t>(at - components.begin())};
         };
         auto sortList = [&](auto& list, auto component) {

@@ -24,9 +24,9 @@ struct LightingSettings {
 
 /// Draws the scene at step 7 of every frame: cameras with a target texture first, then screen
 /// cameras by depth, then the overlay drawers. It keeps lists of the active and enabled cameras,
-/// renderers, particle systems, lights and overlay drawers, told of by the engine as they come and go. Screen cameras draw into ScreenTarget(), which is
-/// copied to the window when there is one. Add it with engine.Module<RenderSystem>(); with no GL
-/// context in the process it draws nothing.
+/// renderers, particle systems, lights and overlay drawers, told of by the engine as they come and go. Screen cameras
+/// draw into ScreenTarget(), which is copied to the window when there is one. Add it with
+/// engine.Module<RenderSystem>(); with no GL context in the process it draws nothing.
 class RenderSystem final : public EngineModule {
 public:
     explicit RenderSystem(Engine& engine);

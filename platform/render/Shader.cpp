@@ -89,7 +89,9 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
 }
 
 Shader::Shader(std::string name, std::string vertexSource, std::string fragmentSource)
-    : name_(std::move(name)), vertexSource_(std::move(vertexSource)), fragmentSource_(std::move(fragmentSource)) {}
+    : name_(std::move(name)),
+      vertexSource_(std::move(vertexSource)),
+      fragmentSource_(std::move(fragmentSource)) {}
 
 Shader::~Shader() {
     if (program_ && GraphicsContext::Exists()) glDeleteProgram(program_);

@@ -91,7 +91,8 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
         Engine* engine = Engine::CurrentOrNull();
         RenderSystem* renderSystem = engine ? engine->FindModule<RenderSystem>() : nullptr;
         if (!renderSystem)
-            throw std::runtime_error("Texture2D::ReadPixels: no render texture is active and no RenderSystem draws a screen");
+            throw std::runtime_error(
+                "Texture2D::ReadPixels: no render texture is active and no RenderSystem draws a screen");
         target = renderSystem->ScreenTarget();
     }
     // A side outside int (or NaN) cannot be cast; -1 makes it fail the range check instead.
@@ -128,8 +129,8 @@ std::vector<std::uint8_t> Texture2D::EncodeToPng() const {
     };
     // PNG rows run top to bottom: start at the last row and step backwards.
     const int stride = width_ * 4;
-    const auto* last = reinterpret_cast<const unsigned char*>(pixels_.data()) +
-                       static_cast<std::ptrdiff_t>(height_ - 1) * stride;
+    const auto* last =
+        reinterpret_cast<const unsigned char*>(pixels_.data()) + static_cast<std::ptrdiff_t>(height_ - 1) * stride;
     if (!stbi_write_png_to_func(append, &out, width_, height_, 4, last, -stride))
         throw std::runtime_error("Texture2D::EncodeToPng: the encoder failed");
     return out;

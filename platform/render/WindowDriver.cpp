@@ -50,8 +50,7 @@ bool WindowDriver::Frame() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         events.Dispatch(event);
-        if (event.type == SDL_QUIT ||
-            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+        if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
             quit_ = true;
     }
     if (quit_) return false;

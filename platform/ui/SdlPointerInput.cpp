@@ -68,8 +68,7 @@ void SdlPointerInput::HandleEvent(const SDL_Event& event) {
             down_.clear();
             fingers_.clear();
             return;
-        default:
-            return;
+        default: return;
     }
 }
 

@@ -1,3 +1,5 @@
+#include "ads/MaxSdkWrapperDummy.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/MaxSdkWrapperDummy.h"
 #include "ads/MaxSdkWrapperDummyClickHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LogCapture.h"

@@ -1,3 +1,5 @@
+#include "ads/MaxSdkWrapper.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/MaxSdkWrapper.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LogCapture.h"
 #include "platform/sdk/MaxSdk.h"
@@ -194,12 +195,12 @@ TEST_F(MaxSdkWrapperTest, EachSdkEventCallsItsOwnCallbackAndRevenueOnlyWhenAbove
     wrapper->Start();
     EXPECT_FALSE(wrapper->StartBanner());
     RaiseEveryAdEvent(0.002);
-    EXPECT_THAT(
-        calls_, ElementsAre("OnBannerClicked", "OnBannerLoaded", "OnBannerRevenuePaid 0.002", "OnInterstitialLoadFailed",
-                           "OnInterstitialFailedToDisplay", "OnInterstitialDisplayed", "OnInterstitialClicked",
-                           "OnInterstitialHidden", "OnInterstitialRevenuePaid 0.002", "OnRewardedLoadFailed",
-                           "OnRewardedFailedToDisplay", "OnRewardedDisplayed", "OnRewardedClicked",
-                           "OnRewardedReceivedReward", "OnRewardedHidden", "OnRewardedRevenuePaid 0.002"));
+    EXPECT_THAT(calls_, ElementsAre("OnBannerClicked", "OnBannerLoaded", "OnBannerRevenuePaid 0.002",
+                                    "OnInterstitialLoadFailed", "OnInterstitialFailedToDisplay",
+                                    "OnInterstitialDisplayed", "OnInterstitialClicked", "OnInterstitialHidden",
+                                    "OnInterstitialRevenuePaid 0.002", "OnRewardedLoadFailed",
+                                    "OnRewardedFailedToDisplay", "OnRewardedDisplayed", "OnRewardedClicked",
+                                    "OnRewardedReceivedReward", "OnRewardedHidden", "OnRewardedRevenuePaid 0.002"));
     calls_.clear();
     RaiseEveryAdEvent(0.0);
     EXPECT_EQ(calls_.size(), 13u);
@@ -238,9 +239,9 @@ TEST_F(MaxSdkWrapperTest, AFullInterstitialAndRewardedRoundTrip) {
     engine_.StepSeconds(settings_.displayDuration + 0.1f, 0.1f);
     wrapper->ShowRewarded();
     engine_.StepSeconds(settings_.displayDuration + 0.1f, 0.1f);
-    EXPECT_THAT(calls_, ElementsAre("OnInterstitialDisplayed", "OnInterstitialRevenuePaid 0.002", "OnInterstitialHidden",
-                                   "OnRewardedDisplayed", "OnRewardedRevenuePaid 0.002", "OnRewardedReceivedReward",
-                                   "OnRewardedHidden"));
+    EXPECT_THAT(calls_, ElementsAre("OnInterstitialDisplayed", "OnInterstitialRevenuePaid 0.002",
+                                    "OnInterstitialHidden", "OnRewardedDisplayed", "OnRewardedRevenuePaid 0.002",
+                                    "OnRewardedReceivedReward", "OnRewardedHidden"));
     EXPECT_EQ(log.CountContaining("MaxSdk.ShowInterstitial"), 1u);
     EXPECT_EQ(log.CountContaining("MaxSdk.ShowRewarded"), 1u);
     EXPECT_THAT(Sdk().Calls(),

@@ -1,3 +1,5 @@
+#include "ads/ScalabilityAdWrapper.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "ads/ScalabilityAdWrapper.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LogCapture.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,7 +9,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 /// Runs the game's executable in a folder of its own (data folder, recordings, screenshots), removed
@@ -33,7 +33,9 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    static std::filesystem::path Source(const std::string& relative) { return std::filesystem::path(QUILLO_SOURCE_DIR) / relative; }
+    static std::filesystem::path Source(const std::string& relative) {
+        return std::filesystem::path(QUILLO_SOURCE_DIR) / relative;
+    }
     static std::string Quoted(const std::string& text) {
         std::string quoted = "'";
         for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -42,9 +44,10 @@ protected:
 
     /// The headless autoplay arguments on the test levels (the shipped ones when content is empty),
     /// then extra.
-    std::vector<std::string> Headless(std::vector<std::string> extra, const std::string& content = "tests/app/content") const {
-        std::vector<std::string> args{"--headless", "--dt", "0.033333335", "--width", "180", "--height", "320",
-                                      "--data-dir", (dir_ / "data").string()};
+    std::vector<std::string> Headless(std::vector<std::string> extra,
+                                      const std::string& content = "tests/app/content") const {
+        std::vector<std::string> args{"--headless", "--dt",       "0.033333335",           "--width", "180", "--height",
+                                      "320",        "--data-dir", (dir_ / "data").string()};
         if (!content.empty()) args.insert(args.end(), {"--assets-overlay", Source(content).string()});
         args.insert(args.end(), extra.begin(), extra.end());
         return args;

@@ -1,4 +1,5 @@
 #include <nlohmann/json.hpp>
+
 #include <regex>
 #include <sstream>
 #include <string>
@@ -11,7 +12,9 @@
 
 namespace {
 
-int StoredLevelIndex(const std::string& prefs) { return nlohmann::json::parse(prefs).at("Quillo_LevelIndex").get<int>(); }
+int StoredLevelIndex(const std::string& prefs) {
+    return nlohmann::json::parse(prefs).at("Quillo_LevelIndex").get<int>();
+}
 
 TEST_F(GameRunTest, TheBotClearsALevelAndTheNextIndexIsStored) {
     const Run run = Start(Headless({"--autoplay", "--levels", "1"}));
@@ -19,7 +22,8 @@ TEST_F(GameRunTest, TheBotClearsALevelAndTheNextIndexIsStored) {
     ASSERT_EQ(run.Lines().size(), 1u) << run.out;
     std::smatch m;
     const std::string line = run.Lines()[0];
-    ASSERT_TRUE(std::regex_match(line, m, std::regex(R"(level 1 Level0: cleared in \d+\.\d s, crayon left (\d+\.\d), coloured (\d+) %)")))
+    ASSERT_TRUE(std::regex_match(
+        line, m, std::regex(R"(level 1 Level0: cleared in \d+\.\d s, crayon left (\d+\.\d), coloured (\d+) %)")))
         << line;
     EXPECT_GT(std::stof(m[1]), 0.0f);
     EXPECT_GT(std::stoi(m[2]), 10) << "the bot coloured almost nothing";
@@ -43,8 +47,10 @@ TEST_F(GameRunTest, TheBotClearsTheShippedLevelsInOrderAndARestartContinuesAtThe
     const std::vector<std::string> lines = all.Lines();
     ASSERT_EQ(lines.size(), 5u) << all.out;
     for (int i = 0; i < 5; ++i) {
-        const std::string cleared = "level " + std::to_string(i + 1) + " Level" + std::to_string(i) + R"(: cleared in \d+\.\d s, .*)";
-        EXPECT_TRUE(std::regex_match(lines[static_cast<std::size_t>(i)], std::regex(cleared))) << lines[static_cast<std::size_t>(i)];
+        const std::string cleared =
+            "level " + std::to_string(i + 1) + " Level" + std::to_string(i) + R"(: cleared in \d+\.\d s, .*)";
+        EXPECT_TRUE(std::regex_match(lines[static_cast<std::size_t>(i)], std::regex(cleared)))
+            << lines[static_cast<std::size_t>(i)];
     }
     EXPECT_EQ(StoredLevelIndex(ReadData("prefs.json")), 5);
 
@@ -85,8 +91,8 @@ TEST_F(GameRunTest, RunsOfOneSeedPrintTheSameLinesAndARecordingReplaysThem) {
 
     // The recording brings its own seed, frame time and screen; without the bot the finish would never end.
     std::filesystem::remove(dir_ / "data" / "prefs.json");
-    const Run replay = Start({"--headless", "--levels", "2", "--assets-overlay", Source("tests/app/content").string(), "--data-dir",
-                              (dir_ / "data").string(), "--replay", recording});
+    const Run replay = Start({"--headless", "--levels", "2", "--assets-overlay", Source("tests/app/content").string(),
+                              "--data-dir", (dir_ / "data").string(), "--replay", recording});
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_EQ(replay.out, first.out);
 }
@@ -112,9 +118,10 @@ TEST_F(GameRunTest, TheWindowPlaysOffscreenAndAContentErrorLeavesItOpenOnAnEmpty
     EXPECT_NE(played.err.find("ran 5 frames in a window"), std::string::npos) << played.err;
 
     const std::string shot = (dir_ / "broken.png").string();
-    const Run broken = Start({"--frames", "5", "--width", "180", "--height", "320", "--assets-overlay",
-                              Source("tests/app/broken").string(), "--data-dir", (dir_ / "data").string(), "--screenshot", shot},
-                             sdl);
+    const Run broken =
+        Start({"--frames", "5", "--width", "180", "--height", "320", "--assets-overlay",
+               Source("tests/app/broken").string(), "--data-dir", (dir_ / "data").string(), "--screenshot", shot},
+              sdl);
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.err.find("ran 5 frames in a window"), std::string::npos) << broken.err;
     std::ifstream in(shot, std::ios::binary);

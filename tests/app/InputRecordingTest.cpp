@@ -1,9 +1,9 @@
+#include "app/InputRecording.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
-
-#include "app/InputRecording.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
+#include "app/ResultReporter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "app/ResultReporter.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ protected:
         for (int z = 1; z < 9; ++z)
             for (int x = 1; x < 9; ++x) mask_[static_cast<std::size_t>(x + z * 10)] = 0;
     }
-    float Percent(const std::vector<engine::Vec3>& points, const std::vector<engine::Rgba8>& colors, float width) const {
+    float Percent(const std::vector<engine::Vec3>& points, const std::vector<engine::Rgba8>& colors,
+                  float width) const {
         return ResultReporter::ColouredPercent(mask_, 10, 10, {0.5f, 0.5f}, {1, 1}, points, colors, width);
     }
 
@@ -46,12 +47,14 @@ TEST_F(ColouredPercentTest, CountsEnclosedPixelsUnderTheVisibleStrokeOnly) {
 
 TEST_F(ColouredPercentTest, NothingEnclosedOrAMismatchedMaskIsZero) {
     const std::vector<std::uint8_t> full(100, 1);
-    EXPECT_FLOAT_EQ(ResultReporter::ColouredPercent(full, 10, 10, {0.5f, 0.5f}, {1, 1}, std::vector<engine::Vec3>{{5, 0, 5}},
-                                                    std::vector<engine::Rgba8>{red_}, 4),
-                    0.0f);
-    EXPECT_FLOAT_EQ(ResultReporter::ColouredPercent(mask_, 10, 9, {0.5f, 0.5f}, {1, 1}, std::vector<engine::Vec3>{{5, 0, 5}},
-                                                    std::vector<engine::Rgba8>{red_}, 4),
-                    0.0f);
+    EXPECT_FLOAT_EQ(
+        ResultReporter::ColouredPercent(full, 10, 10, {0.5f, 0.5f}, {1, 1}, std::vector<engine::Vec3>{{5, 0, 5}},
+                                        std::vector<engine::Rgba8>{red_}, 4),
+        0.0f);
+    EXPECT_FLOAT_EQ(
+        ResultReporter::ColouredPercent(mask_, 10, 9, {0.5f, 0.5f}, {1, 1}, std::vector<engine::Vec3>{{5, 0, 5}},
+                                        std::vector<engine::Rgba8>{red_}, 4),
+        0.0f);
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ TEST_F(FillingGameRenderTest, DragsColourTheLoopsInTheTipColour) {
     EXPECT_GT(crayon_->Length(), 0.0f) << "the picture is taken before the crayon is used up";
 
     auto screen = driver_.CaptureScreen();
-    const std::filesystem::path picture = std::filesystem::path(QUILLO_SOURCE_DIR) / "build" / "filling_game_finish.png";
+    const std::filesystem::path picture =
+        std::filesystem::path(QUILLO_SOURCE_DIR) / "build" / "filling_game_finish.png";
     std::filesystem::create_directories(picture.parent_path());
     screen->SavePng(picture);
 

@@ -10,7 +10,6 @@
 #include <span>
 #include <vector>
 
-#include "tests/game/TestColorTable.h"
 #include "drawing/FillingGame.h"
 #include "drawing/MaskRenderer.h"
 #include "drawing/PathRenderer.h"
@@ -35,6 +34,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/ScriptedPointerInput.h"
+#include "tests/game/TestColorTable.h"
 #include "tests/road/RoadFixture.h"
 #include "toolkit/CameraController.h"
 #include "toolkit/FullScreenInputHandler.h"

@@ -38,7 +38,8 @@ protected:
         s.farClipPlane = 100.0f;
         s.targetTexture = std::make_shared<engine::RenderTexture>(kTargetSize, kTargetSize);
         engine::GameObject* cameraObject = engine_.CreateGameObject("MaskCamera");
-        cameraObject->GetTransform().SetRotation(engine::Quat::LookRotation(engine::Vec3::Down(), engine::Vec3::Forward()));
+        cameraObject->GetTransform().SetRotation(
+            engine::Quat::LookRotation(engine::Vec3::Down(), engine::Vec3::Forward()));
         camera_ = cameraObject->AddComponent<engine::Camera>(s);
         camera_->SetEnabled(false);
 

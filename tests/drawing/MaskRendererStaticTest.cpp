@@ -28,7 +28,8 @@ const Rgba8 kFloor(0, 0, 0, 255);
 Curves Chain(const std::vector<Vec3>& controls) {
     Curves curves;
     for (std::size_t i = 0; i + 2 < controls.size(); ++i)
-        curves.push_back(std::make_shared<Brisko::QuadraticBSpline3>(controls[i], controls[i + 1], controls[i + 2], 16));
+        curves.push_back(
+            std::make_shared<Brisko::QuadraticBSpline3>(controls[i], controls[i + 1], controls[i + 2], 16));
     return curves;
 }
 
@@ -89,7 +90,8 @@ TEST(MaskRendererLineMeshTest, StripRunsSeamlesslyFromTheFirstMiddleToTheLastAcr
 
 TEST(MaskRendererLineMeshTest, DivisionBelowOneIsRefused) {
     for (int div : {0, -3}) {
-        EXPECT_THROW(MaskRenderer::GenerateLineMesh(StraightChain(3), {0, 1, 0}, 0.5f, div), std::invalid_argument) << div;
+        EXPECT_THROW(MaskRenderer::GenerateLineMesh(StraightChain(3), {0, 1, 0}, 0.5f, div), std::invalid_argument)
+            << div;
     }
 }
 
@@ -172,12 +174,13 @@ TEST(MaskRendererMakeMaskTest, AgreesWithAPlainBreadthFirstFill) {
         std::vector<Rgba8> texels;
     };
     std::vector<Case> cases;
-    for (int corridor : {1, 2, 3, 6}) cases.push_back({"serpentine " + std::to_string(corridor), 40, 37, Serpentine(40, 37, corridor)});
+    for (int corridor : {1, 2, 3, 6})
+        cases.push_back({"serpentine " + std::to_string(corridor), 40, 37, Serpentine(40, 37, corridor)});
     for (double density : {0.1, 0.3, 0.45, 0.6})
         for (auto [w, h] : {std::pair{37, 23}, std::pair{64, 64}, std::pair{1, 50}, std::pair{50, 1}}) {
             std::bernoulli_distribution wall(density);
-            cases.push_back({"noise " + std::to_string(density) + " " + std::to_string(w) + "x" + std::to_string(h), w, h,
-                             Image(w, h, [&](int, int) { return wall(random); })});
+            cases.push_back({"noise " + std::to_string(density) + " " + std::to_string(w) + "x" + std::to_string(h), w,
+                             h, Image(w, h, [&](int, int) { return wall(random); })});
         }
     cases.push_back({"rings", 33, 33, Image(33, 33, [](int x, int y) {
                          const int d = std::max(std::abs(x - 16), std::abs(y - 16));

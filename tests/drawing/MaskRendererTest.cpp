@@ -1,3 +1,5 @@
+#include "drawing/MaskRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "drawing/MaskRenderer.h"
 #include "drawing/RegisterDrawingTypes.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/FieldContext.h"
@@ -95,11 +96,11 @@ TEST_F(MaskRendererTest, RenderPlacesTheCameraOverTheBoundsAndLogsThem) {
     EXPECT_EQ(camera_->GetTransform().LocalPosition(), Vec3(2, 10, 0));
     const float xPerPixel = xSpan / kTargetSize;
     const float zPerPixel = zSpan / kTargetSize;
-    EXPECT_EQ(log.Messages(engine::LogLevel::Info),
-              (std::vector<std::string>{engine::FloatText::Format(xPerPixel * 1.414567f) + " " +
-                                            engine::FloatText::Format(xPerPixel) + " " +
-                                            engine::FloatText::Format(zPerPixel),
-                                        "MaskRenderer.Render() : X -4 8 Z -4 4 Curves=2 66"}));
+    EXPECT_EQ(
+        log.Messages(engine::LogLevel::Info),
+        (std::vector<std::string>{engine::FloatText::Format(xPerPixel * 1.414567f) + " " +
+                                      engine::FloatText::Format(xPerPixel) + " " + engine::FloatText::Format(zPerPixel),
+                                  "MaskRenderer.Render() : X -4 8 Z -4 4 Curves=2 66"}));
     ASSERT_NE(lineFilter_->SharedMesh(), nullptr);
     EXPECT_EQ(lineFilter_->SharedMesh()->Name(), "MaskRendererGeneratedLine");
     EXPECT_EQ(lineFilter_->SharedMesh()->Vertices().size(), 66u);
@@ -133,8 +134,8 @@ TEST_F(MaskRendererTest, FigureEightLeavesBothLoopsOpenAndMasksTheRest) {
     EXPECT_FALSE(mask_->IsMasked({7, 0, 2.5f}));
     EXPECT_FALSE(mask_->IsMasked({-7, 0, -2.5f}));
     // Between the loops, beyond their tips, on the outline itself and in a corner of the view.
-    for (const Vec3& p : {Vec3(0, 0, 3), Vec3(0, 0, -3), PixelCenter(0, kTargetSize / 2), curves[6]->Evaluate(0.0f), PixelCenter(0, 0),
-                          PixelCenter(kTargetSize - 1, kTargetSize - 1)})
+    for (const Vec3& p : {Vec3(0, 0, 3), Vec3(0, 0, -3), PixelCenter(0, kTargetSize / 2), curves[6]->Evaluate(0.0f),
+                          PixelCenter(0, 0), PixelCenter(kTargetSize - 1, kTargetSize - 1)})
         EXPECT_TRUE(mask_->IsMasked(p)) << p.x << ", " << p.z;
     // Each loop holds a good share of the picture (together about a fifth of the view).
     for (const auto& [from, to] : {std::pair{0, kTargetSize / 2}, std::pair{kTargetSize / 2, kTargetSize}})
@@ -208,7 +209,9 @@ TEST_F(MaskRendererTest, EditorSetFieldsConfigureTheComponent) {
     public:
         explicit Context(engine::GameObject& self) : self_(self) {}
         engine::GameObject& Self() override { return self_; }
-        engine::GameObject* FindNode(engine::GameObject& from, std::string_view path) override { return from.Find(path); }
+        engine::GameObject* FindNode(engine::GameObject& from, std::string_view path) override {
+            return from.Find(path);
+        }
         std::shared_ptr<engine::Prefab> LoadPrefab(std::string_view) override { return nullptr; }
         std::shared_ptr<engine::Material> FindMaterial(const nlohmann::json&) override { return nullptr; }
         std::shared_ptr<engine::Mesh> FindMesh(const nlohmann::json&) override { return nullptr; }

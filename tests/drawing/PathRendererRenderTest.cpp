@@ -1,10 +1,9 @@
-#include "drawing/PathRenderer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 
+#include "drawing/PathRenderer.h"
 #include "tests/platform/render/RenderFixture.h"
 
 namespace {
@@ -24,8 +23,8 @@ protected:
     PathRendererRenderTest() : RenderFixture(kScreenWidth, kScreenHeight) {}
 
     PathRenderer& AddTrail() {
-        engine::MeshRenderer* renderer = AddMeshObject(
-            "Trail", nullptr, Unlit(ColorF::White(), "UnlitVertexColor", engine::BlendMode::AlphaBlend));
+        engine::MeshRenderer* renderer =
+            AddMeshObject("Trail", nullptr, Unlit(ColorF::White(), "UnlitVertexColor", engine::BlendMode::AlphaBlend));
         auto* path = renderer->GetGameObject().AddComponent<PathRenderer>();
         path->meshRenderer = renderer;
         path->meshFilter = renderer->GetComponent<engine::MeshFilter>();
@@ -57,7 +56,8 @@ TEST_F(PathRendererRenderTest, TransparentPointsLeaveAGapInADrawnTrail) {
     trail.ManualUpdate(0.0f);
     driver_.Step();
     auto screen = Screen();
-    const std::filesystem::path picture = std::filesystem::path(QUILLO_SOURCE_DIR) / "build" / "path_renderer_trail.png";
+    const std::filesystem::path picture =
+        std::filesystem::path(QUILLO_SOURCE_DIR) / "build" / "path_renderer_trail.png";
     std::filesystem::create_directories(picture.parent_path());
     screen->SavePng(picture);
 

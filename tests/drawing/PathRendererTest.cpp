@@ -362,18 +362,18 @@ TEST_F(PathRendererTest, EditorFieldsAndAuthoredPointsAreRead) {
     path_->meshRenderer = nullptr;
     engine::test::SceneFieldContext context;
     context.Configure(path_->GetGameObject(), {{"type", "PathRenderer"},
-                                              {"meshRenderer", {{"component", "MeshRenderer"}}},
-                                              {"meshFilter", {{"component", "MeshFilter"}}},
-                                              {"width", 3},
-                                              {"vPerMeter", 0.5},
-                                              {"vBegin", 0.25},
-                                              {"uBegin", 0.1},
-                                              {"uEnd", 0.9},
-                                              {"normalBend", 0.3},
-                                              {"endRoundingDivision", 6},
-                                              {"looped", false},
-                                              {"randomVBegin", false},
-                                              {"positions", {{0, 0, 0}, {0, 0, 4}}}});
+                                               {"meshRenderer", {{"component", "MeshRenderer"}}},
+                                               {"meshFilter", {{"component", "MeshFilter"}}},
+                                               {"width", 3},
+                                               {"vPerMeter", 0.5},
+                                               {"vBegin", 0.25},
+                                               {"uBegin", 0.1},
+                                               {"uEnd", 0.9},
+                                               {"normalBend", 0.3},
+                                               {"endRoundingDivision", 6},
+                                               {"looped", false},
+                                               {"randomVBegin", false},
+                                               {"positions", {{0, 0, 0}, {0, 0, 4}}}});
     context.Finish();
     EXPECT_EQ(path_->meshRenderer.Get(), renderer_);
     EXPECT_EQ(path_->meshFilter.Get(), filter_);

@@ -44,17 +44,30 @@ protected:
         const engine::Vec3 right = info.rotation * engine::Vec3{1, 0, 0};
         const engine::Vec3 forward = info.rotation * engine::Vec3{0, 0, 1};
         const engine::Vec3 s = main_->surfer->GetMainPosition();
-        return {x, x - right * cs.meWidth, x + right * cs.meWidth, c - right * cs.roadWidth, c + right * cs.roadWidth,
-                c + forward * cs.backDistance, c - forward * cs.frontDistance, s + engine::Vec3{1, 0, 0},
-                s + engine::Vec3{-1, 0, 0}, s + engine::Vec3{0, 1.5f, 0}, s + engine::Vec3{0, -0.5f, 0},
+        return {x,
+                x - right * cs.meWidth,
+                x + right * cs.meWidth,
+                c - right * cs.roadWidth,
+                c + right * cs.roadWidth,
+                c + forward * cs.backDistance,
+                c - forward * cs.frontDistance,
+                s + engine::Vec3{1, 0, 0},
+                s + engine::Vec3{-1, 0, 0},
+                s + engine::Vec3{0, 1.5f, 0},
+                s + engine::Vec3{0, -0.5f, 0},
                 s + engine::Vec3{0, 0, 1}};
     }
     /// The framing after a death: the road place and a box of ±2 around the ragdoll.
     std::vector<engine::Vec3> DeadPoints() const {
         const engine::Vec3 c = CurrentLevel().CurrentRoadPointInfo().center;
         const engine::Vec3 s = main_->surfer->GetMainPosition();
-        return {c, s + engine::Vec3{2, 0, 0}, s + engine::Vec3{-2, 0, 0}, s + engine::Vec3{0, 2, 0},
-                s + engine::Vec3{0, -2, 0}, s + engine::Vec3{0, 0, -2}, s + engine::Vec3{0, 0, 2}};
+        return {c,
+                s + engine::Vec3{2, 0, 0},
+                s + engine::Vec3{-2, 0, 0},
+                s + engine::Vec3{0, 2, 0},
+                s + engine::Vec3{0, -2, 0},
+                s + engine::Vec3{0, 0, -2},
+                s + engine::Vec3{0, 0, 2}};
     }
     /// Every point inside the screen less the margins, and the extremes touching the bounds in the
     /// direction that binds.
@@ -67,8 +80,8 @@ protected:
         EXPECT_LE(e.top, top + eps);
         const bool horizontal = std::abs(e.left - side) < eps && std::abs(e.right - (1.0f - side)) < eps;
         const bool vertical = std::abs(e.bottom - bottom) < eps && std::abs(e.top - top) < eps;
-        EXPECT_TRUE(horizontal || vertical) << "left " << e.left << " right " << e.right << " bottom " << e.bottom
-                                            << " top " << e.top;
+        EXPECT_TRUE(horizontal || vertical)
+            << "left " << e.left << " right " << e.right << " bottom " << e.bottom << " top " << e.top;
     }
 };
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "game/CrayonColorDefinition.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,12 +14,9 @@ TEST(CrayonColorDefinitionTest, GetColorMapsEachColourAndWhiteForTheRest) {
         CrayonColor name;
         engine::ColorF expected;
     } cases[] = {
-        {CrayonColor::Red, table.redColor},
-        {CrayonColor::Blue, table.blueColor},
-        {CrayonColor::Yellow, table.yellowColor},
-        {CrayonColor::Green, table.greenColor},
-        {CrayonColor::Count, {1, 1, 1, 1}},
-        {static_cast<CrayonColor>(-1), {1, 1, 1, 1}},
+        {CrayonColor::Red, table.redColor},           {CrayonColor::Blue, table.blueColor},
+        {CrayonColor::Yellow, table.yellowColor},     {CrayonColor::Green, table.greenColor},
+        {CrayonColor::Count, {1, 1, 1, 1}},           {static_cast<CrayonColor>(-1), {1, 1, 1, 1}},
         {static_cast<CrayonColor>(17), {1, 1, 1, 1}},
     };
     for (const auto& c : cases) EXPECT_EQ(table.GetColor(c.name), c.expected) << static_cast<int>(c.name);

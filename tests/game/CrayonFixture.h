@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "tests/game/TestColorTable.h"
 #include "game/CrayonColorDefinition.h"
 #include "game/CrayonModel.h"
 #include "game/RegisterAllTypes.h"
@@ -13,6 +12,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "tests/game/TestColorTable.h"
 
 /// An engine with every type registered, and crayons built the way a level file builds them: a
 /// CrayonModel whose segmentPrefab is the shipped "Prefabs/CrayonSegment".

@@ -1,8 +1,9 @@
+#include "game/CrayonGrindEffect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "game/CrayonGrindEffect.h"
 #include "game/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Prefab.h"
@@ -27,7 +28,7 @@ protected:
     CrayonGrindEffectTest() {
         RegisterAllTypes();
         effect_ = engine::Instantiate(*engine::Resources::Default().LoadPrefab("Prefabs/CrayonGrindEffect"), nullptr)
-                     ->GetComponent<CrayonGrindEffect>();
+                      ->GetComponent<CrayonGrindEffect>();
         first_ = effect_->myParticleSystem.Get();
         second_ = effect_->myParticleSystem2.Get();
         child_ = engine_.CreateGameObject("Sparks", &first_->GetGameObject())->AddComponent<ParticleSystem>();

@@ -141,7 +141,8 @@ TEST_F(CrayonItemTest, AfterOnDieALyingItemIsSolidAndACollectedOneStaysOff) {
 
 TEST_F(CrayonItemTest, ThePrefabIsALyingCrayonReadyToColour) {
     RegisterAllTypes();
-    engine::GameObject* root = engine::Instantiate(*engine::Resources::Default().LoadPrefab("Prefabs/CrayonItem"), nullptr);
+    engine::GameObject* root =
+        engine::Instantiate(*engine::Resources::Default().LoadPrefab("Prefabs/CrayonItem"), nullptr);
     auto* item = root->GetComponent<CrayonItem>();
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->myCollider);

@@ -1,10 +1,11 @@
+#include "game/CrayonModel.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
-#include "game/CrayonModel.h"
 #include "game/CrayonSegment.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Transform.h"
@@ -213,8 +214,9 @@ TEST_F(CrayonModelTest, MisuseThrowsWithAMessage) {
         crayon.AddSegment(CrayonColor::Red, true);
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "CrayonModel on 'Crayon': the root of Assets/Game/Resources/Prefabs/CrayonGrindEffect.gltf "
-                               "has no CrayonSegment");
+        EXPECT_STREQ(e.what(),
+                     "CrayonModel on 'Crayon': the root of Assets/Game/Resources/Prefabs/CrayonGrindEffect.gltf "
+                     "has no CrayonSegment");
     }
     engine_.Step(0.02f);
     EXPECT_EQ(crayon.GetGameObject().ChildCount(), 1u);

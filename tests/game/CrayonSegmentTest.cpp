@@ -1,6 +1,7 @@
+#include "game/CrayonSegment.h"
+
 #include <gtest/gtest.h>
 
-#include "game/CrayonSegment.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -18,7 +19,8 @@ TEST_F(CrayonSegmentTest, DrawnOnlyWhileVisibleAndLongerThanZero) {
         bool visible;
         float length;
         bool drawn;
-    } cases[] = {{true, 1, true}, {true, 0.01f, true}, {false, 1, false}, {true, 0, false}, {false, 0, false}, {true, -1, false}};
+    } cases[] = {{true, 1, true},  {true, 0.01f, true}, {false, 1, false},
+                 {true, 0, false}, {false, 0, false},   {true, -1, false}};
     CrayonModel& crayon = MakeCrayon(1);
     CrayonSegment& segment = *crayon.Segments()[0];
     for (const auto& c : cases) {

@@ -79,13 +79,10 @@ TEST_F(MainTest, PointerDeltaIsPerFrameZeroOnThePressFrameAndWhileUp) {
         float prev;
     };
     const Expected frames[] = {
-        {0.0f, 0.5f},   // press: no jump from wherever the pointer was before
-        {0.05f, 0.55f},
-        {0.05f, 0.6f},
-        {0.0f, 0.65f},  // released after moving: no delta, but the position is taken
-        {0.0f, 0.65f},
-        {0.0f, 0.1f},   // pressed far away: the press resets, so no jump of -0.55
-        {0.0f, 0.1f},   // held still
+        {0.0f, 0.5f},                                  // press: no jump from wherever the pointer was before
+        {0.05f, 0.55f}, {0.05f, 0.6f}, {0.0f, 0.65f},  // released after moving: no delta, but the position is taken
+        {0.0f, 0.65f},  {0.0f, 0.1f},                  // pressed far away: the press resets, so no jump of -0.55
+        {0.0f, 0.1f},                                  // held still
         {0.05f, 0.15f},
     };
     for (std::size_t i = 0; i < std::size(frames); ++i) {
@@ -179,7 +176,9 @@ TEST_P(MainOffTheFloorTest, TheTrailPointIsTransparentAndTheCrayonKeepsItsLength
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, MainOffTheFloorTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& caseInfo) { return caseInfo.param ? "OnAPlank" : "InTheAir"; });
+                         [](const ::testing::TestParamInfo<bool>& caseInfo) {
+                             return caseInfo.param ? "OnAPlank" : "InTheAir";
+                         });
 
 TEST_F(MainTest, ALossReloadsTheSameLevelAfterTwoSecondsAndStoresNothing) {
     StoreLevelIndex(5);
@@ -314,16 +313,15 @@ TEST_P(MainContentErrorTest, ABrokenOrMissingTemplateStopsTheSequenceWithOneErro
     EXPECT_EQ(StoredLevelIndex(), c.stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, MainContentErrorTest,
-                         ::testing::Values(ContentErrorCase{1, 1, "Level1"},
-                                           ContentErrorCase{2, 2, "レベル:Level2 にMeが0個ある直せ。"},
-                                           ContentErrorCase{3, 3, "the template's root has no Level"},
-                                           ContentErrorCase{-1, 4, "Levels/Level4"},
-                                           ContentErrorCase{-5, 0, "Levels/Level0"},
-                                           ContentErrorCase{7, 2, "レベル:Level2"}),
-                         [](const ::testing::TestParamInfo<ContentErrorCase>& caseInfo) {
-                             const int stored = caseInfo.param.stored;
-                             return std::string(stored < 0 ? "StoredMinus" : "Stored") + std::to_string(std::abs(stored));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Templates, MainContentErrorTest,
+    ::testing::Values(ContentErrorCase{1, 1, "Level1"}, ContentErrorCase{2, 2, "レベル:Level2 にMeが0個ある直せ。"},
+                      ContentErrorCase{3, 3, "the template's root has no Level"},
+                      ContentErrorCase{-1, 4, "Levels/Level4"}, ContentErrorCase{-5, 0, "Levels/Level0"},
+                      ContentErrorCase{7, 2, "レベル:Level2"}),
+    [](const ::testing::TestParamInfo<ContentErrorCase>& caseInfo) {
+        const int stored = caseInfo.param.stored;
+        return std::string(stored < 0 ? "StoredMinus" : "Stored") + std::to_string(std::abs(stored));
+    });
 
 }  // namespace

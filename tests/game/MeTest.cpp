@@ -16,7 +16,9 @@
 
 namespace {
 
-engine::Vec3 RoadForward(const RiderLevel& w) { return w.level.CurrentRoadPointInfo().rotation * engine::Vec3{0, 0, 1}; }
+engine::Vec3 RoadForward(const RiderLevel& w) {
+    return w.level.CurrentRoadPointInfo().rotation * engine::Vec3{0, 0, 1};
+}
 engine::Vec3 RoadRight(const RiderLevel& w) { return w.level.CurrentRoadPointInfo().rotation * engine::Vec3{1, 0, 0}; }
 
 engine::Collider& ColliderOf(CrayonItem& item) { return *item.myCollider; }
@@ -68,8 +70,8 @@ TEST(MeTest, DiesBelowTheRoadCentreOrWithTheCrayonUsedUp) {
         bool dead;
     };
     const float justOver = std::nextafter(1.0f, 2.0f);
-    for (const Case c : {Case{1.0f, 0.0f, false}, Case{justOver, 0.0f, true}, Case{0.0f, 3.96f, false},
-                         Case{0.0f, 4.0f, true}}) {
+    for (const Case c :
+         {Case{1.0f, 0.0f, false}, Case{justOver, 0.0f, true}, Case{0.0f, 3.96f, false}, Case{0.0f, 4.0f, true}}) {
         SCOPED_TRACE(testing::Message() << "below " << c.below << ", grind " << c.grind);
         RiderLevel w;
         w.Start();

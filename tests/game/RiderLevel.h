@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/game/TestColorTable.h"
 #include "game/CrayonColorDefinition.h"
 #include "game/CrayonItem.h"
 #include "game/Level.h"
@@ -20,6 +19,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Vec2.h"
 #include "platform/physics/Rigidbody.h"
+#include "tests/game/TestColorTable.h"
 
 /// A test level loaded the way the driver loads one, with its own engine. The template
 /// (tests/game/levels/NAME.gltf) is parsed as if it lay in the game's resources, so its prefab
@@ -89,13 +89,15 @@ public:
 private:
     static engine::GameObject& Load(const std::string& name) {
         RegisterAllTypes();
-        const std::filesystem::path file = std::filesystem::path(QUILLO_SOURCE_DIR) / "tests/game/levels" / (name + ".gltf");
+        const std::filesystem::path file =
+            std::filesystem::path(QUILLO_SOURCE_DIR) / "tests/game/levels" / (name + ".gltf");
         std::ifstream in(file, std::ios::binary);
         if (!in) throw std::runtime_error("cannot read " + file.string());
         std::stringstream text;
         text << in.rdbuf();
         engine::Resources& resources = engine::Resources::Default();
-        auto prefab = resources.ParsePrefab(text.str(), resources.AssetRoot() / ("Game/Resources/Tests/" + name + ".gltf"));
+        auto prefab =
+            resources.ParsePrefab(text.str(), resources.AssetRoot() / ("Game/Resources/Tests/" + name + ".gltf"));
         return *engine::Instantiate(*prefab, nullptr);
     }
 };

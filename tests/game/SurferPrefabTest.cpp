@@ -26,8 +26,8 @@
 
 namespace {
 
-const std::vector<std::string> kPartPaths = {"Hips",      "Hips/Torso", "Hips/Torso/Head", "Hips/Torso/ArmL",
-                                             "Hips/Torso/ArmR", "Hips/LegL", "Hips/LegR"};
+const std::vector<std::string> kPartPaths = {
+    "Hips", "Hips/Torso", "Hips/Torso/Head", "Hips/Torso/ArmL", "Hips/Torso/ArmR", "Hips/LegL", "Hips/LegR"};
 
 /// The eight corners of an object's box collider, in world space.
 std::array<engine::Vec3, 8> Corners(const engine::GameObject& part) {
@@ -69,8 +69,9 @@ protected:
             reference_ = engine_.CreateGameObject("Reference");
             for (const std::string& path : kPartPaths) {
                 const auto slash = path.rfind('/');
-                engine_.CreateGameObject(path.substr(slash + 1),
-                                        slash == std::string::npos ? reference_ : reference_->Find(path.substr(0, slash)));
+                engine_.CreateGameObject(path.substr(slash + 1), slash == std::string::npos
+                                                                     ? reference_
+                                                                     : reference_->Find(path.substr(0, slash)));
             }
         }
         Clip().Sample(*reference_, time);
@@ -137,7 +138,8 @@ TEST_F(SurferPrefabTest, ItsIdleClipKeysEveryPartAndLoopsWithoutAJump) {
         SCOPED_TRACE(path);
         ExpectNear(Part(path).GetTransform().LocalPosition(), start.Find(path)->GetTransform().LocalPosition(), 1e-5f);
         EXPECT_LT(engine::Quat::Angle(Part(path).GetTransform().LocalRotation(),
-                                      start.Find(path)->GetTransform().LocalRotation()), 0.05f);
+                                      start.Find(path)->GetTransform().LocalRotation()),
+                  0.05f);
     }
 }
 
@@ -206,8 +208,9 @@ TEST_F(SurferPrefabTest, AfterARagdollOnLevelStartPosesEveryPartAsTheClipSaysOnT
     ASSERT_GT(diedAt, 0.2f) << "a time whose pose differs from the loop's start";
     float scattered = 0.0f;
     for (const std::string& path : kPartPaths)
-        scattered = std::max(scattered, engine::Quat::Angle(Part(path).GetTransform().LocalRotation(),
-                                                            Reference(diedAt).Find(path)->GetTransform().LocalRotation()));
+        scattered =
+            std::max(scattered, engine::Quat::Angle(Part(path).GetTransform().LocalRotation(),
+                                                    Reference(diedAt).Find(path)->GetTransform().LocalRotation()));
     ASSERT_GT(scattered, 10.0f) << "the parts have left their pose";
 
     surfer_->OnLevelStart({3, 2, 30});
@@ -229,7 +232,8 @@ TEST_F(SurferPrefabTest, TheIdleMovesThePartsBetweenTwoMomentsOfTheLoop) {
     engine::GameObject& b = Reference(Clip().Length() / 4);
     float moved = 0.0f;
     for (std::size_t i = 0; i < kPartPaths.size(); ++i)
-        moved = std::max(moved, engine::Vec3::Distance(first[i], b.Find(kPartPaths[i])->GetTransform().LocalPosition()));
+        moved =
+            std::max(moved, engine::Vec3::Distance(first[i], b.Find(kPartPaths[i])->GetTransform().LocalPosition()));
     EXPECT_GT(moved, 0.025f);
 }
 

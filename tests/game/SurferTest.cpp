@@ -62,7 +62,8 @@ protected:
             engine::AnimationClip::Track track;
             track.path = p.path;
             track.positions = {{0, p.local}, {1, p.local + engine::Vec3{0, 0.04f, 0}}, {2, p.local}};
-            track.rotations = {{0, engine::Quat::Identity()}, {1, engine::Quat::Euler(0, 0, 8)}, {2, engine::Quat::Identity()}};
+            track.rotations = {
+                {0, engine::Quat::Identity()}, {1, engine::Quat::Euler(0, 0, 8)}, {2, engine::Quat::Identity()}};
             clip->AddTrack(track);
         }
         animator_->SetClip(clip);
@@ -168,7 +169,8 @@ TEST_F(SurferTest, OnLevelStartAfterARagdollPosesEveryPartAgainAtOnce) {
     engine::GameObject* reference = engine_.CreateGameObject("Reference");
     for (const Part& p : parts_) {
         const auto slash = p.path.rfind('/');
-        engine_.CreateGameObject(p.path.substr(slash + 1), slash == std::string::npos ? reference : reference->Find(p.path.substr(0, slash)));
+        engine_.CreateGameObject(p.path.substr(slash + 1),
+                                 slash == std::string::npos ? reference : reference->Find(p.path.substr(0, slash)));
     }
     auto expectPosed = [&] {
         animator_->Clip()->Sample(*reference, animator_->PlaybackTime());

@@ -50,10 +50,10 @@ TEST_F(TrackingTest, TwoEasedLegsThroughTheMiddlePointToTheEnd) {
         bool complete;
     } cases[] = {
         {0.5f, engine::Vec3::Lerp(begin, mid_, 0.75f), false},  // s = 0.25: 4s(1 - s)
-        {0.5f, mid_, false},                                     // exactly half: at rest on the middle point
-        {0.5f, engine::Vec3::Lerp(mid_, end_, 0.25f), false},     // s = 0.75: 4(s - 0.5)²
-        {0.5f, end_, true},                                      // exactly the duration
-        {1.0f, end_, true},                                      // past it: held on the end point
+        {0.5f, mid_, false},                                    // exactly half: at rest on the middle point
+        {0.5f, engine::Vec3::Lerp(mid_, end_, 0.25f), false},   // s = 0.75: 4(s - 0.5)²
+        {0.5f, end_, true},                                     // exactly the duration
+        {1.0f, end_, true},                                     // past it: held on the end point
     };
     float time = 0.0f;
     for (const auto& c : cases) {

@@ -1,10 +1,10 @@
+#include "json/detail/Block16.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
-
-#include "json/detail/Block16.h"
 
 namespace Brisko::Json {
 namespace {

@@ -1,12 +1,13 @@
+#include "json/DateTimeConverter.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <ctime>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
-#include "json/DateTimeConverter.h"
 #include "platform/reflection/TypeOf.h"
 
 namespace Brisko::Json {

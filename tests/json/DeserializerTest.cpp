@@ -1,18 +1,19 @@
+#include "json/Deserializer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <limits>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "json/Deserializer.h"
 #include "json/Test1Root.h"
 #include "platform/reflection/ReflectedJson.h"
 #include "tests/json/Sample.h"
@@ -149,8 +150,8 @@ TEST(DeserializerTest, IntegersReadQuotedSignedAndWrapping) {
 }
 
 TEST(DeserializerTest, BooleansFromWordsAndIntegers) {
-    const std::vector<std::pair<const char*, bool>> cases = {
-        {"true", true}, {"false", false}, {"1", true}, {"0", false}, {"-3", true}, {"tXYZ", true}};
+    const std::vector<std::pair<const char*, bool>> cases = {{"true", true}, {"false", false}, {"1", true},
+                                                             {"0", false},   {"-3", true},     {"tXYZ", true}};
     for (auto [value, expected] : cases)
         EXPECT_EQ(Parse(std::string("{\"flag\":") + value + "}")->Flag(), expected) << value;
     EXPECT_EQ(Parse(R"({"flags":[true,false,1,0,-3]})")->Flags(), (std::vector<bool>{true, false, true, false, true}));
@@ -173,7 +174,9 @@ TEST(DeserializerTest, EscapesDecodeToUtf8) {
         {R"(\u0041\u00e9)", "A\xC3\xA9"},
         {R"(\uD83D\uDE00!)", "\xF0\x9F\x98\x80!"},
         {R"(\uD83Dx)", "\xEF\xBF\xBDx"},
-        {R"(\uDE00\uD83D\u0041)", "\xEF\xBF\xBD\xEF\xBF\xBD" "A"},
+        {R"(\uDE00\uD83D\u0041)",
+         "\xEF\xBF\xBD\xEF\xBF\xBD"
+         "A"},
         {R"(plain)", "plain"},
         {R"()", ""},
     };
@@ -246,7 +249,8 @@ TEST(DeserializerTest, KeysInAnyOrderOrShapeReadAlikeOneParseAfterAnother) {
 TEST(DeserializerTest, LayoutDoesNotChangeTheRecord) {
     // The scans read the text 16 and 32 bytes at a time where it has them: tokens close to the end,
     // runs of whitespace longer than a block, and keys longer than 16 bytes must read alike.
-    std::ifstream in(std::filesystem::path(QUILLO_SOURCE_DIR) / "Assets/Brisko/Json/Resources/Brisko/JsonTest/test1.json");
+    std::ifstream in(std::filesystem::path(QUILLO_SOURCE_DIR) /
+                     "Assets/Brisko/Json/Resources/Brisko/JsonTest/test1.json");
     std::ostringstream text;
     text << in.rdbuf();
     const std::string pretty = text.str();
@@ -368,7 +372,8 @@ TEST(DeserializerTest, DateTimeIsUnixSecondsInLocalTime) {
     auto s = Parse(R"({"when":0})");
     EXPECT_EQ(s->When(), engine::DateTime(1970, 1, 1, 9, 0, 0, engine::DateTimeKind::Local));
     EXPECT_EQ(Parse(R"({"when":"100"})")->When(), engine::DateTime(1970, 1, 1, 9, 1, 40, engine::DateTimeKind::Local));
-    EXPECT_EQ(Parse(R"({"when":-86400})")->When(), engine::DateTime(1969, 12, 31, 9, 0, 0, engine::DateTimeKind::Local));
+    EXPECT_EQ(Parse(R"({"when":-86400})")->When(),
+              engine::DateTime(1969, 12, 31, 9, 0, 0, engine::DateTimeKind::Local));
     EXPECT_THROW(Parse(R"({"when":99999999999999})"), std::out_of_range);
     EXPECT_THROW(Parse(R"({"when":-9223372036854775808})"), std::out_of_range);
 }

@@ -65,13 +65,15 @@ TEST(StringDictionaryTest, CollidingKeysProbeToTheNextSlotAndAreBothFound) {
 
 TEST(StringDictionaryTest, KeysDifferingInOneByteOrLengthAreDistinct) {
     StringDictionary<int> table(16, 0.5f);
-    for (const char* key : {"port", "portmanteau", "f1", "f1misc", "abc", "abd", "xbc"}) table.Add(key, static_cast<int>(std::string(key).size()));
+    for (const char* key : {"port", "portmanteau", "f1", "f1misc", "abc", "abd", "xbc"})
+        table.Add(key, static_cast<int>(std::string(key).size()));
     int value = 0;
     for (const char* key : {"port", "portmanteau", "f1", "f1misc", "abc", "abd", "xbc"}) {
         ASSERT_TRUE(table.TryGetValue(key, value)) << key;
         EXPECT_EQ(value, static_cast<int>(std::string(key).size()));
     }
-    for (const char* key : {"por", "portm", "f", "f1mis", "abe", "ab"}) EXPECT_FALSE(table.TryGetValue(key, value)) << key;
+    for (const char* key : {"por", "portm", "f", "f1mis", "abe", "ab"})
+        EXPECT_FALSE(table.TryGetValue(key, value)) << key;
     EXPECT_EQ(value, 0);
 }
 
@@ -176,9 +178,9 @@ TEST(StringDictionaryTest, EnumerationIsInSlotOrderAndRepeatsAfterReset) {
     std::string atSlotZero;
     for (char c = 'a'; atSlotZero.empty(); ++c)
         if (Traits::Start(std::string(1, c), SlotModulus(7)) == 0) atSlotZero = std::string(1, c);
-    table.Add("int32", 1);       // slot 1
-    table.Add(atSlotZero, 0);    // slot 0
-    table.Add("firstName", 5);   // slot 5
+    table.Add("int32", 1);      // slot 1
+    table.Add(atSlotZero, 0);   // slot 0
+    table.Add("firstName", 5);  // slot 5
     auto e = table.GetEnumerator();
     EXPECT_THROW(e.Current(), std::out_of_range);
     std::vector<std::string> first, second;

@@ -1,15 +1,16 @@
+#include "json/JsonTest.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include "json/Deserializer.h"
-#include "json/JsonTest.h"
 #include "json/Test0Root.h"
 #include "json/Test1Root.h"
 #include "platform/core/Application.h"
@@ -96,7 +97,8 @@ TEST_F(JsonTestFixture, StartWritesWhatItReadBesideTheTexts) {
     EXPECT_TRUE(out1["nullStringArray"].is_null());
     EXPECT_TRUE(out1["objectArray"][0]["null"].is_null());
     EXPECT_EQ(out1.count("comment"), 0u);
-    EXPECT_EQ(log_.CountContaining("\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF \xF0\x9F\x98\x80"), 1u);
+    EXPECT_EQ(log_.CountContaining("\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF \xF0\x9F\x98\x80"),
+              1u);
     // Indented, and read back by the general library it is the same record.
     EXPECT_NE(ReadFile(Folder() / "test0out.json").find("\n  \"lastName\": \"Sato\""), std::string::npos);
     EXPECT_EQ(engine::ToJson(engine::FromJson<Test0Root>(out0)),

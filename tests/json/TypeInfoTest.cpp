@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -214,7 +214,8 @@ TEST(TypeInfoTest, AccessorFactoryReplacesTheDefaultAccessor) {
     std::vector<std::unique_ptr<Deserializer::TypeInfo>> seeds;
     seeds.push_back(std::make_unique<Deserializer::TypeInfo>(
         engine::TypeOf<Animal>(), nullptr,
-        [](const engine::Type& type, const engine::PropertyInfo& property) -> std::unique_ptr<Deserializer::IPropertyAccessor> {
+        [](const engine::Type& type,
+           const engine::PropertyInfo& property) -> std::unique_ptr<Deserializer::IPropertyAccessor> {
             if (property.name != "Name") return nullptr;
             EXPECT_EQ(&type, &engine::TypeOf<std::string>());
             return std::make_unique<Deserializer::PropertyAccessor<Animal, std::string>>(
@@ -311,7 +312,8 @@ TEST(TypeInfoTest, ListInformationWithoutElementTypeIsNotAList) {
         d.Deserialize<testing::Sample>(R"({"ints":[1]})");
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Brisko.Json.Deserializer: std::vector<std::int32_t> is not List<> k=ints t=Sample p=9 c=1");
+        EXPECT_STREQ(e.what(),
+                     "Brisko.Json.Deserializer: std::vector<std::int32_t> is not List<> k=ints t=Sample p=9 c=1");
     }
 }
 

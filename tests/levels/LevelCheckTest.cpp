@@ -36,11 +36,13 @@ TEST_P(CommittedLevel, OutlineEnclosesLargeAreas) {
         if (!survey.samples[i].onFloor && survey.samples[i - 1].onFloor) ++gaps;
     std::string pieces;
     for (float area : areas) pieces += (pieces.empty() ? "" : " + ") + std::to_string(static_cast<int>(area));
-    engine::Log::Info(survey.name + ": route " + std::to_string(static_cast<int>(survey.PlanArc(0, static_cast<int>(survey.samples.size()) - 1))) +
+    engine::Log::Info(survey.name + ": route " +
+                      std::to_string(static_cast<int>(survey.PlanArc(0, static_cast<int>(survey.samples.size()) - 1))) +
                       " units, " + std::to_string(LevelRules::FindCrossings(survey).size()) + " crossings, enclosed " +
-                      pieces + " units², " + std::to_string(survey.items.size()) + " items, " + std::to_string(gaps) + " gaps");
-    EXPECT_EQ(LevelRules::CheckEnclosedAreas(fixture_.survey.name, areas), std::vector<std::string>{}) << Lines(
-        LevelRules::CheckEnclosedAreas(fixture_.survey.name, areas));
+                      pieces + " units², " + std::to_string(survey.items.size()) + " items, " + std::to_string(gaps) +
+                      " gaps");
+    EXPECT_EQ(LevelRules::CheckEnclosedAreas(fixture_.survey.name, areas), std::vector<std::string>{})
+        << Lines(LevelRules::CheckEnclosedAreas(fixture_.survey.name, areas));
 }
 
 TEST_P(CommittedLevel, CrossingsLeaveRoomForTheTallestCrayonAndTheFigure) {

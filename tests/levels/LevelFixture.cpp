@@ -46,7 +46,8 @@ LevelFixture::LevelFixture() : driver(engine, engine::HeadlessDriverSettings{64,
     tuning.zSpeed = rider.zSpeed;
     tuning.shorteningSpeed = rider.shorteningSpeed;
 
-    engine::GameObject* rig = engine::Instantiate(*engine::Resources::Default().LoadPrefab("Prefabs/FinishRig"), nullptr);
+    engine::GameObject* rig =
+        engine::Instantiate(*engine::Resources::Default().LoadPrefab("Prefabs/FinishRig"), nullptr);
     mask = rig->GetComponentInChildren<MaskRenderer>(true);
     const engine::Camera& camera = *mask->myCamera;
     tuning.maskCameraY = camera.GetTransform().Position().y;
@@ -56,7 +57,8 @@ LevelFixture::LevelFixture() : driver(engine, engine::HeadlessDriverSettings{64,
 
 void LevelFixture::Load(int index) {
     const std::string name = "Level" + std::to_string(index);
-    engine::GameObject* instance = engine::Instantiate(*engine::Resources::Default().LoadPrefab("Levels/" + name), nullptr);
+    engine::GameObject* instance =
+        engine::Instantiate(*engine::Resources::Default().LoadPrefab("Levels/" + name), nullptr);
     level = instance->GetComponent<Level>();
     ASSERT_NE(level, nullptr) << name << ": the template's root has no Level";
 

@@ -198,7 +198,8 @@ std::vector<std::string> LevelRules::CheckCrossings(const LevelSurvey& survey) c
                     slot = k;
                 }
             }
-            if (needed - clearance > worst[slot].shortfall) worst[slot] = {needed - clearance, clearance, needed, place};
+            if (needed - clearance > worst[slot].shortfall)
+                worst[slot] = {needed - clearance, clearance, needed, place};
         }
     }
     for (std::size_t k = 0; k < worst.size(); ++k) {
@@ -298,7 +299,8 @@ std::vector<std::string> LevelRules::CheckRun(const LevelSurvey& survey) const {
                std::abs(at.position.y - p.position.y) < 0.5f;
     };
     for (const auto& item : survey.items) {
-        if (!onRoad(item)) faults.push_back(level + ": item '" + item.name + "' at " + Where(item.position) + " is not on the road");
+        if (!onRoad(item))
+            faults.push_back(level + ": item '" + item.name + "' at " + Where(item.position) + " is not on the road");
     }
     if (survey.goals.size() != 1) {
         faults.push_back(level + ": " + std::to_string(survey.goals.size()) + " goals, not one");
@@ -311,7 +313,8 @@ std::vector<std::string> LevelRules::CheckRun(const LevelSurvey& survey) const {
         runOut += (s[k + 1].position - s[k].position).Length();
     }
     if (runOut < kMinRunOut) {
-        faults.push_back(level + ": only " + Number(runOut) + " of road after the goal (at least " + Number(kMinRunOut) + ")");
+        faults.push_back(level + ": only " + Number(runOut) + " of road after the goal (at least " +
+                         Number(kMinRunOut) + ")");
     }
 
     const float seconds = s[goal.sample].arc / tuning_.zSpeed;
@@ -333,8 +336,8 @@ std::vector<std::string> LevelRules::CheckRun(const LevelSurvey& survey) const {
             return faults;
         }
         if (k == goal.sample && length < kMinCrayonAtGoal) {
-            faults.push_back(level + ": only " + Number(length) + " of crayon left at the goal for the finish (at least " +
-                             Number(kMinCrayonAtGoal) + ")");
+            faults.push_back(level + ": only " + Number(length) +
+                             " of crayon left at the goal for the finish (at least " + Number(kMinCrayonAtGoal) + ")");
         }
     }
     return faults;
@@ -344,8 +347,8 @@ std::vector<std::string> LevelRules::CheckEnclosedAreas(const std::string& level
     std::vector<std::string> faults;
     const float largest = areas.empty() ? 0.0f : *std::max_element(areas.begin(), areas.end());
     if (largest < kMinLargestArea) {
-        faults.push_back(level + ": the route's outline encloses at most " + Number(largest) + " square units (at least " +
-                         Number(kMinLargestArea) + ")");
+        faults.push_back(level + ": the route's outline encloses at most " + Number(largest) +
+                         " square units (at least " + Number(kMinLargestArea) + ")");
     }
     for (float area : areas) {
         if (area < kMinPieceArea) {

@@ -1,3 +1,5 @@
+#include "tests/levels/LevelRules.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "tests/levels/LevelFixture.h"
-#include "tests/levels/LevelRules.h"
 #include "tests/levels/LevelSurvey.h"
 
 namespace {
@@ -99,7 +100,8 @@ TEST(LevelRules, TheLoopFixturePassesEveryRule) {
     EXPECT_NEAR(LevelRules::FindCrossings(survey)[0].x, 0.0f, 0.01f);
     EXPECT_NEAR(LevelRules::FindCrossings(survey)[0].z, 20.0f, 0.01f);
     EXPECT_NEAR(LevelRules::FindCrossings(survey)[0].angle, 90.0f, 0.01f);
-    for (auto* check : {&Crossings, &Heights, &Gaps, &RunRule}) EXPECT_EQ(check(rules, survey), std::vector<std::string>{});
+    for (auto* check : {&Crossings, &Heights, &Gaps, &RunRule})
+        EXPECT_EQ(check(rules, survey), std::vector<std::string>{});
 }
 
 TEST(LevelRules, AGapOnAStraightIsClearedFromEitherEdge) {
@@ -139,7 +141,8 @@ TEST(LevelRules, EachRuleNamesTheLevelAndWhatFails) {
         {"a road under the far plane", deep, Heights, "beyond the mask camera's far plane at -50.0"},
         {"a steep loop", steep, Heights, "Test: the route falls 36.4 from (0.0, 0.0) to (-120.0, 20.0) (at most 30.0)"},
         {"a long gap", longGap, Gaps, "more than 0.8 s of flight"},
-        {"a gap on a bend", GapBeforeTurn(20.0f), Gaps, "Test: gap at (0.0, 99.5): the road turns 20.0 degrees across it"},
+        {"a gap on a bend", GapBeforeTurn(20.0f), Gaps,
+         "Test: gap at (0.0, 99.5): the road turns 20.0 degrees across it"},
         {"a gap before a gentle bend", GapBeforeTurn(5.0f), Gaps,
          "a rider leaving 3.0 left of the centre touches down 3.1 from the landing road's centre (at most 3.0)"},
         {"a level gap", flatGap, Gaps, "Test: gap at (-45.0, 20.0): 5.0 long: the rider falls 1.5"},

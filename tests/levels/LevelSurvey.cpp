@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/GameObject.h"
 #include "road/DynamicRoad.h"
 #include "road/RoadPoint.h"
-#include "platform/core/GameObject.h"
 
 namespace {
 

@@ -79,7 +79,9 @@ TEST_F(DynamicRoadCurvesTest, CollectsActivePointsDepthFirstByOwnFlag) {
 
 TEST_F(DynamicRoadCurvesTest, EditorFieldsReadFromALevelFile) {
     DynamicRoad& r = MakeRoad({});
-    Configure(r, {{"division", 8}, {"generateSide", false}, {"thickness", 2.5}, {"physicMaterial", {{"dynamicFriction", 0.1}}}});
+    Configure(
+        r,
+        {{"division", 8}, {"generateSide", false}, {"thickness", 2.5}, {"physicMaterial", {{"dynamicFriction", 0.1}}}});
     EXPECT_EQ(r.division, 8);
     EXPECT_FALSE(r.generateSide);
     EXPECT_EQ(r.thickness, 2.5f);

@@ -23,7 +23,9 @@ protected:
     static const engine::Mesh& MeshOf(const engine::Ref<engine::MeshRenderer>& renderer) {
         return *renderer->GetComponent<engine::MeshFilter>()->SharedMesh();
     }
-    static std::size_t Rings(const engine::Mesh& m, std::size_t blocks) { return (m.Vertices().size() - 8 * blocks) / 8; }
+    static std::size_t Rings(const engine::Mesh& m, std::size_t blocks) {
+        return (m.Vertices().size() - 8 * blocks) / 8;
+    }
 };
 
 TEST_F(DynamicRoadMeshTest, StraightRoadFloorAndWalls) {
@@ -83,8 +85,12 @@ TEST_F(DynamicRoadMeshTest, EndPointsLeaveGaps) {
         // 8 + 9 rings closed at the middle point; the last point's single ring belongs to no stretch.
         {"middle end", {{{0, 0, 0}}, {{0, 0, 10}, 13, true}, {{0, 0, 20}}}, 1, 18, 16 * 24 + 12, 0},
         // The second end point adds nothing; the road resumes at the next ordinary point's t = 0.
-        {"two ends", {{{0, 0, 0}}, {{0, 0, 10}, 13, true}, {{0, 0, 20}, 13, true}, {{0, 0, 30}}, {{0, 0, 40}}},
-         2, 34, 2 * (16 * 24 + 12), 30},
+        {"two ends",
+         {{{0, 0, 0}}, {{0, 0, 10}, 13, true}, {{0, 0, 20}, 13, true}, {{0, 0, 30}}, {{0, 0, 40}}},
+         2,
+         34,
+         2 * (16 * 24 + 12),
+         30},
     };
     for (const auto& c : cases) {
         DynamicRoad& r = MakeRoad(c.points);
@@ -144,13 +150,19 @@ TEST_F(DynamicRoadMeshTest, ABoxRestsOnTheGeneratedCurvedFloor) {
 // The colliders' internal-edge map, built from the meshes' shared edges, against Bullet's own routine:
 // the rings split every corner into two vertices, which must still count as one.
 TEST_F(DynamicRoadMeshTest, CollisionEdgesOfTheGeneratedMeshesMatchBullet) {
-    DynamicRoad& r = MakeRoad({{{0, 0, 0}}, {{12, -1, 10}, 11.0f}, {{-5, -2, 20}, 13.0f, true}, {{0, -3, 30}},
-                               {{9, -2, 40}, 15.0f}, {{0, -4, 50}}, {{4, -5, 60}}});
+    DynamicRoad& r = MakeRoad({{{0, 0, 0}},
+                               {{12, -1, 10}, 11.0f},
+                               {{-5, -2, 20}, 13.0f, true},
+                               {{0, -3, 30}},
+                               {{9, -2, 40}, 15.0f},
+                               {{0, -4, 50}},
+                               {{4, -5, 60}}});
     r.Generate(false);
     for (const auto* renderer : {&r.floorRenderer, &r.leftSideRenderer, &r.rightSideRenderer}) {
         const engine::Mesh& mesh = MeshOf(*renderer);
         SCOPED_TRACE(mesh.Name());
-        engine::test::EdgeInfoComparison c = engine::test::ExpectSameEdgeInfoAsBullet(mesh.Vertices(), mesh.Triangles());
+        engine::test::EdgeInfoComparison c =
+            engine::test::ExpectSameEdgeInfoAsBullet(mesh.Vertices(), mesh.Triangles());
         EXPECT_EQ(c.withInfo, c.triangles) << "two closed tubes";
         EXPECT_EQ(c.sharedEdges, 3 * c.triangles);
     }

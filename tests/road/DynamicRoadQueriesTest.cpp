@@ -33,10 +33,10 @@ TEST_F(DynamicRoadQueriesTest, LocatesPointsOnAStraightRoad) {
         Vec3 center;
     };
     const Case cases[] = {
-        {{12, 0, 4}, true, {0, 0, 4}},    // within a full width of the centre line
-        {{14, 0, 4}, false, {}},          // beyond it
-        {{0, 0, -3}, true, {0, 0, -3}},   // behind the first point, on segment 0's extension
-        {{0, 0, -6}, false, {}},          // past t = -0.5 - 0.001
+        {{12, 0, 4}, true, {0, 0, 4}},   // within a full width of the centre line
+        {{14, 0, 4}, false, {}},         // beyond it
+        {{0, 0, -3}, true, {0, 0, -3}},  // behind the first point, on segment 0's extension
+        {{0, 0, -6}, false, {}},         // past t = -0.5 - 0.001
     };
     for (const auto& c : cases) {
         PointInfo probe;

@@ -142,9 +142,9 @@ TEST_F(CameraControllerTest, ALookVectorThatOnlyChangesLengthMovesTheTargetAlong
     };
     // Start at (1, 2, 3) facing +z; half of the rest per step.
     const Case cases[] = {
-        {{1, 2, 3}, {1, 2, 8}, {1, 2, 3}, {1, 2, 6}},      // longer: 1 + (5 - 1) / 2
+        {{1, 2, 3}, {1, 2, 8}, {1, 2, 3}, {1, 2, 6}},         // longer: 1 + (5 - 1) / 2
         {{1, 2, 3}, {1, 2, 3.5f}, {1, 2, 3}, {1, 2, 3.75f}},  // shorter: 1 + (0.5 - 1) / 2
-        {{1, 2, 5}, {1, 2, 9}, {1, 2, 4}, {1, 2, 6.5f}},    // moving along the line: 1 + (4 - 1) / 2
+        {{1, 2, 5}, {1, 2, 9}, {1, 2, 4}, {1, 2, 6.5f}},      // moving along the line: 1 + (4 - 1) / 2
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.targetGoal.z);
@@ -175,6 +175,7 @@ TEST_F(CameraControllerTest, FitByMoveFramesThePointsAsTheCameraProjectsThem) {
         std::vector<Vec3> points;
         Binds binds;
     };
+    // clang-format off
     const std::vector<Case> cases{
         {"tall, tilted down, no margins", {0, -0.4f, 1}, 0, 0, 0, 0,
          {{1, 0, 0}, {-1, 0, 0}, {0, 6, 0}, {0, -6, 0}, {0.5f, 2, 3}, {-0.5f, -3, -2}}, Binds::Vertical},
@@ -187,6 +188,7 @@ TEST_F(CameraControllerTest, FitByMoveFramesThePointsAsTheCameraProjectsThem) {
         {"straight down onto the ground", {0, -2, 0}, 0, 0, 0, 0,
          {{5, 0, 0}, {-5, 0, 0}, {0, 0, 3}, {0, 0, -3}, {1, 0, 1}}, Binds::Horizontal},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CameraController controller(*camera_, CameraTransform());

@@ -46,13 +46,8 @@ TEST(EquationsTest, SolveQuadraticTable) {
         float x0, x1;
     };
     const Case cases[] = {
-        {1, -3, 2, 2, 2, 1},
-        {1, 0, 1, 0, kNone, kNone},
-        {0, 2, -4, 1, 2, kNone},
-        {0, 0, 5, 0, kNone, kNone},
-        {1, 0, 0, 2, 0, 0},
-        {1, -2, 1, 2, 1, 1},
-        {-2, 0, 8, 2, 2, -2},
+        {1, -3, 2, 2, 2, 1}, {1, 0, 1, 0, kNone, kNone}, {0, 2, -4, 1, 2, kNone}, {0, 0, 5, 0, kNone, kNone},
+        {1, 0, 0, 2, 0, 0},  {1, -2, 1, 2, 1, 1},        {-2, 0, 8, 2, 2, -2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << ", " << c.b << ", " << c.c);
@@ -84,10 +79,8 @@ struct CubicCase {
 
 // Cases both solvers agree on, roots in SolveCubic's output order.
 const CubicCase kCubicCases[] = {
-    {1, -6, 11, -6, 3, {3, 2, 1}},
-    {2, -4, -22, 24, 3, {4, 1, -3}},
-    {1, -3, 3, -1, 3, {1, 1, 1}},
-    {1, 0, -3, 2, 3, {1, 1, -2}},  // double root: delta = 0 with q != 0
+    {1, -6, 11, -6, 3, {3, 2, 1}},      {2, -4, -22, 24, 3, {4, 1, -3}},
+    {1, -3, 3, -1, 3, {1, 1, 1}},       {1, 0, -3, 2, 3, {1, 1, -2}},  // double root: delta = 0 with q != 0
     {1, 0, 1, 0, 1, {0, kNone, kNone}},
 };
 

@@ -1,3 +1,5 @@
+#include "toolkit/FullScreenInputHandler.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,7 +9,6 @@
 #include "platform/render/Camera.h"
 #include "tests/platform/ui/SceneFieldContext.h"
 #include "tests/platform/ui/UiFixture.h"
-#include "toolkit/FullScreenInputHandler.h"
 #include "toolkit/RegisterToolkitTypes.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "toolkit/HiddenCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,7 +10,6 @@
 #include "tests/platform/ui/SceneFieldContext.h"
 #include "tests/platform/ui/UiFixture.h"
 #include "toolkit/FullScreenInputHandler.h"
-#include "toolkit/HiddenCommand.h"
 #include "toolkit/RegisterToolkitTypes.h"
 
 namespace {

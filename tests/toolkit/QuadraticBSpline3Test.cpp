@@ -66,7 +66,7 @@ TEST_F(StraightSegment, CoefficientsAndLengthTable) {
         float length, t;
     };
     const Case cases[] = {
-        {0.25f, -0.25f}, {5.0f, 0.5f},       {1.0f, 0.5f},        {0.0f, -0.5f},
+        {0.25f, -0.25f}, {5.0f, 0.5f},          {1.0f, 0.5f},     {0.0f, -0.5f},
         {0.5f, 0.0f},    {0.03125f, -0.46875f}, {0.999f, 0.499f}, {-0.1f, -0.6f},
     };
     for (const Case& c : cases) {
@@ -95,9 +95,9 @@ TEST(QuadraticBSpline3Test, DivisionBelowOneIsRefused) {
             QuadraticBSpline3 segment({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, division);
             ADD_FAILURE() << "no exception for " << division;
         } catch (const std::invalid_argument& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "QuadraticBSpline3: pathLengthCalculationDivision must be at least 1, got " +
-                          std::to_string(division));
+            EXPECT_EQ(
+                std::string(e.what()),
+                "QuadraticBSpline3: pathLengthCalculationDivision must be at least 1, got " + std::to_string(division));
         }
     }
 }
@@ -159,12 +159,9 @@ TEST_F(StraightSegment, GetNearestInsideJustOutsideAndFarOutsideTheRange) {
         Vec3 nearest;
     };
     const Case cases[] = {
-        {{1.2f, 3, 0}, true, 0.2f, {1.2f, 0, 0}},
-        {{0.7f, -1, 2}, true, -0.3f, {0.7f, 0, 0}},
-        {{1.5005f, 1, 0}, true, 0.5005f, {1.5005f, 0, 0}},
-        {{1.502f, 1, 0}, false, Mathf::kLowest, {1, 0, 0}},
-        {{0.4995f, 0, 1}, true, -0.5005f, {0.4995f, 0, 0}},
-        {{0.498f, 0, 1}, false, Mathf::kLowest, {1, 0, 0}},
+        {{1.2f, 3, 0}, true, 0.2f, {1.2f, 0, 0}},           {{0.7f, -1, 2}, true, -0.3f, {0.7f, 0, 0}},
+        {{1.5005f, 1, 0}, true, 0.5005f, {1.5005f, 0, 0}},  {{1.502f, 1, 0}, false, Mathf::kLowest, {1, 0, 0}},
+        {{0.4995f, 0, 1}, true, -0.5005f, {0.4995f, 0, 0}}, {{0.498f, 0, 1}, false, Mathf::kLowest, {1, 0, 0}},
         {{5, 0, 0}, false, Mathf::kLowest, {1, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -277,7 +274,8 @@ TEST(QuadraticBSpline3Test, GetNearestIsNoFartherThanDenseSampling) {
             EXPECT_LE((point - segment.boundingSphereCenter).Length(), radius + tolerance);
         }
         for (int m = 0; m < 10; ++m) {
-            Vec3 p = segment.Evaluate(parameter(random)) + Vec3{unit(random), unit(random), unit(random)} * (radius * 0.5f);
+            Vec3 p =
+                segment.Evaluate(parameter(random)) + Vec3{unit(random), unit(random), unit(random)} * (radius * 0.5f);
             DistanceReference reference(p0, p1, p2, p);
             double bestSampled = -1.0;
             double before = reference.SqrDistance(-0.5);

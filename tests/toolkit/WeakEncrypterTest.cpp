@@ -1,10 +1,10 @@
 #include "toolkit/WeakEncrypter.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,7 +50,7 @@ TEST_F(WeakEncrypterTest, EncryptGivesTheChecksumMostSignificantFirstThenTheScra
         {"", "k", Literal({0, 0, 0, 0})},
         {"ab", "  ", Literal({0x2C, 0x15, 0xE6, 0x33, 0x41, 0x42})},
         {"abc", "\x01\x02", Literal({0x4B, 0x5A, 0x47, 0x22, 0x60, 0x60, 0x62})},  // the key repeats
-        {"\xC3\xA9", "K", Literal({0x0D, 0x78, 0xA6, 0xEA, 0x88, 0xE2})},         // "é" as UTF-8
+        {"\xC3\xA9", "K", Literal({0x0D, 0x78, 0xA6, 0xEA, 0x88, 0xE2})},          // "é" as UTF-8
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -18,7 +18,8 @@ std::filesystem::path Canonical(const std::filesystem::path& path) {
 }  // namespace
 
 AssetFiles::AssetFiles(const std::filesystem::path& assetRoot, std::uintmax_t maxFileBytes)
-    : root_(Canonical(assetRoot)), maxFileBytes_(maxFileBytes) {}
+    : root_(Canonical(assetRoot)),
+      maxFileBytes_(maxFileBytes) {}
 
 std::string AssetFiles::Display(const std::filesystem::path& file) const {
     std::filesystem::path relative = file.lexically_relative(root_.parent_path());

@@ -85,7 +85,9 @@ std::string PercentDecoded(std::string_view uri) {
 class Decoded {
 public:
     Decoded(const AssetFiles& files, const std::filesystem::path& baseDir, std::uintmax_t limit)
-        : files_(files), baseDir_(baseDir), limit_(limit) {}
+        : files_(files),
+          baseDir_(baseDir),
+          limit_(limit) {}
 
     /// A key that is the same for every URI naming the same bytes.
     std::string SourceKey(const std::string& uri) const {
@@ -103,7 +105,8 @@ public:
         if (tinygltf::IsDataURI(uri)) {
             std::vector<unsigned char> decoded;
             std::string mimeType;
-            if (!tinygltf::DecodeDataURI(&decoded, mimeType, uri, 0, false)) throw BadFile("its data URI does not decode");
+            if (!tinygltf::DecodeDataURI(&decoded, mimeType, uri, 0, false))
+                throw BadFile("its data URI does not decode");
             Add(decoded.size());
             bytes.assign(decoded.begin(), decoded.end());
         } else {
@@ -184,7 +187,9 @@ std::size_t ComponentSize(int componentType) {
 }
 
 /// offset + length <= size, without overflow.
-bool Fits(std::size_t offset, std::size_t length, std::size_t size) { return offset <= size && length <= size - offset; }
+bool Fits(std::size_t offset, std::size_t length, std::size_t size) {
+    return offset <= size && length <= size - offset;
+}
 
 /// The first byte of a buffer view, after checking that the view lies inside its buffer.
 /// prefix starts the messages ("accessor 2 (NORMAL): ").
@@ -230,12 +235,14 @@ AccessorBytes CheckAccessor(const tinygltf::Model& model, int index, const std::
     const std::size_t elementSize = static_cast<std::size_t>(format.components) * ComponentSize(format.componentType);
     const std::size_t stride = view.byteStride != 0 ? view.byteStride : elementSize;
     if (stride < elementSize)
-        throw BadFile(where + ": byte stride " + Str(stride) + " is smaller than its element of " + Str(elementSize) + " bytes");
+        throw BadFile(where + ": byte stride " + Str(stride) + " is smaller than its element of " + Str(elementSize) +
+                      " bytes");
     std::size_t span = 0;
     if (__builtin_mul_overflow(accessor.count - 1, stride, &span) || __builtin_add_overflow(span, elementSize, &span) ||
         !Fits(accessor.byteOffset, span, view.byteLength))
-        throw BadFile(where + ": offset " + Str(accessor.byteOffset) + " and " + Str(accessor.count) + " elements of stride " +
-                      Str(stride) + " run past its buffer view of " + Str(view.byteLength) + " bytes");
+        throw BadFile(where + ": offset " + Str(accessor.byteOffset) + " and " + Str(accessor.count) +
+                      " elements of stride " + Str(stride) + " run past its buffer view of " + Str(view.byteLength) +
+                      " bytes");
     return {viewBytes + accessor.byteOffset, stride, accessor.count, format};
 }
 
@@ -315,7 +322,8 @@ struct MeshPart {
     int material;
 };
 
-std::shared_ptr<Mesh> ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive, const std::string& name) {
+std::shared_ptr<Mesh> ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive,
+                                    const std::string& name) {
     if (primitive.mode != TINYGLTF_MODE_TRIANGLES)
         throw BadFile("primitive mode " + std::to_string(primitive.mode) + "; the loader reads triangle lists (4)");
     if (primitive.material < -1 || primitive.material >= static_cast<int>(model.materials.size()))
@@ -368,15 +376,20 @@ std::shared_ptr<Mesh> ReadPrimitive(const tinygltf::Model& model, const tinygltf
         mesh->SetTangents(std::move(tangents));
     }
     // glTF's v runs down the image, the engine's (and GL's) up.
-    if (auto a = Attribute(model, primitive, "TEXCOORD_0", n, {{2, kFloat, false}, {2, kUByte, true}, {2, kUShort, true}})) {
+    if (auto a =
+            Attribute(model, primitive, "TEXCOORD_0", n, {{2, kFloat, false}, {2, kUByte, true}, {2, kUShort, true}})) {
         std::vector<float> v = ReadFloats(*a);
         std::vector<Vec2> uv(n);
         for (std::size_t i = 0; i < n; ++i) uv[i] = {v[2 * i], 1.0f - v[2 * i + 1]};
         mesh->SetUv(std::move(uv));
     }
     if (auto a = Attribute(model, primitive, "COLOR_0", n,
-                           {{3, kFloat, false}, {3, kUByte, true}, {3, kUShort, true},
-                            {4, kFloat, false}, {4, kUByte, true}, {4, kUShort, true}})) {
+                           {{3, kFloat, false},
+                            {3, kUByte, true},
+                            {3, kUShort, true},
+                            {4, kFloat, false},
+                            {4, kUByte, true},
+                            {4, kUShort, true}})) {
         const std::size_t k = static_cast<std::size_t>(a->format.components);
         std::vector<float> v = ReadFloats(*a);
         std::vector<Rgba8> colors(n);
@@ -449,7 +462,12 @@ class MaterialReader {
 public:
     MaterialReader(Decoded& decoded, const tinygltf::Model& model, const nlohmann::json& doc,
                    const nlohmann::json& images, const std::string& file)
-        : decoded_(decoded), model_(model), doc_(doc), images_(images), file_(file), textures_(model.textures.size()) {}
+        : decoded_(decoded),
+          model_(model),
+          doc_(doc),
+          images_(images),
+          file_(file),
+          textures_(model.textures.size()) {}
 
     std::shared_ptr<Material> Read(std::size_t index) {
         const tinygltf::Material& source = model_.materials[index];
@@ -458,8 +476,9 @@ public:
         try {
             const std::vector<double>& factor = source.pbrMetallicRoughness.baseColorFactor;
             if (factor.size() == 4)
-                settings.baseColor = ColorF(ToFloat(factor[0], "baseColorFactor[0]"), ToFloat(factor[1], "baseColorFactor[1]"),
-                                            ToFloat(factor[2], "baseColorFactor[2]"), ToFloat(factor[3], "baseColorFactor[3]"));
+                settings.baseColor =
+                    ColorF(ToFloat(factor[0], "baseColorFactor[0]"), ToFloat(factor[1], "baseColorFactor[1]"),
+                           ToFloat(factor[2], "baseColorFactor[2]"), ToFloat(factor[3], "baseColorFactor[3]"));
             else if (!factor.empty())
                 throw BadFile("baseColorFactor needs 4 numbers, got " + Str(factor.size()));
             const tinygltf::TextureInfo& texture = source.pbrMetallicRoughness.baseColorTexture;
@@ -493,9 +512,10 @@ private:
         for (const auto& [key, value] : extras->items()) {
             if (key == "shader") {
                 // The name becomes part of a file path: plain identifiers only.
-                const bool plain = value.is_string() && !value.get_ref<const std::string&>().empty() &&
-                                   std::all_of(value.get_ref<const std::string&>().begin(), value.get_ref<const std::string&>().end(),
-                                               [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+                const bool plain =
+                    value.is_string() && !value.get_ref<const std::string&>().empty() &&
+                    std::all_of(value.get_ref<const std::string&>().begin(), value.get_ref<const std::string&>().end(),
+                                [](unsigned char c) { return std::isalnum(c) || c == '_'; });
                 if (!plain) throw BadFile("extras 'shader' must be a shader name such as \"Lit\", got " + Shown(value));
                 settings.shader = value.get<std::string>();
             } else if (key == "renderQueue") {
@@ -527,8 +547,10 @@ private:
             if (static_cast<std::size_t>(source.sampler) >= model_.samplers.size())
                 throw BadFile(where + ": sampler " + std::to_string(source.sampler) + " is not in the file");
             const tinygltf::Sampler& sampler = model_.samplers[static_cast<std::size_t>(source.sampler)];
-            sampling.filter = sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? FilterMode::Point : FilterMode::Bilinear;
-            sampling.wrap = sampler.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE ? TextureWrapMode::Clamp : TextureWrapMode::Repeat;
+            sampling.filter =
+                sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? FilterMode::Point : FilterMode::Bilinear;
+            sampling.wrap =
+                sampler.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE ? TextureWrapMode::Clamp : TextureWrapMode::Repeat;
         }
         cached = Image(source.source, where, sampling);
         return cached;
@@ -620,7 +642,8 @@ std::string NodeWhere(const tinygltf::Model& model, std::size_t index) {
 template <std::size_t N>
 bool ReadNumbers(const std::vector<double>& values, const char* what, const std::string& where, float (&out)[N]) {
     if (values.empty()) return false;
-    if (values.size() != N) throw BadFile(where + ": " + what + " needs " + Str(N) + " numbers, got " + Str(values.size()));
+    if (values.size() != N)
+        throw BadFile(where + ": " + what + " needs " + Str(N) + " numbers, got " + Str(values.size()));
     for (std::size_t i = 0; i < N; ++i) out[i] = ToFloat(values[i], where + ": " + what + "[" + Str(i) + "]");
     return true;
 }
@@ -640,7 +663,8 @@ Prefab::Node ReadNode(const tinygltf::Model& model, const nlohmann::json& doc, s
     float t[3], r[4], s[3];
     if (ReadNumbers(source.translation, "translation", where, t)) node.localPosition = MirrorZ(t[0], t[1], t[2]);
     // Mirroring z turns a rotation about (x, y, z) into one about (-x, -y, z) by the same angle.
-    if (ReadNumbers(source.rotation, "rotation", where, r)) node.localRotation = Quat{-r[0], -r[1], r[2], r[3]}.Normalized();
+    if (ReadNumbers(source.rotation, "rotation", where, r))
+        node.localRotation = Quat{-r[0], -r[1], r[2], r[3]}.Normalized();
     if (ReadNumbers(source.scale, "scale", where, s)) node.localScale = {s[0], s[1], s[2]};
     if (source.mesh >= 0 || source.mesh < -1) {
         if (static_cast<std::size_t>(source.mesh) >= model.meshes.size())
@@ -663,12 +687,13 @@ Prefab::Node ReadNode(const tinygltf::Model& model, const nlohmann::json& doc, s
 }
 
 /// The scene's nodes, parents before children, after checking that they form a forest.
-void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc, const std::vector<std::vector<MeshPart>>& meshParts,
-              Prefab::Contents& out) {
+void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc,
+              const std::vector<std::vector<MeshPart>>& meshParts, Prefab::Contents& out) {
     if (model.scenes.empty()) throw BadFile("no scene");
     const int sceneIndex = model.defaultScene < 0 ? 0 : model.defaultScene;
     if (static_cast<std::size_t>(sceneIndex) >= model.scenes.size())
-        throw BadFile("scene " + std::to_string(sceneIndex) + " is not in the file (it has " + Str(model.scenes.size()) + ")");
+        throw BadFile("scene " + std::to_string(sceneIndex) + " is not in the file (it has " +
+                      Str(model.scenes.size()) + ")");
     const std::size_t count = model.nodes.size();
     auto inRange = [count](int i) { return i >= 0 && static_cast<std::size_t>(i) < count; };
 
@@ -676,20 +701,23 @@ void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc, const std
     for (std::size_t i = 0; i < count; ++i)
         for (int child : model.nodes[i].children) {
             if (!inRange(child))
-                throw BadFile(NodeWhere(model, i) + ": child " + std::to_string(child) + " is not a node (the file has " +
-                              Str(count) + ")");
+                throw BadFile(NodeWhere(model, i) + ": child " + std::to_string(child) +
+                              " is not a node (the file has " + Str(count) + ")");
             const auto c = static_cast<std::size_t>(child);
             if (c == i) throw BadFile(NodeWhere(model, i) + ": is its own child");
             if (parent[c] >= 0)
-                throw BadFile(NodeWhere(model, c) + ": has two parents, nodes[" + std::to_string(parent[c]) + "] and nodes[" +
-                              Str(i) + "]");
+                throw BadFile(NodeWhere(model, c) + ": has two parents, nodes[" + std::to_string(parent[c]) +
+                              "] and nodes[" + Str(i) + "]");
             parent[c] = static_cast<int>(i);
         }
     std::vector<bool> isRoot(count, false);
     for (int root : model.scenes[static_cast<std::size_t>(sceneIndex)].nodes) {
-        if (!inRange(root)) throw BadFile("scene root " + std::to_string(root) + " is not a node (the file has " + Str(count) + ")");
+        if (!inRange(root))
+            throw BadFile("scene root " + std::to_string(root) + " is not a node (the file has " + Str(count) + ")");
         const auto r = static_cast<std::size_t>(root);
-        if (parent[r] >= 0) throw BadFile(NodeWhere(model, r) + ": is a scene root and a child of nodes[" + std::to_string(parent[r]) + "]");
+        if (parent[r] >= 0)
+            throw BadFile(NodeWhere(model, r) + ": is a scene root and a child of nodes[" + std::to_string(parent[r]) +
+                          "]");
         if (isRoot[r]) throw BadFile(NodeWhere(model, r) + ": is listed twice as a scene root");
         isRoot[r] = true;
     }
@@ -708,7 +736,8 @@ void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc, const std
             const std::size_t at = out.nodes.size();
             out.nodes.push_back(ReadNode(model, doc, next.fileIndex, meshParts, out.file));
             if (next.parent) out.nodes[*next.parent].children.push_back(at);
-            if (const int mesh = model.nodes[next.fileIndex].mesh; mesh >= 0 && meshParts[static_cast<std::size_t>(mesh)].size() > 1)
+            if (const int mesh = model.nodes[next.fileIndex].mesh;
+                mesh >= 0 && meshParts[static_cast<std::size_t>(mesh)].size() > 1)
                 for (const MeshPart& part : meshParts[static_cast<std::size_t>(mesh)]) {
                     Prefab::Node drawn;
                     drawn.name = out.meshes[static_cast<std::size_t>(part.mesh)]->Name();
@@ -720,7 +749,8 @@ void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc, const std
                     out.nodes.push_back(std::move(drawn));
                 }
             const auto& children = model.nodes[next.fileIndex].children;
-            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({static_cast<std::size_t>(*it), at});
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                stack.push_back({static_cast<std::size_t>(*it), at});
         }
     }
 }
@@ -752,7 +782,8 @@ AnimationClip::Interpolation ReadInterpolation(const nlohmann::json& sampler) {
         const std::string& name = value->get_ref<const std::string&>();
         if (name == "LINEAR") return AnimationClip::Interpolation::Linear;
         if (name == "STEP") return AnimationClip::Interpolation::Step;
-        if (name == "CUBICSPLINE") throw BadFile("interpolation CUBICSPLINE is not supported; the engine plays LINEAR or STEP");
+        if (name == "CUBICSPLINE")
+            throw BadFile("interpolation CUBICSPLINE is not supported; the engine plays LINEAR or STEP");
     }
     throw BadFile("interpolation must be LINEAR or STEP, got " + Shown(*value));
 }
@@ -770,7 +801,8 @@ SamplerKeys ReadSampler(const tinygltf::Model& model, const nlohmann::json& samp
     keys.times = ReadFloats(CheckAccessor(model, IndexMember(sampler, "input"), "input", {{1, kFloat, false}}));
     for (std::size_t k = 0; k < keys.times.size(); ++k) {
         if (!std::isfinite(keys.times[k]) || keys.times[k] < 0.0f)
-            throw BadFile("input time " + Str(k) + " is " + FloatText::Format(keys.times[k]) + "; times are finite and not negative");
+            throw BadFile("input time " + Str(k) + " is " + FloatText::Format(keys.times[k]) +
+                          "; times are finite and not negative");
         if (k > 0 && !(keys.times[k] > keys.times[k - 1]))
             throw BadFile("input times are not increasing (time " + Str(k) + " is " + FloatText::Format(keys.times[k]) +
                           " after " + FloatText::Format(keys.times[k - 1]) + ")");
@@ -782,7 +814,8 @@ SamplerKeys ReadSampler(const tinygltf::Model& model, const nlohmann::json& samp
                       Str(keys.times.size()) + " input times");
     keys.values = ReadFloats(values);
     for (float v : keys.values)
-        if (!std::isfinite(v)) throw BadFile("accessor " + std::to_string(output) + " (output) holds " + FloatText::Format(v));
+        if (!std::isfinite(v))
+            throw BadFile("accessor " + std::to_string(output) + " (output) holds " + FloatText::Format(v));
     return keys;
 }
 
@@ -822,7 +855,8 @@ Prefab::Animation ReadAnimation(const tinygltf::Model& model, const nlohmann::js
                 if (!Member(*target, "node")) continue;
                 const auto node = static_cast<std::size_t>(IndexMember(*target, "node"));
                 if (node >= model.nodes.size())
-                    throw BadFile("target node " + Str(node) + " is not a node (the file has " + Str(model.nodes.size()) + ")");
+                    throw BadFile("target node " + Str(node) + " is not a node (the file has " +
+                                  Str(model.nodes.size()) + ")");
                 const AnimatedPath path = ReadPath(*target);
                 if (std::find(animated.begin(), animated.end(), std::pair{node, path}) != animated.end())
                     throw BadFile(NodeWhere(model, node) + " has this path animated by an earlier channel too");
@@ -830,7 +864,8 @@ Prefab::Animation ReadAnimation(const tinygltf::Model& model, const nlohmann::js
 
                 const auto s = static_cast<std::size_t>(IndexMember(channel, "sampler"));
                 if (s >= samplers.size())
-                    throw BadFile("sampler " + Str(s) + " is not in the animation (it has " + Str(samplers.size()) + ")");
+                    throw BadFile("sampler " + Str(s) + " is not in the animation (it has " + Str(samplers.size()) +
+                                  ")");
                 SamplerKeys keys;
                 try {
                     keys = ReadSampler(model, samplers[s], path == AnimatedPath::Rotation ? 4 : 3);
@@ -926,7 +961,8 @@ BinaryGltf SplitBinaryGltf(std::string_view bytes) {
         if (bytes.size() < 12) throw BadFile("the 12-byte header is cut short (" + Str(bytes.size()) + " bytes)");
         if (word(4) != 2) throw BadFile("version " + std::to_string(word(4)) + "; the loader reads 2");
         if (word(8) != bytes.size())
-            throw BadFile("the header gives a length of " + std::to_string(word(8)) + " bytes, the file has " + Str(bytes.size()));
+            throw BadFile("the header gives a length of " + std::to_string(word(8)) + " bytes, the file has " +
+                          Str(bytes.size()));
         BinaryGltf parts;
         std::size_t at = 12;
         for (std::size_t chunk = 0; at < bytes.size(); ++chunk) {
@@ -942,7 +978,8 @@ BinaryGltf SplitBinaryGltf(std::string_view bytes) {
             at += length;
             if (chunk == 0) {
                 if (type != 0x4E4F534Au) throw BadFile("the first chunk is not JSON");
-                if (content.find_first_not_of(" \t\r\n") == std::string_view::npos) throw BadFile("the JSON chunk is empty");
+                if (content.find_first_not_of(" \t\r\n") == std::string_view::npos)
+                    throw BadFile("the JSON chunk is empty");
                 parts.json = content;
             } else if (type == 0x004E4942u && !parts.binary) {
                 parts.binary = content;
@@ -976,7 +1013,8 @@ Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path&
     const nlohmann::json images = TakeArray(doc, "images");
     const nlohmann::json animations = TakeArray(doc, "animations");
     const nlohmann::json buffers = TakeArray(doc, "buffers");
-    if (binaryChunk && !buffers.empty() && buffers[0].is_object() && !buffers[0].contains("uri") && binaryChunk->empty())
+    if (binaryChunk && !buffers.empty() && buffers[0].is_object() && !buffers[0].contains("uri") &&
+        binaryChunk->empty())
         throw BadFile("binary glTF: buffer 0 is the BIN chunk, and the file has none");
     const std::string screened = doc.dump();
 
@@ -1001,9 +1039,11 @@ Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path&
     MaterialReader materials(decoded, model, doc, images, contents.file);
     for (std::size_t i = 0; i < model.materials.size(); ++i) contents.materials.push_back(materials.Read(i));
     std::vector<std::vector<MeshPart>> meshParts;
-    for (std::size_t i = 0; i < model.meshes.size(); ++i) meshParts.push_back(ReadMesh(model, model.meshes[i], i, contents.meshes));
+    for (std::size_t i = 0; i < model.meshes.size(); ++i)
+        meshParts.push_back(ReadMesh(model, model.meshes[i], i, contents.meshes));
     ReadTree(model, doc, meshParts, contents);
-    for (std::size_t i = 0; i < animations.size(); ++i) contents.animations.push_back(ReadAnimation(model, animations[i], i));
+    for (std::size_t i = 0; i < animations.size(); ++i)
+        contents.animations.push_back(ReadAnimation(model, animations[i], i));
     for (const Prefab::Node& node : contents.nodes)
         if (node.mesh >= 0 && node.material < 0 && !contents.defaultMaterial) {
             MaterialSettings settings;

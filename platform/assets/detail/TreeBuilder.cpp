@@ -37,14 +37,18 @@ std::size_t FindByIndexOrName(const nlohmann::json& value, std::size_t count, Na
 }
 
 template <class T>
-std::shared_ptr<T> FindShared(const nlohmann::json& value, const std::vector<std::shared_ptr<T>>& list, const char* what) {
-    return list[FindByIndexOrName(value, list.size(), [&list](std::size_t i) -> const std::string& { return list[i]->Name(); }, what)];
+std::shared_ptr<T> FindShared(const nlohmann::json& value, const std::vector<std::shared_ptr<T>>& list,
+                              const char* what) {
+    return list[FindByIndexOrName(
+        value, list.size(), [&list](std::size_t i) -> const std::string& { return list[i]->Name(); }, what)];
 }
 
 }  // namespace
 
 TreeBuilder::TreeBuilder(const Prefab& prefab, Engine& engine, bool scene)
-    : prefab_(prefab), engine_(engine), scene_(scene) {}
+    : prefab_(prefab),
+      engine_(engine),
+      scene_(scene) {}
 
 TreeBuilder::~TreeBuilder() { engine_.DestroyImmediate(staging_); }
 
@@ -86,7 +90,8 @@ void TreeBuilder::BuildNodes() {
         if (node.mesh >= 0) {
             object->AddComponent<MeshFilter>()->SetSharedMesh(prefab_.Meshes()[static_cast<std::size_t>(node.mesh)]);
             object->AddComponent<MeshRenderer>()->SetSharedMaterial(
-                node.material >= 0 ? prefab_.Materials()[static_cast<std::size_t>(node.material)] : prefab_.DefaultMaterial());
+                node.material >= 0 ? prefab_.Materials()[static_cast<std::size_t>(node.material)]
+                                   : prefab_.DefaultMaterial());
         }
         objects_[i] = object;
     }
@@ -182,7 +187,8 @@ std::shared_ptr<Mesh> TreeBuilder::FindMesh(const nlohmann::json& reference) {
 std::shared_ptr<AnimationClip> TreeBuilder::FindAnimation(const nlohmann::json& reference) {
     const auto& animations = prefab_.Animations();
     const std::size_t index = FindByIndexOrName(
-        reference.at("animation"), animations.size(), [&animations](std::size_t i) -> const std::string& { return animations[i].name; }, "animation");
+        reference.at("animation"), animations.size(),
+        [&animations](std::size_t i) -> const std::string& { return animations[i].name; }, "animation");
     const Prefab::Animation& animation = animations[index];
     try {
         auto clip = std::make_shared<AnimationClip>();

@@ -20,7 +20,9 @@ std::uint64_t Mix(std::uint64_t x) {
 }
 
 /// A table for open addressing with linear probing, at most half full with `items` entries.
-std::vector<std::uint32_t> EmptyTable(std::size_t items) { return std::vector<std::uint32_t>(std::bit_ceil(2 * items + 2), kNone); }
+std::vector<std::uint32_t> EmptyTable(std::size_t items) {
+    return std::vector<std::uint32_t>(std::bit_ceil(2 * items + 2), kNone);
+}
 
 /// The slot of `table` holding the entry that `same` accepts, or the free slot where it belongs.
 template <class Same>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <nlohmann/json.hpp>
+
+#include <memory>
 
 #include "platform/core/FieldReader.h"
 #include "platform/render/RenderTexture.h"

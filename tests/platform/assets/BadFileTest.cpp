@@ -67,6 +67,7 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
     };
     const std::string rig = "node 'Rig' (nodes[0]): ";
     const std::string holder = rig + "component 'Holder' (components[0]): ";
+    // clang-format off
     const Case cases[] = {
         {"unknown component type", {{{"op", "replace"}, {"path", "/nodes/0/extras/components/1/type"}, {"value", "Nope"}}},
          "node 'Rig' (nodes[0]): component 'Nope' (components[1]): unknown component type 'Nope'"},
@@ -173,6 +174,7 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
         {"missing animation", {{{"op", "replace"}, {"path", "/nodes/0/extras/components/0/clip/animation"}, {"value", "Run"}}},
          "field 'clip': no animation named 'Run' in the file", true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::string message = Failure(json::parse(c.onDancer ? dancer_ : good_).patch(c.patch).dump());
         EXPECT_EQ(message.rfind("Assets/Resources/Tests/Bad.gltf: ", 0), 0u) << c.name << ": " << message;
@@ -193,7 +195,8 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
          "needs the extension 'KHR_draco_mesh_compression', which the loader lacks"},
     };
     // Damaged binary glTF, around a good JSON chunk.
-    const std::string goodJson = R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 8}], "scenes": [{"nodes": []}]})";
+    const std::string goodJson =
+        R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 8}], "scenes": [{"nodes": []}]})";
     const std::string glb = assets_test::GltfBuilder::Binary(goodJson, std::string(8, '\0'));
     auto patched = [&glb](std::size_t at, std::uint32_t value) {
         std::string out = glb;
@@ -208,7 +211,8 @@ TEST_F(BadFileTest, EachFailsWithOneMessageNamingTheFileAndTheProblemAndLeavesTh
         {patched(12, 4000), "binary glTF: chunk 0 claims 4000 bytes, past the end of the file"},
         {patched(16, 0x004E4942), "binary glTF: the first chunk is not JSON"},
         {assets_test::GltfBuilder::Binary("    ", std::nullopt), "binary glTF: the JSON chunk is empty"},
-        {assets_test::GltfBuilder::Binary(goodJson, std::nullopt), "binary glTF: buffer 0 is the BIN chunk, and the file has none"},
+        {assets_test::GltfBuilder::Binary(goodJson, std::nullopt),
+         "binary glTF: buffer 0 is the BIN chunk, and the file has none"},
         {assets_test::GltfBuilder::Binary(goodJson, std::string(4, '\0')),
          "buffer 0: byteLength 8 is more than the 4 bytes of the binary glTF's BIN chunk"},
         {glb + std::string(4, '\0'), "binary glTF: the header gives a length of"},

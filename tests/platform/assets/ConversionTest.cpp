@@ -8,10 +8,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Mesh.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture2D.h"
-#include "platform/render/Material.h"
 #include "tests/platform/assets/GltfBuilder.h"
 #include "tests/platform/assets/TestComponents.h"
 
@@ -48,8 +48,11 @@ TEST_F(ConversionTest, ExportedRotationAndMeshLandWhereTheEnginesOwnConstruction
     int position = gltf.Floats({0, 0, 1, 1, 0, 0, 0, 1, 0}, "VEC3", 3, true);
     int indices = gltf.Indices({0, 1, 2});
     gltf.doc["meshes"].push_back({{"primitives", {{{"attributes", {{"POSITION", position}}}, {"indices", indices}}}}});
-    gltf.doc["nodes"].push_back({{"name", "Turned"}, {"translation", {1, 2, 3}}, {"rotation", {0, h, 0, h}},
-                                 {"scale", {1, 1, 2}}, {"mesh", 0}});
+    gltf.doc["nodes"].push_back({{"name", "Turned"},
+                                 {"translation", {1, 2, 3}},
+                                 {"rotation", {0, h, 0, h}},
+                                 {"scale", {1, 1, 2}},
+                                 {"mesh", 0}});
     engine::GameObject* loaded = engine::Instantiate(*Parse(gltf.Text()), nullptr);
     const auto& mesh = *loaded->GetComponent<engine::MeshFilter>()->SharedMesh();
 
@@ -61,8 +64,8 @@ TEST_F(ConversionTest, ExportedRotationAndMeshLandWhereTheEnginesOwnConstruction
 
     ASSERT_EQ(mesh.Vertices().size(), 3u);
     for (int i = 0; i < 3; ++i)
-        ExpectNear(loaded->GetTransform().TransformPoint(mesh.Vertices()[i]), built->GetTransform().TransformPoint(vertices[i]),
-                   "vertex");
+        ExpectNear(loaded->GetTransform().TransformPoint(mesh.Vertices()[i]),
+                   built->GetTransform().TransformPoint(vertices[i]), "vertex");
     ExpectNear(loaded->GetTransform().TransformPoint(mesh.Vertices()[0]), {3, 2, -3}, "glTF (0, 0, 1)");
 
     // The triangle faced (1, 1, 1) in glTF; its clockwise winding must face the mirror, (1, 1, -1).
@@ -84,9 +87,10 @@ TEST_F(ConversionTest, NormalsTangentsAndUvAgreeWithTheEnginesOwnComputation) {
     int tangent = gltf.Floats({1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1}, "VEC4", 4);
     int uv = gltf.Floats({0, 1, 1, 1, 1, 0, 0, 0}, "VEC2", 2);
     int indices = gltf.Indices({0, 1, 2, 0, 2, 3});
-    gltf.doc["meshes"].push_back({{"primitives",
-                                   {{{"attributes", {{"POSITION", position}, {"NORMAL", normal}, {"TANGENT", tangent}, {"TEXCOORD_0", uv}}},
-                                     {"indices", indices}}}}});
+    gltf.doc["meshes"].push_back(
+        {{"primitives",
+          {{{"attributes", {{"POSITION", position}, {"NORMAL", normal}, {"TANGENT", tangent}, {"TEXCOORD_0", uv}}},
+            {"indices", indices}}}}});
     gltf.doc["nodes"].push_back({{"name", "Quad"}, {"mesh", 0}});
     auto prefab = Parse(gltf.Text());
     const engine::Mesh& loaded = *prefab->Meshes().at(0);
@@ -119,9 +123,10 @@ TEST_F(ConversionTest, BaseColourTextureKeepsItsPixelsBottomRowFirst) {
     gltf.doc["images"] = {{{"uri", "data:image/png;base64," + base64}}};
     gltf.doc["samplers"] = {{{"magFilter", 9728}, {"wrapS", 33071}}};
     gltf.doc["textures"] = {{{"source", 0}, {"sampler", 0}}};
-    gltf.doc["materials"] = {{{"name", "Painted"},
-                              {"pbrMetallicRoughness", {{"baseColorFactor", {1, 1, 1, 0.5}}, {"baseColorTexture", {{"index", 0}}}}},
-                              {"alphaMode", "BLEND"}}};
+    gltf.doc["materials"] = {
+        {{"name", "Painted"},
+         {"pbrMetallicRoughness", {{"baseColorFactor", {1, 1, 1, 0.5}}, {"baseColorTexture", {{"index", 0}}}}},
+         {"alphaMode", "BLEND"}}};
     auto prefab = Parse(gltf.Text());
     const auto& material = prefab->Materials().at(0);
     ASSERT_TRUE(material->MainTexture());

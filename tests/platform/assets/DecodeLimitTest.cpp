@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
@@ -44,7 +44,8 @@ assets_test::GltfBuilder Triangle() {
 /// Materials 0..count-1, each with its own texture i.
 void MaterialsOverTextures(json& doc, int count) {
     doc["materials"] = json::array();
-    for (int i = 0; i < count; ++i) doc["materials"].push_back({{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", i}}}}}});
+    for (int i = 0; i < count; ++i)
+        doc["materials"].push_back({{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", i}}}}}});
 }
 
 class DecodeLimitTest : public ::testing::Test {
@@ -128,8 +129,9 @@ TEST_F(DecodeLimitTest, ABase64BufferNamedManyTimesIsDecodedOnce) {
     }
     MaterialsOverTextures(gltf.doc, 500);
     json doc = json::parse(gltf.Text());
-    const json pictureBuffer = {{"byteLength", png.size()}, {"uri", "data:application/octet-stream;base64," +
-                                                                         assets_test::GltfBuilder::Base64(png)}};
+    const json pictureBuffer = {
+        {"byteLength", png.size()},
+        {"uri", "data:application/octet-stream;base64," + assets_test::GltfBuilder::Base64(png)}};
     constexpr int kBuffers = 200;
     for (int i = 1; i <= kBuffers; ++i) doc["buffers"].push_back(pictureBuffer);
     // The two sources once each, every buffer's copy, the pixels once.
@@ -141,7 +143,8 @@ TEST_F(DecodeLimitTest, ABase64BufferNamedManyTimesIsDecodedOnce) {
     EXPECT_EQ(materials[0]->MainTexture()->GetPixel(3, 3), (engine::Rgba8{90, 0, 0, 255}));
     EXPECT_EQ(materials[499]->MainTexture(), materials[0]->MainTexture());
 
-    EXPECT_THAT(Failure(doc.dump(), needed - 1), testing::HasSubstr("more than " + std::to_string(needed - 1) + " bytes"));
+    EXPECT_THAT(Failure(doc.dump(), needed - 1),
+                testing::HasSubstr("more than " + std::to_string(needed - 1) + " bytes"));
 }
 
 TEST_F(DecodeLimitTest, AFileDecodingToMoreThanItsLimitFailsNamingTheFileAndTheLimit) {
@@ -158,7 +161,6 @@ TEST_F(DecodeLimitTest, AFileDecodingToMoreThanItsLimitFailsNamingTheFileAndTheL
               "Assets/Resources/Tests/Hostile.gltf: material 'Material 1' (materials[1]): texture 1: image 1: its "
               "buffers and images come to more than " +
                   std::to_string(limit) + " bytes once read and decoded, the limit per file (maxDecodedBytes)");
-
 }
 
 }  // namespace

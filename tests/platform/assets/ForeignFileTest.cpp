@@ -9,9 +9,9 @@
 #include "platform/core/LogCapture.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
-#include "platform/render/Shader.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Shader.h"
 #include "tests/platform/assets/GltfBuilder.h"
 #include "tests/platform/assets/TestComponents.h"
 
@@ -33,10 +33,12 @@ void ExpectSameTree(GameObject& a, GameObject& b, const std::string& path) {
         EXPECT_EQ(filterA->SharedMesh()->Vertices(), filterB->SharedMesh()->Vertices()) << path;
         EXPECT_EQ(filterA->SharedMesh()->Triangles(), filterB->SharedMesh()->Triangles()) << path;
         EXPECT_EQ(a.GetComponent<engine::MeshRenderer>()->SharedMaterial()->Name(),
-                  b.GetComponent<engine::MeshRenderer>()->SharedMaterial()->Name()) << path;
+                  b.GetComponent<engine::MeshRenderer>()->SharedMaterial()->Name())
+            << path;
     }
     ASSERT_EQ(a.ChildCount(), b.ChildCount()) << path;
-    for (std::size_t i = 0; i < a.ChildCount(); ++i) ExpectSameTree(a.Child(i), b.Child(i), path + "/" + a.Child(i).Name());
+    for (std::size_t i = 0; i < a.ChildCount(); ++i)
+        ExpectSameTree(a.Child(i), b.Child(i), path + "/" + a.Child(i).Name());
 }
 
 class ForeignFileTest : public ::testing::Test {
@@ -60,10 +62,12 @@ protected:
 
 TEST_F(ForeignFileTest, ForeignExtrasLoadWithAWarningPerUnknownKeyWhileOurKeysStillApply) {
     json doc = {{"asset", {{"version", "2.0"}}}, {"scenes", {{{"nodes", {0}}}}}};
-    doc["nodes"] = {{{"name", "Rig"}, {"children", {1, 2}},
-                          {"extras", {{"layer", 3}, {"blenderId", 7}, {"components", {{{"type", "Probe"}}}}, {"tags", {"a"}}}}},
-                         {{"name", "Odd"}, {"extras", "made by hand"}},
-                         {{"name", "Empty"}, {"extras", json::object()}}};
+    doc["nodes"] = {
+        {{"name", "Rig"},
+         {"children", {1, 2}},
+         {"extras", {{"layer", 3}, {"blenderId", 7}, {"components", {{{"type", "Probe"}}}}, {"tags", {"a"}}}}},
+        {{"name", "Odd"}, {"extras", "made by hand"}},
+        {{"name", "Empty"}, {"extras", json::object()}}};
     doc["materials"] = {{{"name", "Paint"}, {"extras", {{"shader", "UnlitColor"}, {"exporter", "x"}}}}};
     engine::LogCapture log;
     auto prefab = Parse(doc.dump());
@@ -87,9 +91,11 @@ TEST_F(ForeignFileTest, AMeshOfTwoMaterialsIsTwoChildrenUnderItsNodeEachWithItsM
     const int quadIndices = gltf.Indices({0, 1, 2, 0, 2, 3});
     gltf.doc["materials"] = {{{"name", "Red"}}, {{"name", "Blue"}}};
     gltf.doc["meshes"] = {{{"name", "Chair"},
-                           {"primitives", {{{"attributes", {{"POSITION", position}}}, {"material", 1}},
-                                           {{"attributes", {{"POSITION", quad}}}, {"indices", quadIndices}, {"material", 0}}}}}};
-    gltf.doc["nodes"] = {{{"name", "Seat"}, {"mesh", 0}, {"children", {1}}, {"extras", {{"layer", 4}}}}, {{"name", "Leg"}}};
+                           {"primitives",
+                            {{{"attributes", {{"POSITION", position}}}, {"material", 1}},
+                             {{"attributes", {{"POSITION", quad}}}, {"indices", quadIndices}, {"material", 0}}}}}};
+    gltf.doc["nodes"] = {{{"name", "Seat"}, {"mesh", 0}, {"children", {1}}, {"extras", {{"layer", 4}}}},
+                         {{"name", "Leg"}}};
     auto prefab = Parse(gltf.Text());
     engine::GameObject* seat = engine::Instantiate(*prefab, nullptr);
 
@@ -119,7 +125,9 @@ TEST_F(ForeignFileTest, OptionalPartsAToolMayLeaveOutOrAddLoad) {
     gltf.doc["nodes"] = {{{"name", "Leaf"}, {"mesh", 0}}};
     gltf.doc["textures"] = json::array({json::object()});  // no image
     gltf.doc["materials"] = {
-        {{"name", "Cut"}, {"alphaMode", "MASK"}, {"alphaCutoff", 0.25},
+        {{"name", "Cut"},
+         {"alphaMode", "MASK"},
+         {"alphaCutoff", 0.25},
          {"pbrMetallicRoughness", {{"baseColorFactor", {0, 1, 0, 1}}, {"baseColorTexture", {{"index", 0}}}}}},
         {{"name", "Half"}, {"alphaMode", "MASK"}}};
     json doc = json::parse(gltf.Text());
@@ -132,7 +140,8 @@ TEST_F(ForeignFileTest, OptionalPartsAToolMayLeaveOutOrAddLoad) {
     EXPECT_EQ(cut.AlphaCutoff(), 0.25f);
     EXPECT_EQ(cut.GetBlendMode(), engine::BlendMode::Opaque);
     EXPECT_EQ(prefab->Materials().at(1)->AlphaCutoff(), 0.5f) << "glTF's default cut-off";
-    EXPECT_EQ(engine::Instantiate(*prefab, nullptr)->GetComponent<engine::MeshFilter>()->SharedMesh()->Vertices().size(), 3u);
+    EXPECT_EQ(
+        engine::Instantiate(*prefab, nullptr)->GetComponent<engine::MeshFilter>()->SharedMesh()->Vertices().size(), 3u);
 }
 
 TEST_F(ForeignFileTest, BinaryGltfLoadsTheSameTreeAsItsTextTwinWhateverTheFileIsCalled) {
@@ -140,8 +149,13 @@ TEST_F(ForeignFileTest, BinaryGltfLoadsTheSameTreeAsItsTextTwinWhateverTheFileIs
     const int position = gltf.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3", 3, true);
     const int normal = gltf.Floats({0, 0, 1, 0, 0, 1, 0, 0, 1}, "VEC3", 3);
     gltf.doc["materials"] = {{{"name", "Red"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}}}}};
-    gltf.doc["meshes"] = {{{"name", "Tri"}, {"primitives", {{{"attributes", {{"POSITION", position}, {"NORMAL", normal}}}, {"material", 0}}}}}};
-    gltf.doc["nodes"] = {{{"name", "Rig"}, {"translation", {1, 2, 3}}, {"rotation", {0, 0.6, 0, 0.8}}, {"children", {1, 2}},
+    gltf.doc["meshes"] = {
+        {{"name", "Tri"},
+         {"primitives", {{{"attributes", {{"POSITION", position}, {"NORMAL", normal}}}, {"material", 0}}}}}};
+    gltf.doc["nodes"] = {{{"name", "Rig"},
+                          {"translation", {1, 2, 3}},
+                          {"rotation", {0, 0.6, 0, 0.8}},
+                          {"children", {1, 2}},
                           {"extras", {{"components", {{{"type", "Probe"}, {"up", {{"node", "Body"}}}}}}}}},
                          {{"name", "Body"}, {"mesh", 0}, {"scale", {2, 2, 2}}},
                          {{"name", "Tip"}, {"translation", {0, 1, 0}}}};

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +14,9 @@ namespace assets_test {
 class GltfBuilder {
 public:
     GltfBuilder() {
-        doc = {{"asset", {{"version", "2.0"}}}, {"scene", 0}, {"scenes", {{{"nodes", {0}}}}}, {"nodes", nlohmann::json::array()},
-               {"meshes", nlohmann::json::array()}, {"accessors", nlohmann::json::array()},
+        doc = {{"asset", {{"version", "2.0"}}},         {"scene", 0},
+               {"scenes", {{{"nodes", {0}}}}},          {"nodes", nlohmann::json::array()},
+               {"meshes", nlohmann::json::array()},     {"accessors", nlohmann::json::array()},
                {"bufferViews", nlohmann::json::array()}};
     }
 
@@ -100,7 +102,8 @@ public:
         static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         std::string out;
         for (std::size_t i = 0; i < in.size(); i += 3) {
-            std::uint32_t n = in[i] << 16 | (i + 1 < in.size() ? in[i + 1] << 8 : 0) | (i + 2 < in.size() ? in[i + 2] : 0);
+            std::uint32_t n =
+                in[i] << 16 | (i + 1 < in.size() ? in[i + 1] << 8 : 0) | (i + 2 < in.size() ? in[i + 2] : 0);
             out += kAlphabet[n >> 18 & 63];
             out += kAlphabet[n >> 12 & 63];
             out += i + 1 < in.size() ? kAlphabet[n >> 6 & 63] : '=';

@@ -1,8 +1,9 @@
+#include "platform/assets/Prefab.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/assets/AssetError.h"
 #include "platform/assets/Instantiate.h"
-#include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"

@@ -1,12 +1,13 @@
+#include "platform/assets/Resources.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <random>
 
 #include "platform/assets/AssetError.h"
-#include "platform/assets/Prefab.h"
-#include "platform/assets/Resources.h"
 #include "platform/assets/Instantiate.h"
+#include "platform/assets/Prefab.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Texture2D.h"
 #include "tests/platform/assets/GltfBuilder.h"
@@ -62,7 +63,8 @@ protected:
 
 TEST_F(ResourcesTest, PathsResolveInEveryResourcesFolder) {
     engine::Resources resources = Make();
-    EXPECT_EQ(resources.Resolve("Levels/Level0", {".gltf"}), fs::canonical(root_ / "Game/Resources/Levels/Level0.gltf"));
+    EXPECT_EQ(resources.Resolve("Levels/Level0", {".gltf"}),
+              fs::canonical(root_ / "Game/Resources/Levels/Level0.gltf"));
     EXPECT_EQ(resources.LoadText("Texts/hello"), "hello");
     EXPECT_EQ(resources.LoadText("Brisko/JsonTest/test0"), "{\"a\": 1}");
     auto level = resources.LoadPrefab("Levels/Level0");
@@ -78,7 +80,8 @@ TEST_F(ResourcesTest, BadPathsMissingAmbiguousAndOversizedFilesFailWithTheirName
         {"Twice", "resource 'Twice' is ambiguous: Assets/A/Resources/Twice.json and Assets/B/Resources/Twice.txt"},
         {"Big", "Assets/Game/Resources/Big.bytes: 2000 bytes, over the limit of 1000"},
         {"Texts/escape", "Assets/Game/Resources/Texts/escape.txt: outside the asset folder"},
-        {"../Game/Resources/Texts/hello", "resource path '../Game/Resources/Texts/hello' is not names separated by '/'"},
+        {"../Game/Resources/Texts/hello",
+         "resource path '../Game/Resources/Texts/hello' is not names separated by '/'"},
         {"/Texts/hello", "is not names separated by '/'"},
         {"Texts//hello", "is not names separated by '/'"},
         {"Texts/./hello", "is not names separated by '/'"},
@@ -89,7 +92,8 @@ TEST_F(ResourcesTest, BadPathsMissingAmbiguousAndOversizedFilesFailWithTheirName
         std::string got = Failure([&, &path = path] { resources.LoadText(path); });
         EXPECT_NE(got.find(message), std::string::npos) << path << ": " << got;
     }
-    EXPECT_NE(Failure([&] { resources.LoadScene("Nope"); }).find("Assets/Scenes/Nope.gltf: no such file"), std::string::npos);
+    EXPECT_NE(Failure([&] { resources.LoadScene("Nope"); }).find("Assets/Scenes/Nope.gltf: no such file"),
+              std::string::npos);
 }
 
 TEST_F(ResourcesTest, BuffersBesideTheFileLoadAndTheSizeLimitCoversThem) {
@@ -105,7 +109,8 @@ TEST_F(ResourcesTest, BuffersBesideTheFileLoadAndTheSizeLimitCoversThem) {
     ASSERT_EQ(split->Meshes().size(), 1u);
     EXPECT_EQ(split->Meshes()[0]->Vertices(), (std::vector<engine::Vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
     const std::string tooBig = Failure([&] { Make(2000).LoadPrefab("Split"); });
-    EXPECT_NE(tooBig.find("Assets/Game/Resources/Split.gltf: buffer 0: Assets/Game/Resources/data/Tri Data.bin: 4036 bytes, over the limit"),
+    EXPECT_NE(tooBig.find("Assets/Game/Resources/Split.gltf: buffer 0: Assets/Game/Resources/data/Tri Data.bin: 4036 "
+                          "bytes, over the limit"),
               std::string::npos)
         << tooBig;
 }
@@ -134,8 +139,9 @@ TEST_F(ResourcesTest, TexturesLoadFromPngsOnceAndFieldsNameThem) {
     engine::Engine engine;
     assets_test::GltfBuilder gltf;
     gltf.Pad(4);
-    gltf.doc["nodes"].push_back({{"name", "Panel"},
-                                 {"extras", {{"components", {{{"type", "Holder"}, {"texture", {{"texture", "UI/Dot"}}}}}}}}});
+    gltf.doc["nodes"].push_back(
+        {{"name", "Panel"},
+         {"extras", {{"components", {{{"type", "Holder"}, {"texture", {{"texture", "UI/Dot"}}}}}}}}});
     auto prefab = resources.ParsePrefab(gltf.Text(), root_ / "Game/Resources/Panel.gltf");
     engine::GameObject* panel = engine::Instantiate(*prefab, nullptr);
     EXPECT_EQ(panel->GetComponent<assets_test::Holder>()->texture, dot);
@@ -164,9 +170,11 @@ TEST_F(ResourcesTest, BinaryGltfResolvesLikeTextAndNeverBesideItsTextTwin) {
     Write("Game/Resources/Models/Tri.gltf", gltf.Text());
     Write("Scenes/Binary.gltf", gltf.Text());
     engine::Resources both = Make();
-    EXPECT_NE(Failure([&] { both.LoadPrefab("Models/Tri"); }).find("resource 'Models/Tri' is ambiguous"), std::string::npos);
-    EXPECT_NE(Failure([&] { both.LoadScene("Binary"); })
-                  .find("scene 'Binary' is ambiguous: Assets/Scenes/Binary.gltf and Assets/Scenes/Binary.glb"),
+    EXPECT_NE(Failure([&] { both.LoadPrefab("Models/Tri"); }).find("resource 'Models/Tri' is ambiguous"),
+              std::string::npos);
+    EXPECT_NE(Failure([&] {
+                  both.LoadScene("Binary");
+              }).find("scene 'Binary' is ambiguous: Assets/Scenes/Binary.gltf and Assets/Scenes/Binary.glb"),
               std::string::npos);
 }
 

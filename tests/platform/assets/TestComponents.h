@@ -22,7 +22,7 @@ enum class Mode { Slow, Fast };
 template <>
 struct engine::EnumNames<assets_test::Mode> {
     static constexpr std::pair<assets_test::Mode, std::string_view> kValues[] = {{assets_test::Mode::Slow, "Slow"},
-                                                                                  {assets_test::Mode::Fast, "Fast"}};
+                                                                                 {assets_test::Mode::Fast, "Fast"}};
 };
 
 namespace assets_test {
@@ -30,14 +30,19 @@ namespace assets_test {
 struct Tuning {
     float speed = 1.0f;
     std::vector<int> steps;
-    static void Describe(engine::Describer<Tuning>& d) { d.Field("speed", &Tuning::speed).Field("steps", &Tuning::steps); }
+    static void Describe(engine::Describer<Tuning>& d) {
+        d.Field("speed", &Tuning::speed).Field("steps", &Tuning::steps);
+    }
 };
 
 /// Points at other objects; records what it saw when it woke.
 class Probe : public engine::Script {
 public:
     static void Describe(engine::Describer<Probe>& d) {
-        d.Field("up", &Probe::up).Field("root", &Probe::root).Field("peer", &Probe::peer).Field("lookFor", &Probe::lookFor);
+        d.Field("up", &Probe::up)
+            .Field("root", &Probe::root)
+            .Field("peer", &Probe::peer)
+            .Field("lookFor", &Probe::lookFor);
     }
     void Awake() override {
         ++awakeCount;
@@ -94,6 +99,8 @@ inline void RegisterTestComponents() {
 }
 
 /// The committed test assets (written by tools/gltf_prefab.py from tests/platform/assets/*.prefab.json).
-inline std::filesystem::path TestAssetRoot() { return std::filesystem::path(QUILLO_SOURCE_DIR) / "tests/platform/assets/Assets"; }
+inline std::filesystem::path TestAssetRoot() {
+    return std::filesystem::path(QUILLO_SOURCE_DIR) / "tests/platform/assets/Assets";
+}
 
 }  // namespace assets_test

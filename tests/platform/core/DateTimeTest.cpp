@@ -1,10 +1,10 @@
+#include "platform/core/DateTime.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
-
-#include "platform/core/DateTime.h"
 
 namespace {
 
@@ -16,9 +16,10 @@ TEST(DateTimeTest, CalendarFieldsRoundTrip) {
         int y, mo, d, h, mi, s;
         const char* text;
     };
-    const Case cases[] = {{1970, 1, 1, 0, 0, 0, "1970-01-01T00:00:00"}, {1969, 12, 31, 23, 59, 59, "1969-12-31T23:59:59"},
-                          {2000, 2, 29, 12, 30, 1, "2000-02-29T12:30:01"}, {1, 1, 1, 0, 0, 0, "0001-01-01T00:00:00"},
-                          {9999, 12, 31, 23, 59, 59, "9999-12-31T23:59:59"}, {2024, 3, 1, 6, 7, 8, "2024-03-01T06:07:08"}};
+    const Case cases[] = {
+        {1970, 1, 1, 0, 0, 0, "1970-01-01T00:00:00"},      {1969, 12, 31, 23, 59, 59, "1969-12-31T23:59:59"},
+        {2000, 2, 29, 12, 30, 1, "2000-02-29T12:30:01"},   {1, 1, 1, 0, 0, 0, "0001-01-01T00:00:00"},
+        {9999, 12, 31, 23, 59, 59, "9999-12-31T23:59:59"}, {2024, 3, 1, 6, 7, 8, "2024-03-01T06:07:08"}};
     for (const Case& c : cases) {
         const DateTime t(c.y, c.mo, c.d, c.h, c.mi, c.s);
         EXPECT_EQ(t.ToString(), c.text);
@@ -30,7 +31,8 @@ TEST(DateTimeTest, CalendarFieldsRoundTrip) {
         EXPECT_EQ(t.Second(), c.s);
     }
     EXPECT_EQ(DateTime(), DateTime(1, 1, 1, 0, 0, 0));
-    EXPECT_EQ(DateTime(1970, 1, 1, 0, 0, 0).AddSeconds(-1).AddMicroseconds(250).ToString(), "1969-12-31T23:59:59.000250");
+    EXPECT_EQ(DateTime(1970, 1, 1, 0, 0, 0).AddSeconds(-1).AddMicroseconds(250).ToString(),
+              "1969-12-31T23:59:59.000250");
 }
 
 TEST(DateTimeTest, OutOfCalendarIsOutOfRange) {

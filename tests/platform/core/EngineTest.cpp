@@ -1,3 +1,5 @@
+#include "platform/core/Engine.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/Script.h"
 

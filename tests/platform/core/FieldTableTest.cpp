@@ -29,7 +29,9 @@ namespace {
 struct Tuning {
     float speed = 1.0f;
     std::vector<int> steps;
-    static void Describe(engine::Describer<Tuning>& d) { d.Field("speed", &Tuning::speed).Field("steps", &Tuning::steps); }
+    static void Describe(engine::Describer<Tuning>& d) {
+        d.Field("speed", &Tuning::speed).Field("steps", &Tuning::steps);
+    }
 };
 
 class Target : public engine::Script {
@@ -138,7 +140,8 @@ TEST_F(FieldTableTest, BadValuesFailWithAMessageNamingTheField) {
         {R"({"mode": "Medium"})", "field 'mode': unknown value 'Medium' (one of: Slow, Fast)"},
         {R"({"color": [1, 2]})", "field 'color': expected a colour [r, g, b(, a)], got array [1,2]"},
         {R"({"tuning": {"sped": 1}})", "field 'tuning': unknown field 'sped'"},
-        {R"({"tuning": {"steps": [1, "x"]}})", "field 'tuning': field 'steps': [1]: expected an integer, got string \"x\""},
+        {R"({"tuning": {"steps": [1, "x"]}})",
+         "field 'tuning': field 'steps': [1]: expected an integer, got string \"x\""},
         {R"({"mass": 1})", "unknown field 'mass'"},
         {R"({"other": "A"})", "field 'other': expected a reference {\"node\": ...}, got string \"A\""},
     };

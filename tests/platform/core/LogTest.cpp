@@ -38,8 +38,9 @@ TEST(LogTest, StderrShortensOverlongLinesWhileSinksGetThemWhole) {
         Log::Info(c.message);
         const std::string printed = testing::internal::GetCapturedStderr();
         // The tail holds the count; a failing 1 MB line is not worth printing whole.
-        EXPECT_TRUE(printed == c.printed) << c.message.size() << " bytes, printed "
-                                          << printed.size() << ", ending \"" << printed.substr(printed.size() - std::min<std::size_t>(printed.size(), 40)) << "\"";
+        EXPECT_TRUE(printed == c.printed)
+            << c.message.size() << " bytes, printed " << printed.size() << ", ending \""
+            << printed.substr(printed.size() - std::min<std::size_t>(printed.size(), 40)) << "\"";
         ASSERT_EQ(capture.Lines().size(), 1u);
         EXPECT_EQ(capture.Lines()[0].message, c.message);
     }

@@ -46,7 +46,8 @@ TEST(QuatTest, LookRotationAxes) {
     struct Case {
         Vec3 forward, up;
     };
-    const Case cases[] = {{{1, 0, 0}, {0, 1, 0}}, {{0, 0, -3}, {0, 1, 0}}, {{1, 1, 1}, {0, 1, 0}}, {{0, -1, 0.2f}, {0, 0, 1}}};
+    const Case cases[] = {
+        {{1, 0, 0}, {0, 1, 0}}, {{0, 0, -3}, {0, 1, 0}}, {{1, 1, 1}, {0, 1, 0}}, {{0, -1, 0.2f}, {0, 0, 1}}};
     for (const auto& c : cases) {
         Quat q = Quat::LookRotation(c.forward, c.up);
         Vec3 f = c.forward.Normalized();
@@ -75,7 +76,8 @@ TEST(QuatTest, RotatesVectorsLeftHanded) {
 }
 
 TEST(QuatTest, FromToAndInverse) {
-    const Vec3 pairs[][2] = {{{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, -1}}, {{1, 2, 3}, {-3, 1, 0.5f}}, {{0, 1, 0}, {0, 1, 0}}};
+    const Vec3 pairs[][2] = {
+        {{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, -1}}, {{1, 2, 3}, {-3, 1, 0.5f}}, {{0, 1, 0}, {0, 1, 0}}};
     for (const auto& p : pairs) ExpectNear(Quat::FromToRotation(p[0], p[1]) * p[0].Normalized(), p[1].Normalized());
 
     Quat q = Quat::Euler(10, 200, -35);
@@ -106,8 +108,8 @@ TEST(Rgba8Test, RoundsHalvesToEven) {
         int expected;
     };
     const Case cases[] = {
-        {0.5f / 255, 0}, {1.5f / 255, 2}, {2.5f / 255, 2}, {3.5f / 255, 4}, {254.5f / 255, 254},
-        {0.49f / 255, 0}, {0.51f / 255, 1}, {1.0f, 255}, {1.7f, 255}, {-0.2f, 0}, {0.5f, 128}, {NAN, 0},
+        {0.5f / 255, 0},  {1.5f / 255, 2}, {2.5f / 255, 2}, {3.5f / 255, 4}, {254.5f / 255, 254}, {0.49f / 255, 0},
+        {0.51f / 255, 1}, {1.0f, 255},     {1.7f, 255},     {-0.2f, 0},      {0.5f, 128},         {NAN, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Rgba8::FromColor({c.value, 0, 0, 0}).r, c.expected) << c.value;
@@ -136,7 +138,8 @@ TEST(Matrix4x4Test, TrsInverseAndProjection) {
 namespace {
 
 TEST(FloatTextTest, ShortestRoundTripForm) {
-    const std::pair<float, const char*> cases[] = {{7.0f, "7"}, {0.4f, "0.4"}, {-2.5f, "-2.5"}, {1e-5f, "1e-05"}, {0.1f + 0.2f, "0.3"}};
+    const std::pair<float, const char*> cases[] = {
+        {7.0f, "7"}, {0.4f, "0.4"}, {-2.5f, "-2.5"}, {1e-5f, "1e-05"}, {0.1f + 0.2f, "0.3"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(engine::FloatText::Format(value), text);
     EXPECT_EQ(engine::FloatText::Format(0.1 + 0.2), "0.30000000000000004");
 }

@@ -1,3 +1,5 @@
+#include "platform/core/Settings.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/LogCapture.h"
-#include "platform/core/Settings.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
             ::unsetenv(kVariables[i]);
         }
         dir_ = fs::temp_directory_path() / ("quillo-settings-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         config_ = dir_ / "config.json";

@@ -35,7 +35,8 @@ void ExpectSameBits(const Transform& t) {
     const Walked w = Walk(t);
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_EQ(t.LocalToWorldMatrix()(r, c), w.matrix(r, c)) << r << "," << c;
-    EXPECT_EQ(t.Position(), (t.Parent() ? Walk(*t.Parent()).matrix.MultiplyPoint3x4(t.LocalPosition()) : t.LocalPosition()));
+    EXPECT_EQ(t.Position(),
+              (t.Parent() ? Walk(*t.Parent()).matrix.MultiplyPoint3x4(t.LocalPosition()) : t.LocalPosition()));
     EXPECT_EQ(t.Rotation(), w.rotation);
     EXPECT_EQ(t.LossyScale(), w.scale);
 }
@@ -66,18 +67,35 @@ TEST_F(TransformCacheTest, WorldValuesFollowEveryChangeAboveAndEveryMoveInTheTre
         std::function<void()> change;
     };
     const std::vector<Case> cases = {
-        {"root's local position", [&] { root_->GetTransform().SetLocalPosition({4, 0, -1}); }},
+        {"root's local position",
+         [&] {
+             root_->GetTransform().SetLocalPosition({4, 0, -1});
+         }},
         {"root's world rotation", [&] { root_->GetTransform().SetRotation(Quat::Euler(0, 90, 0)); }},
-        {"mid's local scale", [&] { mid_->GetTransform().SetLocalScale({1, 3, 1}); }},
-        {"mid's world position", [&] { mid_->GetTransform().SetPosition({0, 5, 0}); }},
+        {"mid's local scale",
+         [&] {
+             mid_->GetTransform().SetLocalScale({1, 3, 1});
+         }},
+        {"mid's world position",
+         [&] {
+             mid_->GetTransform().SetPosition({0, 5, 0});
+         }},
         {"mid's local rotation", [&] { mid_->GetTransform().SetLocalRotation(Quat::Euler(45, 0, 0)); }},
         {"leaf's world position and rotation",
-         [&] { leaf_->GetTransform().SetPositionAndRotation({1, 1, 1}, Quat::Euler(0, 0, 60)); }},
+         [&] {
+             leaf_->GetTransform().SetPositionAndRotation({1, 1, 1}, Quat::Euler(0, 0, 60));
+         }},
         {"leaf moved, keeping its local placement", [&] { leaf_->SetParent(other_, false); }},
-        {"other's local placement", [&] { other_->GetTransform().SetLocalPositionAndRotation({3, 3, 3}, Quat::Euler(5, 5, 5)); }},
+        {"other's local placement",
+         [&] {
+             other_->GetTransform().SetLocalPositionAndRotation({3, 3, 3}, Quat::Euler(5, 5, 5));
+         }},
         {"leaf back under mid, keeping its world placement", [&] { leaf_->SetParent(mid_, true); }},
         {"mid moved under other", [&] { mid_->SetParent(other_, false); }},
-        {"other turned, carrying mid and leaf", [&] { other_->GetTransform().LookAt({10, -2, 4}); }},
+        {"other turned, carrying mid and leaf",
+         [&] {
+             other_->GetTransform().LookAt({10, -2, 4});
+         }},
         {"leaf made a root", [&] { leaf_->SetParent(nullptr, true); }},
     };
     for (const Case& c : cases) {

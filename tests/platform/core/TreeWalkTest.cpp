@@ -72,7 +72,8 @@ TEST_F(TreeWalkTest, ChangesToATreeBeingDestroyedAreRefusedAndTheRestOfTheSceneI
          "GameObject::SetParent: 'Child' cannot move " + walk + instead},
         {"move in", [](GameObject& root, GameObject&, GameObject& outside) { outside.SetParent(&root); },
          "GameObject::SetParent: 'Root' cannot gain children or components " + walk + instead},
-        {"create under", [this](GameObject&, GameObject& child, GameObject&) { engine_.CreateGameObject("New", &child); },
+        {"create under",
+         [this](GameObject&, GameObject& child, GameObject&) { engine_.CreateGameObject("New", &child); },
          "Engine::CreateGameObject: 'Child' cannot gain children or components " + walk + instead},
         {"add component", [](GameObject& root, GameObject&, GameObject&) { root.AddComponent<Hook>(); },
          "GameObject::AddComponent: 'Root' cannot gain children or components " + walk + instead},
@@ -150,8 +151,10 @@ TEST_F(TreeWalkTest, ModulePhasesRefuseTakingHeldObjectsAwayAndDrawingRefusesAny
     LogCapture log;
     phases.fixedStep = [&] { engine_.DestroyImmediate(box); };
     engine_.Step(0.02f);
-    EXPECT_EQ(OnlyError(log), "Exception in FixedStep: Engine::DestroyImmediate: 'Box' cannot go while the engine is "
-                              "running the fixed step" + destroyInstead);
+    EXPECT_EQ(OnlyError(log),
+              "Exception in FixedStep: Engine::DestroyImmediate: 'Box' cannot go while the engine is "
+              "running the fixed step" +
+                  destroyInstead);
     EXPECT_EQ(engine_.FindRoot("Box"), box);
 
     // A tree made and taken back within the phase (the asset loader's staging tree) is free, and so is
@@ -175,16 +178,19 @@ TEST_F(TreeWalkTest, ModulePhasesRefuseTakingHeldObjectsAwayAndDrawingRefusesAny
         engine_.DestroyImmediate(bag);
     };
     engine_.Step(0.02f);
-    EXPECT_EQ(OnlyError(log), "Exception in ProcessEvents: Engine::DestroyImmediate: 'Box' cannot go while the engine is "
-                              "processing events" + destroyInstead);
+    EXPECT_EQ(OnlyError(log),
+              "Exception in ProcessEvents: Engine::DestroyImmediate: 'Box' cannot go while the engine is "
+              "processing events" +
+                  destroyInstead);
     ASSERT_TRUE(box->IsAlive());
     EXPECT_EQ(box->Parent()->Name(), "Bag");
 
     log.Clear();
     phases.render = [&] { engine_.CreateGameObject("Late"); };
     engine_.Step(0.02f);
-    EXPECT_EQ(OnlyError(log), "Exception in Render: Engine::CreateGameObject: the scene cannot gain children or components "
-                              "while the engine is drawing the scene; change it in Update or a coroutine");
+    EXPECT_EQ(OnlyError(log),
+              "Exception in Render: Engine::CreateGameObject: the scene cannot gain children or components "
+              "while the engine is drawing the scene; change it in Update or a coroutine");
     EXPECT_EQ(engine_.FindRoot("Late"), nullptr);
 }
 
@@ -198,8 +204,9 @@ TEST_F(TreeWalkTest, AComponentsFirstHooksCannotTakeItsObjectAway) {
     GameObject* go = engine_.CreateGameObject("Go");
     LogCapture log;
     engine::Ref<SelfTaker> taker(go->AddComponent<SelfTaker>());
-    EXPECT_EQ(OnlyError(log), "Exception in Awake on 'Go': Engine::DestroyImmediate: 'Go' cannot go while the engine is "
-                              "adding a component to 'Go'; use Engine::Destroy, which takes effect at the end of the frame");
+    EXPECT_EQ(OnlyError(log),
+              "Exception in Awake on 'Go': Engine::DestroyImmediate: 'Go' cannot go while the engine is "
+              "adding a component to 'Go'; use Engine::Destroy, which takes effect at the end of the frame");
     EXPECT_TRUE(taker);
     EXPECT_TRUE(taker->IsActiveAndEnabled());
 }

@@ -3,12 +3,11 @@
 // Compares the engine's internal-edge map of a mesh with the one Bullet's own btGenerateInternalEdgeInfo
 // builds by querying its BVH per triangle.
 
-#include <gtest/gtest.h>
-
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
@@ -24,8 +23,9 @@ inline void ReferenceEdgeInfo(const std::vector<Vec3>& vertices, const std::vect
     std::vector<btScalar> xyz;
     for (const Vec3& v : vertices) xyz.insert(xyz.end(), {v.x, v.y, v.z});
     std::vector<int> indices(triangles.begin(), triangles.end());
-    btTriangleIndexVertexArray array(static_cast<int>(indices.size() / 3), indices.data(), 3 * static_cast<int>(sizeof(int)),
-                                     static_cast<int>(vertices.size()), xyz.data(), 3 * static_cast<int>(sizeof(btScalar)));
+    btTriangleIndexVertexArray array(static_cast<int>(indices.size() / 3), indices.data(),
+                                     3 * static_cast<int>(sizeof(int)), static_cast<int>(vertices.size()), xyz.data(),
+                                     3 * static_cast<int>(sizeof(btScalar)));
     btBvhTriangleMeshShape shape(&array, true, true);
     btGenerateInternalEdgeInfo(&shape, &out);
 }

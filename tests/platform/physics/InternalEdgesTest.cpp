@@ -1,3 +1,5 @@
+#include "platform/physics/detail/InternalEdges.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "platform/core/Vec3.h"
-#include "platform/physics/detail/InternalEdges.h"
 #include "tests/platform/physics/EdgeInfoReference.h"
 #include "tests/platform/physics/TestMeshes.h"
 
@@ -104,9 +105,11 @@ TEST(InternalEdgesTest, LeavesOpenWhatBulletAnswersByChanceOrByDistance) {
     };
     const Case cases[] = {
         // Three fins on one edge: Bullet keeps whichever neighbour its traversal met last.
-        {"three faces on one edge", {{{0, 0, 0}, {1, 0, 0}, {0.5f, 1, 0}, {0.5f, -1, 0.2f}, {0.5f, 0, 1}}, {0, 1, 2, 0, 1, 3, 0, 1, 4}}},
+        {"three faces on one edge",
+         {{{0, 0, 0}, {1, 0, 0}, {0.5f, 1, 0}, {0.5f, -1, 0.2f}, {0.5f, 0, 1}}, {0, 1, 2, 0, 1, 3, 0, 1, 4}}},
         // Close but not equal: Bullet joins vertices nearer than 1e-4, so this edge would depend on the scale.
-        {"vertices 1e-5 apart", {{{0, 0, 0}, {1, 0, 0}, {0.5f, 0, 1}, {0, 0, 1e-5f}, {1, 0, 1e-5f}, {0.5f, 0, -1}}, {0, 2, 1, 3, 4, 5}}},
+        {"vertices 1e-5 apart",
+         {{{0, 0, 0}, {1, 0, 0}, {0.5f, 0, 1}, {0, 0, 1e-5f}, {1, 0, 1e-5f}, {0.5f, 0, -1}}, {0, 2, 1, 3, 4, 5}}},
     };
     for (const Case& c : cases) {
         btTriangleInfoMap reference, ours;

@@ -15,9 +15,7 @@ namespace {
 
 class RaycastTest : public PhysicsTest {
 protected:
-    void SetUp() override {
-        floor_ = StaticMesh(MakeStraightRoad(20.0f))->GetComponent<MeshCollider>();
-    }
+    void SetUp() override { floor_ = StaticMesh(MakeStraightRoad(20.0f))->GetComponent<MeshCollider>(); }
     MeshCollider* floor_ = nullptr;
 };
 
@@ -36,7 +34,8 @@ TEST_F(RaycastTest, RayReachesOnlyAsFarAsItsLength) {
     EXPECT_TRUE(Physics::RaycastAll({1.0f, 0.3f, 5.0f}, {0, -1, 0}, 0.2f).empty());
     EXPECT_TRUE(Physics::RaycastAll({1.0f, 0.1f, 5.0f}, {0, -1, 0}, 0.0f).empty());
     EXPECT_TRUE(Physics::RaycastAll({1.0f, 0.1f, 5.0f}, {0, 0, 0}, 1.0f).empty());
-    EXPECT_EQ(Physics::RaycastAll({1.0f, 100.0f, 5.0f}, {0, -2, 0}).size(), 1u) << "direction is normalised, length unbounded";
+    EXPECT_EQ(Physics::RaycastAll({1.0f, 100.0f, 5.0f}, {0, -2, 0}).size(), 1u)
+        << "direction is normalised, length unbounded";
 }
 
 TEST_F(RaycastTest, HitsComeNearestFirstWithTriggersAndBodies) {

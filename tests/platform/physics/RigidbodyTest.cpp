@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/LogCapture.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/Physics.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 #include "tests/platform/physics/TestMeshes.h"
 
@@ -53,7 +53,7 @@ TEST_F(PhysicsTest, BoxPushedAlongStraightMeshRoadStaysOnTheSurface) {
     for (int i = 0; i < frames; ++i) {
         body->AddForce({0, 0, a}, ForceMode::Acceleration);
         engine_.Step(0.02f);  // one fixed step per frame: the force acts exactly once
-        if (i >= 25) {       // after the first landing contact has settled
+        if (i >= 25) {        // after the first landing contact has settled
             maxVerticalSpeed = std::max(maxVerticalSpeed, std::fabs(body->Velocity().y));
             lowest = std::min(lowest, body->Position().y);
             highest = std::max(highest, body->Position().y);
@@ -72,7 +72,8 @@ TEST_F(PhysicsTest, BoxResizedEveryFrameKeepsSlidingOnTheRoad) {
     auto frictionless = Friction(0.0f, 0.0f);
     StaticMesh(MakeStraightRoad(200.0f), frictionless);
     float length = 3.0f;
-    GameObject* go = Box("Rider", {0, 0, 5}, {.size = {1, length, 1}, .center = {0, length * 0.5f, 0}, .material = frictionless});
+    GameObject* go =
+        Box("Rider", {0, 0, 5}, {.size = {1, length, 1}, .center = {0, length * 0.5f, 0}, .material = frictionless});
     auto* body = go->GetComponent<Rigidbody>();
     auto* box = go->GetComponent<BoxCollider>();
     body->SetFreezeRotation(true);
@@ -101,7 +102,7 @@ TEST_F(PhysicsTest, SlidingFollowsStaticAndDynamicFriction) {
     };
     const float g = 9.81f;
     const Case cases[] = {
-        {0.8f, 0.3f, 5.0f, 0.0f},                     // below static friction: held
+        {0.8f, 0.3f, 5.0f, 0.0f},  // below static friction: held
         // Above it: the first step still starts from rest against static friction, then it slides.
         {0.8f, 0.3f, 9.0f, (9.0f - 0.8f * g) * 0.02f + (9.0f - 0.3f * g) * 1.98f},
         {0.0f, 0.0f, 4.0f, 8.0f},
@@ -113,7 +114,8 @@ TEST_F(PhysicsTest, SlidingFollowsStaticAndDynamicFriction) {
         road->AddComponent<MeshCollider>(MeshColliderSettings{MakeStraightRoad(100.0f), false, material});
         GameObject* go = local.CreateGameObject("Box");
         go->GetTransform().SetPosition({0, 0.5f, 10.0f});
-        auto* body = go->AddComponent<Rigidbody>(RigidbodySettings{.freezeRotationX = true, .freezeRotationY = true, .freezeRotationZ = true});
+        auto* body = go->AddComponent<Rigidbody>(
+            RigidbodySettings{.freezeRotationX = true, .freezeRotationY = true, .freezeRotationZ = true});
         go->AddComponent<BoxCollider>(BoxColliderSettings{.material = material});
         local.StepSeconds(0.5f, 0.02f);  // settle
         for (int i = 0; i < 100; ++i) {
@@ -146,7 +148,8 @@ TEST_F(PhysicsTest, ForceModesAndDragChangeTheVelocityAsDocumented) {
         local.Step(0.02f);
         EXPECT_NEAR(body->Velocity().x, c.expected, 1e-4f) << static_cast<int>(c.mode) << " drag " << c.drag;
         local.Step(0.02f);
-        EXPECT_NEAR(body->Velocity().x, c.expected / (1.0f + c.drag * 0.02f), 1e-4f) << "a force acts for one step only";
+        EXPECT_NEAR(body->Velocity().x, c.expected / (1.0f + c.drag * 0.02f), 1e-4f)
+            << "a force acts for one step only";
     }
 }
 
@@ -161,7 +164,8 @@ TEST_F(PhysicsTest, BouncinessReturnsTheBoxUpwards) {
         road->AddComponent<MeshCollider>(MeshColliderSettings{MakeStraightRoad(20.0f), false, materials[k]});
         GameObject* go = local.CreateGameObject("Box");
         go->GetTransform().SetPosition({0, 3.0f, 10.0f});
-        auto* body = go->AddComponent<Rigidbody>(RigidbodySettings{.freezeRotationX = true, .freezeRotationY = true, .freezeRotationZ = true});
+        auto* body = go->AddComponent<Rigidbody>(
+            RigidbodySettings{.freezeRotationX = true, .freezeRotationY = true, .freezeRotationZ = true});
         go->AddComponent<BoxCollider>(BoxColliderSettings{.material = materials[k]});
         local.StepSeconds(0.9f, 0.02f);  // falls 2.5 units in about 0.71 s
         peaks[k] = 0.0f;
@@ -276,13 +280,15 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBodyAtAThinWall) {
         CollisionDetectionMode mode;
         bool stopped;
     };
-    for (const Case& c : {Case{CollisionDetectionMode::Discrete, false}, Case{CollisionDetectionMode::Continuous, true}}) {
+    for (const Case& c :
+         {Case{CollisionDetectionMode::Discrete, false}, Case{CollisionDetectionMode::Continuous, true}}) {
         Engine local;
         GameObject* wall = local.CreateGameObject("Wall");
         wall->GetTransform().SetPosition({0, 0, 10});
         wall->AddComponent<BoxCollider>(BoxColliderSettings{.size = {4, 4, 0.1f}});
         GameObject* bullet = local.CreateGameObject("Bullet");
-        auto* body = bullet->AddComponent<Rigidbody>(RigidbodySettings{.useGravity = false, .collisionDetectionMode = c.mode});
+        auto* body =
+            bullet->AddComponent<Rigidbody>(RigidbodySettings{.useGravity = false, .collisionDetectionMode = c.mode});
         bullet->AddComponent<BoxCollider>(BoxColliderSettings{.size = {0.2f, 0.2f, 0.2f}});
         body->SetVelocity({0, 0, 150});  // 3 units per step
         local.StepSeconds(0.2f, 0.02f);
@@ -349,16 +355,32 @@ TEST_F(PhysicsTest, NonFiniteInputNeverReachesBullet) {
     const float nan = std::nanf("");
     const float inf = INFINITY;
     const std::function<void()> inputs[] = {
-        [&] { body->AddForce({nan, 0, 0}, ForceMode::Acceleration); },
-        [&] { body->AddForce({0, inf, 0}, ForceMode::VelocityChange); },
-        [&] { body->SetVelocity({0, 0, nan}); },
-        [&] { body->SetAngularVelocity({inf, 0, 0}); },
-        [&] { body->MoveRotation({nan, 0, 0, 1}); },
-        [&] { body->MoveRotation({0, 0, 0, 0}); },
+        [&] {
+            body->AddForce({nan, 0, 0}, ForceMode::Acceleration);
+        },
+        [&] {
+            body->AddForce({0, inf, 0}, ForceMode::VelocityChange);
+        },
+        [&] {
+            body->SetVelocity({0, 0, nan});
+        },
+        [&] {
+            body->SetAngularVelocity({inf, 0, 0});
+        },
+        [&] {
+            body->MoveRotation({nan, 0, 0, 1});
+        },
+        [&] {
+            body->MoveRotation({0, 0, 0, 0});
+        },
         [&] { body->SetMass(nan); },
         [&] { body->SetMass(0.0f); },
-        [&] { box->SetSize({1, nan, 1}); },
-        [&] { go->GetTransform().SetPosition({nan, 0, 0}); },
+        [&] {
+            box->SetSize({1, nan, 1});
+        },
+        [&] {
+            go->GetTransform().SetPosition({nan, 0, 0});
+        },
     };
     for (const auto& input : inputs) {
         LogCapture log;

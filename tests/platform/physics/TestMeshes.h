@@ -25,7 +25,8 @@ struct TubeSettings {
 };
 
 /// Sweeps the cross-section along centres (one ring per centre, at least two).
-inline std::shared_ptr<Mesh> MakeTube(const std::string& name, const std::vector<Vec3>& centres, const TubeSettings& s) {
+inline std::shared_ptr<Mesh> MakeTube(const std::string& name, const std::vector<Vec3>& centres,
+                                      const TubeSettings& s) {
     std::vector<Vec3> vertices;
     std::vector<std::uint32_t> triangles;
     const std::size_t rings = centres.size();
@@ -70,7 +71,8 @@ inline std::vector<Vec3> RingCentres(const std::vector<Vec3>& points, int divisi
     std::vector<Vec3> out;
     for (std::size_t j = 0; j + 1 < points.size(); ++j)
         for (int i = 0; i < division; ++i)
-            out.push_back(Vec3::LerpUnclamped(points[j], points[j + 1], static_cast<float>(i) / static_cast<float>(division)));
+            out.push_back(
+                Vec3::LerpUnclamped(points[j], points[j + 1], static_cast<float>(i) / static_cast<float>(division)));
     out.push_back(points.back());
     return out;
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <typeinfo>
@@ -227,9 +227,8 @@ TEST(ReflectedJsonTest, WritesAnnotatedPropertiesAndReadsThemBack) {
     tree.SetTop(std::make_unique<Leaf>());
     tree.SetLeaves(std::vector<Leaf>(2));
     const auto json = engine::ToJson(tree);
-    EXPECT_EQ(json.dump(),
-              R"({"rings":12,"evergreen":false,"note":"old","planted":"2001-02-03T04:05:06.000007Z",)"
-              R"("top":{"name":""},"leaves":[{"name":""},{"name":""}],"age":7})");
+    EXPECT_EQ(json.dump(), R"({"rings":12,"evergreen":false,"note":"old","planted":"2001-02-03T04:05:06.000007Z",)"
+                           R"("top":{"name":""},"leaves":[{"name":""},{"name":""}],"age":7})");
     const Tree back = engine::FromJson<Tree>(nlohmann::json::parse(json.dump()));
     EXPECT_EQ(engine::ToJson(back), json);
     const Tree nulls = engine::FromJson<Tree>(nlohmann::json::parse(R"({"note":null,"top":null,"age":1})"));
@@ -239,8 +238,8 @@ TEST(ReflectedJsonTest, WritesAnnotatedPropertiesAndReadsThemBack) {
 
 TEST(ReflectedJsonTest, ScalarsReadLenientlyButNotLoosely) {
     const std::vector<std::pair<const char*, std::string>> good = {
-        {R"({"rings":"12"})", "12"}, {R"({"rings":12})", "12"}, {R"({"evergreen":1})", "true"},
-        {R"({"evergreen":"false"})", "false"}, {R"({"note":5})", "5"}, {R"({"note":true})", "true"}};
+        {R"({"rings":"12"})", "12"},           {R"({"rings":12})", "12"}, {R"({"evergreen":1})", "true"},
+        {R"({"evergreen":"false"})", "false"}, {R"({"note":5})", "5"},    {R"({"note":true})", "true"}};
     for (const auto& [text, value] : good) {
         const Tree t = engine::FromJson<Tree>(nlohmann::json::parse(text));
         const auto j = engine::ToJson(t);
@@ -253,7 +252,8 @@ TEST(ReflectedJsonTest, ScalarsReadLenientlyButNotLoosely) {
     EXPECT_THROW(engine::FromJson<Tree>(nlohmann::json::parse(R"({"note":[]})")), std::invalid_argument);
     EXPECT_THROW(engine::FromJson<Tree>(nlohmann::json::parse(R"({"leaves":{}})")), nlohmann::json::exception);
     EXPECT_THROW(engine::FromJson<Tree>(nlohmann::json::parse("[]")), std::invalid_argument);
-    EXPECT_THROW(engine::FromJson<Tree>(nlohmann::json::parse(R"({"planted":"2001-02-30T00:00:00"})")), std::out_of_range);
+    EXPECT_THROW(engine::FromJson<Tree>(nlohmann::json::parse(R"({"planted":"2001-02-30T00:00:00"})")),
+                 std::out_of_range);
 }
 
 }  // namespace

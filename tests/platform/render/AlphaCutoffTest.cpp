@@ -40,7 +40,8 @@ TEST_F(AlphaCutoffTest, FragmentsBelowTheCutoffAreDiscardedAndShowWhatLiesBehind
     for (const Case& c : cases) {
         const std::string what = c.cutoff ? "cutoff " + std::to_string(*c.cutoff) : "no cutoff";
         const Rgba8 left = screen->GetPixel(Column(-2), Row(c.z));
-        EXPECT_EQ(Rgba8(left.r, left.g, left.b, 255), c.leftKept ? Rgba8(255, 0, 0, 255) : Rgba8(0, 255, 0, 255)) << what;
+        EXPECT_EQ(Rgba8(left.r, left.g, left.b, 255), c.leftKept ? Rgba8(255, 0, 0, 255) : Rgba8(0, 255, 0, 255))
+            << what;
         EXPECT_EQ(screen->GetPixel(Column(2), Row(c.z)), Rgba8(255, 0, 0, 255)) << what;
     }
 }

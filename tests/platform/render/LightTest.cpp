@@ -30,7 +30,8 @@ protected:
     }
 
     /// A light shining straight down.
-    Light* AddLight(const std::string& name, ColorF color, float intensity, ColorF ambient, GameObject* parent = nullptr) {
+    Light* AddLight(const std::string& name, ColorF color, float intensity, ColorF ambient,
+                    GameObject* parent = nullptr) {
         GameObject* go = engine_.CreateGameObject(name, parent);
         go->GetTransform().SetRotation(Tilted(0));
         auto* light = go->AddComponent<Light>();

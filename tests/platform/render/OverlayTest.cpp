@@ -1,11 +1,10 @@
-#include "platform/render/OverlayBatch.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/LogCapture.h"
+#include "platform/render/OverlayBatch.h"
 #include "platform/render/OverlayDrawer.h"
 #include "tests/platform/render/RenderFixture.h"
 
@@ -76,12 +75,10 @@ TEST_F(OverlayTest, DisabledDrawerIsNotAskedAndAThrowingOneIsLogged) {
     int asked = 0;
     auto* disabled = engine_.CreateGameObject("Off")->AddComponent<TestOverlay>(0, [&](OverlayBatch&) { ++asked; });
     disabled->SetEnabled(false);
-    engine_.CreateGameObject("Throws")->AddComponent<TestOverlay>(0, [](OverlayBatch&) {
-        throw std::runtime_error("broken drawer");
-    });
-    engine_.CreateGameObject("After")->AddComponent<TestOverlay>(1, [](OverlayBatch& b) {
-        b.AddRect(Rect(0, 0, 4, 4), ColorF::White());
-    });
+    engine_.CreateGameObject("Throws")->AddComponent<TestOverlay>(
+        0, [](OverlayBatch&) { throw std::runtime_error("broken drawer"); });
+    engine_.CreateGameObject("After")->AddComponent<TestOverlay>(
+        1, [](OverlayBatch& b) { b.AddRect(Rect(0, 0, 4, 4), ColorF::White()); });
     LogCapture log;
     driver_.Step();
     EXPECT_EQ(asked, 0);

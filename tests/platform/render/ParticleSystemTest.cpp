@@ -112,9 +112,11 @@ TEST_F(ParticleSystemTest, SameSeedGivesTheSameParticles) {
     StepSeconds(0.5f);
     ASSERT_EQ(a->ParticleCount(), b->ParticleCount());
     ASSERT_GT(a->ParticleCount(), 3u);
-    for (std::size_t i = 0; i < a->ParticleCount(); ++i) EXPECT_EQ(a->Particles()[i].velocity, b->Particles()[i].velocity);
+    for (std::size_t i = 0; i < a->ParticleCount(); ++i)
+        EXPECT_EQ(a->Particles()[i].velocity, b->Particles()[i].velocity);
     // Inside the 40 degree cone about +z.
-    for (const auto& p : a->Particles()) EXPECT_GE(p.velocity.Normalized().z, std::cos(40.0f * 3.14159265f / 180.0f) - 1e-5f);
+    for (const auto& p : a->Particles())
+        EXPECT_GE(p.velocity.Normalized().z, std::cos(40.0f * 3.14159265f / 180.0f) - 1e-5f);
 }
 
 TEST_F(ParticleSystemTest, DrawnAsCameraFacingQuadsInOneBatchInTheStartColour) {

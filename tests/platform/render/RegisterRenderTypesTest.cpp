@@ -1,7 +1,6 @@
 #include "platform/render/RegisterRenderTypes.h"
 
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/ComponentRegistry.h"

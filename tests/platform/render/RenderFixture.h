@@ -56,7 +56,8 @@ protected:
         return std::make_shared<Material>(s);
     }
 
-    MeshRenderer* AddMeshObject(const std::string& name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+    MeshRenderer* AddMeshObject(const std::string& name, std::shared_ptr<Mesh> mesh,
+                                std::shared_ptr<Material> material) {
         GameObject* go = engine_.CreateGameObject(name);
         go->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));
         auto* r = go->AddComponent<MeshRenderer>();

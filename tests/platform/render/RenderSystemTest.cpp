@@ -12,8 +12,8 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
-#include "platform/core/Rgba8.h"
 #include "platform/core/LogCapture.h"
+#include "platform/core/Rgba8.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Shader.h"
 #include "tests/platform/render/RenderFixture.h"

@@ -30,7 +30,8 @@ TEST(SdlEventsTest, ListenersGetEveryEventInOrderAndCanRemoveThemselves) {
     events.AddListener([&](const SDL_Event& e) {
         seen.push_back(200 + e.key.keysym.sym);
         // Added during dispatch: hears only the next event.
-        if (e.key.keysym.sym == 1) events.AddListener([&](const SDL_Event& n) { seen.push_back(300 + n.key.keysym.sym); });
+        if (e.key.keysym.sym == 1)
+            events.AddListener([&](const SDL_Event& n) { seen.push_back(300 + n.key.keysym.sym); });
     });
     events.Dispatch(Key(1));
     events.Dispatch(Key(2));

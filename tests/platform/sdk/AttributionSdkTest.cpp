@@ -1,8 +1,9 @@
+#include "platform/sdk/AttributionSdk.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
-#include "platform/sdk/AttributionSdk.h"
 #include "platform/sdk/NetworkReachability.h"
 
 namespace {

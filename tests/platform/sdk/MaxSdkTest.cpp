@@ -1,3 +1,5 @@
+#include "platform/sdk/MaxSdk.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,7 +8,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/LogCapture.h"
-#include "platform/sdk/MaxSdk.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -99,8 +100,9 @@ TEST_F(MaxSdkTest, AShownAdIsDisplayedOnTheNextFrameAndHiddenAfterItsDuration) {
     settings.revenue = 0.25;
     Sdk().Configure(settings);
     auto record = [this](const char* name) {
-        return
-            [this, name](const std::string& unit, const auto&...) { events_.push_back(std::string(name) + " " + unit); };
+        return [this, name](const std::string& unit, const auto&...) {
+            events_.push_back(std::string(name) + " " + unit);
+        };
     };
     std::vector<engine::SdkSubscription> subs;
     subs.push_back(Sdk().onRewardedAdDisplayed.Subscribe(record("displayed")));

@@ -118,13 +118,15 @@ TEST_F(CanvasDrawTest, PreserveAspectFitsTheTextureInsideTheRectCentred) {
     // The 64 x 48 screen is wider than 2 x 1 lets it be and not as tall as 1 x 2.
     const Case cases[] = {{2, 1, 0, 8, 64, 40}, {1, 2, 20, 0, 44, 48}};
     for (const Case& c : cases) {
-        image->SetTexture(PngTexture(c.width, c.height, std::vector<Rgba8>(static_cast<std::size_t>(c.width * c.height), white)));
+        image->SetTexture(
+            PngTexture(c.width, c.height, std::vector<Rgba8>(static_cast<std::size_t>(c.width * c.height), white)));
         driver_.Step();
         auto shot = driver_.CaptureScreen();
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x) {
                 const bool inside = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
-                ASSERT_EQ(shot->GetPixel(x, y), inside ? white : kBlue) << c.width << "x" << c.height << " at " << x << "," << y;
+                ASSERT_EQ(shot->GetPixel(x, y), inside ? white : kBlue)
+                    << c.width << "x" << c.height << " at " << x << "," << y;
             }
     }
     image->SetPreserveAspect(false);
@@ -180,7 +182,8 @@ TEST(LevelCompletePictureTest, FillsThePhoneScreenWidthCentredAndKeepsItsAspect)
         for (int x = 0; x < 1080; ++x) ASSERT_EQ(shot->GetPixel(x, y), background) << x << "," << y;
     // Inside, the picture's texels over the grey, the right way up.
     for (auto [x, y] : {std::pair{540, 960}, {270, 825}, {810, 1095}, {700, 1200}}) {
-        const ColorF c = Sample(*picture, (static_cast<float>(x) + 0.5f) / 1080.0f, (static_cast<float>(y) + 0.5f - 690.0f) / 540.0f);
+        const ColorF c = Sample(*picture, (static_cast<float>(x) + 0.5f) / 1080.0f,
+                                (static_cast<float>(y) + 0.5f - 690.0f) / 540.0f);
         const ColorF want = ColorF::LerpUnclamped({0.1f, 0.1f, 0.1f, 1}, {c.r, c.g, c.b, 1}, c.a);
         const Rgba8 got = shot->GetPixel(x, y), w = Rgba8::FromColor(want);
         EXPECT_LE(std::abs(got.r - w.r) + std::abs(got.g - w.g) + std::abs(got.b - w.b), 6) << x << "," << y;

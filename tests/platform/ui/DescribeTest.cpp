@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/render/Texture2D.h"
@@ -22,11 +21,11 @@ TEST_F(DescribeTest, AssetFieldsSetUpACanvasAndItsImage) {
     GameObject& banner = image->GetGameObject();
     context_.Configure(*canvas, {{"type", "Canvas"}, {"sortingOrder", 12}});
     context_.Configure(banner, {{"type", "RectTransform"},
-                               {"anchorMin", {0, 0}},
-                               {"anchorMax", {1, 0.1}},
-                               {"sizeDelta", {0, 10}},
-                               {"anchoredPosition", {5, 0}},
-                               {"pivot", {0.5, 0}}});
+                                {"anchorMin", {0, 0}},
+                                {"anchorMax", {1, 0.1}},
+                                {"sizeDelta", {0, 10}},
+                                {"anchoredPosition", {5, 0}},
+                                {"pivot", {0.5, 0}}});
     context_.Configure(banner, {{"type", "Image"}, {"color", {1, 0, 0, 0.5}}, {"raycastTarget", false}});
     context_.Finish();
 

@@ -1,3 +1,5 @@
+#include "platform/ui/SdlPointerInput.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "platform/render/SdlEvents.h"
-#include "platform/ui/SdlPointerInput.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace engine::test {
