@@ -11,12 +11,12 @@
 
 #include "drawing/RegisterDrawingTypes.h"
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/FieldContext.h"
 #include "platform/core/FloatText.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/Mesh.h"
 #include "platform/render/RegisterRenderTypes.h"
 #include "tests/drawing/MaskFixture.h"
+#include "tests/platform/ui/SceneFieldContext.h"
 
 namespace {
 
@@ -205,21 +205,7 @@ TEST_F(MaskRendererTest, EditorSetFieldsConfigureTheComponent) {
     engine::GameObject* eye = engine_.CreateGameObject("Eye", root);
     eye->AddComponent<engine::Camera>();
 
-    class Context final : public engine::FieldContext {
-    public:
-        explicit Context(engine::GameObject& self) : self_(self) {}
-        engine::GameObject& Self() override { return self_; }
-        engine::GameObject* FindNode(engine::GameObject& from, std::string_view path) override {
-            return from.Find(path);
-        }
-        std::shared_ptr<engine::Prefab> LoadPrefab(std::string_view) override { return nullptr; }
-        std::shared_ptr<engine::Material> FindMaterial(const nlohmann::json&) override { return nullptr; }
-        std::shared_ptr<engine::Mesh> FindMesh(const nlohmann::json&) override { return nullptr; }
-        void Defer(std::function<void()> work) override { work(); }
-
-    private:
-        engine::GameObject& self_;
-    } ctx(*root);
+    engine::test::SceneFieldContext ctx(*root);
     auto* renderer = dynamic_cast<MaskRenderer*>(type->add(*root));
     ASSERT_NE(renderer, nullptr);
     type->Configure(*renderer, nlohmann::json::parse(R"({"lineDivision": 7,
@@ -227,6 +213,7 @@ TEST_F(MaskRendererTest, EditorSetFieldsConfigureTheComponent) {
         "meshFilter": {"node": "Line", "component": "MeshFilter"},
         "meshRenderer": {"node": "Line", "component": "MeshRenderer"}})"),
                     ctx);
+    ctx.Finish();
     EXPECT_EQ(renderer->lineDivision, 7);
     EXPECT_EQ(renderer->myCamera.Get(), eye->GetComponent<engine::Camera>());
     EXPECT_EQ(renderer->meshFilter.Get(), line->GetComponent<engine::MeshFilter>());

@@ -11,6 +11,7 @@
 #include "platform/core/Transform.h"
 #include "road/DynamicRoad.h"
 #include "road/RoadPoint.h"
+#include "tests/platform/ui/SceneFieldContext.h"
 
 /// Builds roads the way a level file does: a road object, a points root, and RoadPoints whose
 /// editor fields are set through their field table.
@@ -41,8 +42,9 @@ protected:
 
     template <class C>
     void Configure(C& component, const nlohmann::json& fields) {
-        NoReferences ctx(component.GetGameObject());
+        engine::test::SceneFieldContext ctx(component.GetGameObject());
         engine::FieldTableOf<C>().Read(&component, fields, ctx);
+        ctx.Finish();
     }
 
     engine::Engine engine_;
@@ -50,19 +52,6 @@ protected:
     engine::GameObject* pointsRoot_ = nullptr;
 
 private:
-    class NoReferences final : public engine::FieldContext {
-    public:
-        explicit NoReferences(engine::GameObject& self) : self_(self) {}
-        engine::GameObject& Self() override { return self_; }
-        engine::GameObject* FindNode(engine::GameObject&, std::string_view) override { return nullptr; }
-        std::shared_ptr<engine::Prefab> LoadPrefab(std::string_view) override { return nullptr; }
-        std::shared_ptr<engine::Material> FindMaterial(const nlohmann::json&) override { return nullptr; }
-        std::shared_ptr<engine::Mesh> FindMesh(const nlohmann::json&) override { return nullptr; }
-        void Defer(std::function<void()> work) override { work(); }
-
-    private:
-        engine::GameObject& self_;
-    };
     int pointCount_ = 0;
 };
 

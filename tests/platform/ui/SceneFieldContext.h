@@ -18,6 +18,10 @@ namespace engine::test {
 /// relative to the configured object, references resolve in Finish.
 class SceneFieldContext final : public FieldContext {
 public:
+    SceneFieldContext() = default;
+    /// For reading fields straight into a component of self (FieldTable::Read, ComponentType::Configure).
+    explicit SceneFieldContext(GameObject& self) : self_(&self) {}
+
     /// Sets the fields of object's component of the registered type named object["type"].
     void Configure(GameObject& object, const nlohmann::json& fields) {
         self_ = &object;
