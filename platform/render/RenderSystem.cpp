@@ -84,6 +84,14 @@ void SortCameras(std::vector<Camera*>& cameras) {
     });
 }
 
+/// What every item of one camera's pass shares.
+struct View {
+    Matrix4x4 viewProj;
+    Vec3 right;
+    Vec3 up;
+    Vec3 lightDirection;
+};
+
 struct DrawItem {
     MeshRenderer* renderer = nullptr;
     ParticleSystem* particles = nullptr;
@@ -270,10 +278,13 @@ public:
         RenderTexture& target = camera.TargetTexture() ? *camera.TargetTexture() : screen;
         BeginTarget(camera, target);
         GatherItems(camera);
-        const Matrix4x4 viewProj = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
+        const Transform& eye = camera.GetTransform();
+        // The particles' quads lie along the camera's right and up.
+        const View view{camera.ProjectionMatrix() * camera.WorldToCameraMatrix(), eye.Right(), eye.Up(),
+                        lighting.direction.Normalized()};
         int calls = 0;
         for (const DrawItem& item : items)
-            if (Draw(item, camera.GetTransform(), viewProj, lighting)) ++calls;
+            if (Draw(item, view, lighting)) ++calls;
         return calls;
     }
 
@@ -331,21 +342,20 @@ public:
     }
 
     /// One item with its material's state; false when its shader did not build.
-    bool Draw(const DrawItem& item, const Transform& eye, const Matrix4x4& viewProj, const LightingSettings& lighting) {
+    bool Draw(const DrawItem& item, const View& view, const LightingSettings& lighting) {
         Material& m = *item.material;
         Shader& shader = *m.GetShader();
         const unsigned program = shader.Program();
         if (!program) return false;
         glUseProgram(program);
-        SetUniform(shader, "u_ViewProj", viewProj);
+        SetUniform(shader, "u_ViewProj", view.viewProj);
         SetUniform(shader, "u_Model", item.model);
         SetUniform(shader, "u_NormalMatrix", item.model.Inverse().Transpose());
-        SetUniform(shader, "u_LightDirection", lighting.direction.Normalized());
+        SetUniform(shader, "u_LightDirection", view.lightDirection);
         SetUniform(shader, "u_LightColor", lighting.color);
         SetUniform(shader, "u_AmbientColor", lighting.ambient);
-        // The particles' quads lie along these.
-        SetUniform(shader, "u_CameraRight", eye.Right());
-        SetUniform(shader, "u_CameraUp", eye.Up());
+        SetUniform(shader, "u_CameraRight", view.right);
+        SetUniform(shader, "u_CameraUp", view.up);
         // Without a cut-off no alpha is below the threshold.
         SetUniform(shader, "u_AlphaCutoff", m.AlphaCutoff().value_or(std::numeric_limits<float>::lowest()));
         const MaterialPropertyBlock* block = item.renderer ? &item.renderer->PropertyBlock() : nullptr;
