@@ -142,6 +142,7 @@ int GameApp::Run(const Options& given) {
     while (frameLimit < 0 || ran < frameLimit) {
         if (window) {
             if (!window->Frame()) break;
+            if (engine.Paused()) continue;  // no frame ran
         } else {
             engine.Step(replay ? replay->DeltaTimeOf(engine.GetTime().frameCount + 1) : options.deltaTime);
         }
