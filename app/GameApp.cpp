@@ -12,6 +12,7 @@
 #include "app/ReplaySource.h"
 #include "app/ResultReporter.h"
 #include "app/SdlPointerSource.h"
+#include "app/SwitchAdsByKey.h"
 #include "game/Main.h"
 #include "game/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
@@ -117,6 +118,7 @@ int GameApp::Run(const Options& given) {
         headless.emplace(engine, engine::HeadlessDriverSettings{options.width, options.height, options.deltaTime});
 
     engine::LoadScene(engine, "Main", engine::Resources::Default());
+    SwitchAdsByKey(engine);
     Main* found = FindMain(engine);
     if (!found) {
         engine::Log::Error("quillo: the Main scene has no Main component");
