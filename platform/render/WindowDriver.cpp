@@ -58,7 +58,11 @@ bool WindowDriver::Frame() {
         NotePauseEvent(event);
     }
     if (quit_) return false;
-    engine_.SetPaused(focusLost_ || minimised_ || background_);
+    // Changes only: the driver pauses for the window, and leaves any other pause alone.
+    if (const bool away = focusLost_ || minimised_ || background_; away != away_) {
+        away_ = away;
+        engine_.SetPaused(away);
+    }
     if (engine_.Paused()) {
         SDL_WaitEventTimeout(nullptr, 100);
         return true;

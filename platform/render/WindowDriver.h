@@ -25,7 +25,7 @@ struct WindowDriverSettings {
 /// frame time, presents, and waits for Application::TargetFrameRate() when it is positive. Closing
 /// the window ends Run. The window lives as long as the process's context. The engine is paused
 /// (Engine::SetPaused) while the window has lost focus, is minimised or hidden, or the app is in
-/// the background; a paused frame only waits for the next event.
+/// the background; a paused frame, whoever paused the engine, only waits for the next event.
 class WindowDriver {
 public:
     /// Opens the window and makes the context; throws std::runtime_error with SDL's message when it
@@ -53,6 +53,8 @@ private:
     bool focusLost_ = false;
     bool minimised_ = false;
     bool background_ = false;
+    /// Whether the driver has the engine paused for one of the three.
+    bool away_ = false;
     unsigned long long lastCounter_ = 0;
 };
 
