@@ -12,6 +12,7 @@
 #include "app/ReplaySource.h"
 #include "app/ResultReporter.h"
 #include "app/SdlPointerSource.h"
+#include "app/SwitchAdsByKey.h"
 #include "game/Main.h"
 #include "game/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
@@ -117,6 +118,7 @@ int GameApp::Run(const Options& given) {
         headless.emplace(engine, engine::HeadlessDriverSettings{options.width, options.height, options.deltaTime});
 
     engine::LoadScene(engine, "Main", engine::Resources::Default());
+    SwitchAdsByKey(engine);
     Main* found = FindMain(engine);
     if (!found) {
         engine::Log::Error("quillo: the Main scene has no Main component");
@@ -142,6 +144,7 @@ int GameApp::Run(const Options& given) {
     while (frameLimit < 0 || ran < frameLimit) {
         if (window) {
             if (!window->Frame()) break;
+            if (engine.Paused()) continue;  // no frame ran
         } else {
             engine.Step(replay ? replay->DeltaTimeOf(engine.GetTime().frameCount + 1) : options.deltaTime);
         }

@@ -14,10 +14,34 @@ PointerFeed& PointerFeed::Attach(engine::Engine& engine) {
     return feed;
 }
 
+void PointerFeed::OnPause() {
+    for (const auto& [id, position] : down_) {
+        pauseReleases_.push_back({Event::Kind::Release, id, position});
+        letGo_.insert(id);
+    }
+    down_.clear();
+}
+
 void PointerFeed::ProcessEvents() {
     events_.clear();
+    events_.swap(pauseReleases_);
     const engine::Time& time = engine_.GetTime();
-    if (source_) source_->Frame(time.frameCount, events_);
+    fromSource_.clear();
+    if (source_) source_->Frame(time.frameCount, fromSource_);
+    for (Event e : fromSource_) {
+        if (letGo_.erase(e.pointerId) > 0) {
+            if (e.kind == Event::Kind::Release) continue;
+            e.kind = Event::Kind::Press;
+        }
+        switch (e.kind) {
+            case Event::Kind::Press: down_[e.pointerId] = e.position; break;
+            case Event::Kind::Move:
+                if (auto held = down_.find(e.pointerId); held != down_.end()) held->second = e.position;
+                break;
+            case Event::Kind::Release: down_.erase(e.pointerId); break;
+        }
+        events_.push_back(e);
+    }
     if (recording_) recording_->AddFrame(time.frameCount, time.unscaledDeltaTime, events_);
     engine::PointerInput& input = engine_.Module<engine::EventSystem>().Input();
     for (const Event& e : events_) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/core/EngineModule.h"
@@ -46,10 +48,20 @@ public:
     void SetRecording(InputRecording* recording) { recording_ = recording; }
 
     void ProcessEvents() override;
+    /// The pointers handed on as down are released with the next frame (and recorded so), as the
+    /// event system lets go of them. One the source still holds after the pause is pressed again
+    /// at its next move; its release is dropped, the feed gave it already.
+    void OnPause() override;
 
 private:
     engine::Engine& engine_;
     std::unique_ptr<Source> source_;
     InputRecording* recording_ = nullptr;
     std::vector<Event> events_;
+    std::vector<Event> fromSource_;
+    /// Pointers handed on as down, at their last position.
+    std::map<int, engine::Vec2> down_;
+    /// Released by a pause while the source still held them.
+    std::set<int> letGo_;
+    std::vector<Event> pauseReleases_;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/AppLog.h"
 #include "app/GameApp.h"
 #include "game/RegisterAllTypes.h"
 #include "json/JsonTest.h"
@@ -15,8 +16,7 @@
 
 namespace {
 
-int RunJsonTest(int frames, float dt, const std::string& dataDir) {
-    if (!dataDir.empty()) engine::Application::SetDataDirectoryOverride(std::filesystem::path(dataDir));
+int RunJsonTest(int frames, float dt) {
     RegisterAllTypes();
     engine::Engine engine;
     auto& test = Brisko::Json::JsonTest::CreateInScene(engine, 1, false);
@@ -51,13 +51,21 @@ int main(int argc, char** argv) {
     cli.add_option("--every", options.every, "Frames between screenshots")->check(CLI::PositiveNumber);
     cli.add_option("--assets-overlay", options.assetsOverlay, "Asset folder whose Resources win over the project's");
     cli.add_option("--data-dir", options.dataDir,
-                   "Folder for stored settings (default: $QUILLO_DATA_DIR or XDG data home)");
+                   "Folder for stored settings and the log (default: $QUILLO_DATA_DIR or XDG data home)");
     cli.add_option("--json-test", jsonTestFrames, "Run the JSON deserializer self-test scene for this many frames")
         ->check(CLI::NonNegativeNumber);
+    std::string logLevel = "warning";
+    cli.add_option("--log-level", logLevel,
+                   "Log lines the terminal shows: error, warning or info (the log file gets all)")
+        ->check(CLI::IsMember({"error", "warning", "info"}));
     CLI11_PARSE(cli, argc, argv);
 
+    if (!options.dataDir.empty()) engine::Application::SetDataDirectoryOverride(std::filesystem::path(options.dataDir));
+    const AppLog log(logLevel == "error"     ? engine::LogLevel::Error
+                     : logLevel == "warning" ? engine::LogLevel::Warning
+                                             : engine::LogLevel::Info);
     try {
-        if (jsonTestFrames > 0) return RunJsonTest(jsonTestFrames, options.deltaTime, options.dataDir);
+        if (jsonTestFrames > 0) return RunJsonTest(jsonTestFrames, options.deltaTime);
         return GameApp::Run(options);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("quillo: ") + e.what());

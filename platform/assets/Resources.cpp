@@ -134,10 +134,14 @@ struct Resources::State {
                 throw AssetError("resource '" + std::string(path) + "' is ambiguous: " + tree->files.Display(found[0]) +
                                  " and " + tree->files.Display(found[1]));
             if (!found.empty()) return {found.front(), tree->files};
-            searched += (searched.empty() ? "" : " and ") + tree->files.Display(tree->files.Root());
+            if (!searched.empty()) searched += " and ";
+            searched += tree->files.Display(tree->files.Root());
         }
         std::string looked;
-        for (std::string_view extension : extensions) looked += (looked.empty() ? "" : ", ") + std::string(extension);
+        for (std::string_view extension : extensions) {
+            if (!looked.empty()) looked += ", ";
+            looked += extension;
+        }
         throw AssetError("no resource '" + std::string(path) + "' (" + looked + ") in the Resources folders of " +
                          searched);
     }

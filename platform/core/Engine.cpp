@@ -190,8 +190,11 @@ void Engine::LogCurrentException(std::string_view what, const GameObject* object
 }
 
 void Engine::Step(float realDeltaSeconds) {
-    // 1. Time.
+    if (paused_) return;
+    // 1. Time. The pause is not made up: the frame after it is as long as the one before.
     float real = std::max(0.0f, realDeltaSeconds);
+    if (resumed_ && time_.frameCount > 0) real = time_.unscaledDeltaTime;
+    resumed_ = false;
     time_.unscaledDeltaTime = real;
     time_.deltaTime = std::min(real, time_.maximumDeltaTime);
     time_.time += time_.deltaTime;
@@ -240,9 +243,21 @@ void Engine::ForEachModule(std::string_view phase, const std::function<void(Engi
     }
 }
 
+void Engine::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    resumed_ = !paused;
+    if (paused)
+        ForEachModule(
+            "OnPause", [](EngineModule& m) { m.OnPause(); }, "pausing");
+    else
+        ForEachModule(
+            "OnResume", [](EngineModule& m) { m.OnResume(); }, "resuming");
+}
+
 void Engine::StepSeconds(float seconds, float dt) {
     double end = time_.time + seconds - kTimeTolerance;
-    while (time_.time < end) Step(dt);
+    while (!paused_ && time_.time < end) Step(dt);
 }
 
 void Engine::RegisterScript(Script& script) { scripts_.emplace_back(&script); }

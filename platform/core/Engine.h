@@ -67,9 +67,16 @@ public:
     /// Whether some Destroy waits for the end of the frame.
     bool HasPendingDestroys() const { return !pendingDestroys_.empty(); }
 
-    /// One frame that took realDeltaSeconds of real time.
+    /// One frame that took realDeltaSeconds of real time; nothing while paused.
     void Step(float realDeltaSeconds);
-    /// Frames of dt until at least seconds of game time have passed.
+    /// For the drivers (a window losing focus or minimised, a page hidden): while paused, Step runs
+    /// nothing, so no time passes and physics, scripts, sequences and drawing stand still. The
+    /// modules hear OnPause and OnResume. The first frame after a resume counts the real time of
+    /// the last frame before the pause instead of the time given, which holds the pause. Setting
+    /// the state the engine is in does nothing.
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
+    /// Frames of dt until at least seconds of game time have passed, or the engine is paused.
     void StepSeconds(float seconds, float dt);
     const Time& GetTime() const { return time_; }
 
@@ -153,6 +160,9 @@ private:
     EngineSettings settings_;
     Time time_;
     double fixedAccumulator_ = 0.0;
+    bool paused_ = false;
+    /// The next Step is the first after a resume.
+    bool resumed_ = false;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Ref<Script>> scripts_;
     std::vector<Coroutine> coroutines_;

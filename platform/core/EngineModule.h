@@ -21,6 +21,11 @@ public:
     virtual void ComponentEnabled(Component& component) { (void)component; }
     /// It stopped being active and enabled, or goes away (sent before its OnDisable).
     virtual void ComponentDisabled(Component& component) { (void)component; }
+    /// The engine was paused (Engine::SetPaused): no frame runs until it resumes, so what runs
+    /// on its own (held pointers, playing sounds) lets go or falls silent here.
+    virtual void OnPause() {}
+    /// The engine resumed; its next Step runs a frame again.
+    virtual void OnResume() {}
 };
 
 }  // namespace engine

@@ -122,8 +122,10 @@ struct FieldReader<E> {
                 return;
             }
         std::string known;
-        for (const auto& entry : EnumNames<E>::kValues)
-            known += (known.empty() ? "" : ", ") + std::string(entry.second);
+        for (const auto& entry : EnumNames<E>::kValues) {
+            if (!known.empty()) known += ", ";
+            known += entry.second;
+        }
         throw FieldError("unknown value '" + name + "' (one of: " + known + ")");
     }
 };

@@ -20,20 +20,12 @@ struct LogState {
         const char* quiet = std::getenv("QUILLO_LOG_QUIET");
         return !(quiet && std::strcmp(quiet, "1") == 0);
     }();
+    LogLevel stderrLevel = LogLevel::Info;
 };
 
 LogState& State() {
     static LogState state;
     return state;
-}
-
-const char* LevelName(LogLevel level) {
-    switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-    }
-    return "?";
 }
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -52,13 +44,22 @@ void WriteToStderr(LogLevel level, std::string_view message) {
             std::count_if(rest.begin(), rest.end(), [](char c) { return !IsContinuationByte(c); }));
     }
     if (more == 0)
-        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+        std::fprintf(stderr, "[%s] %.*s\n", Log::LevelName(level), static_cast<int>(message.size()), message.data());
     else
-        std::fprintf(stderr, "[%s] %.*s \u2026 (%zu more characters)\n", LevelName(level), static_cast<int>(cut),
+        std::fprintf(stderr, "[%s] %.*s \u2026 (%zu more characters)\n", Log::LevelName(level), static_cast<int>(cut),
                      message.data(), more);
 }
 
 }  // namespace
+
+const char* Log::LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = State();
@@ -66,7 +67,7 @@ void Log::Write(LogLevel level, std::string_view message) {
     {
         std::lock_guard lock(s.mutex);
         sinks = s.sinks;
-        if (s.stderrEnabled) WriteToStderr(level, message);
+        if (s.stderrEnabled && level >= s.stderrLevel) WriteToStderr(level, message);
     }
     for (auto& sink : sinks) sink->Write(level, message);
 }
@@ -86,6 +87,11 @@ void Log::RemoveSink(const LogSink* sink) {
 void Log::SetStderrEnabled(bool enabled) {
     std::lock_guard lock(State().mutex);
     State().stderrEnabled = enabled;
+}
+
+void Log::SetStderrLevel(LogLevel level) {
+    std::lock_guard lock(State().mutex);
+    State().stderrLevel = level;
 }
 
 class LogCapture::Sink final : public LogSink {

@@ -48,12 +48,25 @@ void WindowDriver::UpdateScreenSize() {
 bool WindowDriver::Frame() {
     SdlEvents& events = engine_.Module<SdlEvents>();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    // Not SDL_PollEvent: the paused frame's timed wait leaves SDL's end-of-poll marker queued, and a
+    // poll loop would stop there and leave the events behind it for the next frame.
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         events.Dispatch(event);
         if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
             quit_ = true;
+        NotePauseEvent(event);
     }
     if (quit_) return false;
+    // Changes only: the driver pauses for the window, and leaves any other pause alone.
+    if (const bool away = focusLost_ || minimised_ || background_; away != away_) {
+        away_ = away;
+        engine_.SetPaused(away);
+    }
+    if (engine_.Paused()) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        return true;
+    }
     UpdateScreenSize();
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -72,6 +85,22 @@ bool WindowDriver::Frame() {
     engine_.Step(dt);
     SDL_GL_SwapWindow(window_);
     return true;
+}
+
+void WindowDriver::NotePauseEvent(const SDL_Event& event) {
+    if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_DIDENTERBACKGROUND) background_ = true;
+    if (event.type == SDL_APP_DIDENTERFOREGROUND) background_ = false;
+    if (event.type != SDL_WINDOWEVENT) return;
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+        default: break;
+    }
 }
 
 void WindowDriver::Run() {

@@ -35,6 +35,8 @@ public:
     explicit EventSystem(Engine& engine) : engine_(engine) {}
 
     void ProcessEvents() override;
+    /// Every pointer held lets go: the next frame sends its up and end-drag events.
+    void OnPause() override { input_.ReleaseAll(); }
 
     /// Where input sources (SDL, tests, the bot) report presses, moves and releases.
     PointerInput& Input() { return input_; }

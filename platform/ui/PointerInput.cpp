@@ -10,6 +10,17 @@ void PointerInput::Move(int pointerId, Vec2 position) { pending_.push_back({Kind
 
 void PointerInput::Release(int pointerId, Vec2 position) { pending_.push_back({Kind::Release, pointerId, position}); }
 
+void PointerInput::ReleaseAll() {
+    std::map<int, Vec2> held = down_;
+    for (const Pending& p : pending_) {
+        if (p.kind == Kind::Release)
+            held.erase(p.pointerId);
+        else if (p.kind == Kind::Press || held.contains(p.pointerId))
+            held[p.pointerId] = p.position;
+    }
+    for (const auto& [id, position] : held) Release(id, position);
+}
+
 std::vector<PointerInput::Sample> PointerInput::TakeFrame() {
     // After a pointer goes down or up, its later events wait for the next frame, so the frame
     // reports the press (or release) where it happened.

@@ -27,6 +27,9 @@ public:
     void Move(int pointerId, Vec2 position);
     /// A release of a pointer that is not down is ignored.
     void Release(int pointerId, Vec2 position);
+    /// Releases every pointer that is down, or will be once what arrived is applied, at its last
+    /// position (the engine pausing: no press outlasts it).
+    void ReleaseAll();
 
     /// Event system use, once per frame: applies what arrived since the last call and returns every
     /// pointer that is down or came up, by id.

@@ -28,14 +28,50 @@ TEST_F(GameRunTest, TheBotClearsALevelAndTheNextIndexIsStored) {
     EXPECT_GT(std::stof(m[1]), 0.0f);
     EXPECT_GT(std::stoi(m[2]), 10) << "the bot coloured almost nothing";
     EXPECT_EQ(StoredLevelIndex(ReadData("prefs.json")), 1);
+
+    // The terminal names the log and shows nothing else; the log holds every line whole, the
+    // finish's mask dump (a line per mask row) included, and no ads start without a key.
+    EXPECT_EQ(run.err, "quillo: the log is in " + (dir_ / "data" / "quillo.log").string() + "\n");
+    const std::string log = ReadData("quillo.log");
+    EXPECT_NE(log.find("\n[info] ads are off\n"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_EQ(log.find("MaxSdkWrapper"), std::string::npos);
+    EXPECT_NE(log.find("\n[info] MaskRenderer.Render() : "), std::string::npos);
+    EXPECT_NE(log.find("\n" + std::string(512, 'O') + "\n"), std::string::npos) << "the dump, whole";
+    EXPECT_NE(log.find("\n[info] quillo: ran "), std::string::npos);
 }
 
-/// Error lines other than the ad wrapper's known one about its empty key.
+TEST_F(GameRunTest, TheLogLevelChoosesWhatTheTerminalShowsAndAKeyStartsTheAds) {
+    struct Case {
+        std::vector<std::string> extra;
+        std::string environment;
+        bool infoShown;
+        bool adsOff;
+    };
+    const Case cases[] = {
+        {{"--log-level", "info"}, "", true, true},
+        {{"--log-level", "error"}, "", false, true},
+        {{}, "QUILLO_AD_SDK_KEY=a-key-from-the-settings", false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = Headless({"--frames", "30"});
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const Run run = Start(args, c.environment);
+        SCOPED_TRACE(run.err);
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(run.err.find("[info] quillo: ran 30 frames headless") != std::string::npos, c.infoShown);
+        const std::string log = ReadData("quillo.log");
+        EXPECT_EQ(log.find("[info] ads are off") != std::string::npos, c.adsOff) << log;
+        EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+        EXPECT_EQ(log.find("a-key-from-the-settings"), std::string::npos) << "a key is never logged";
+    }
+}
+
+/// The error lines of a run's terminal.
 std::vector<std::string> ErrorLines(const std::string& err) {
     std::vector<std::string> errors;
     std::istringstream in(err);
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("[error]", 0) == 0 && line != "[error] MaxSdkWrapper: key is empty.") errors.push_back(line);
+        if (line.rfind("[error]", 0) == 0) errors.push_back(line);
     }
     return errors;
 }
@@ -106,7 +142,8 @@ TEST_F(GameRunTest, ABrokenTemplateIsOneErrorLineAndAFailedHeadlessRun) {
     ASSERT_NE(at, std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(message, at + 1), std::string::npos) << "logged more than once";
     EXPECT_NE(run.err.find("Level0", at + message.size()), std::string::npos) << "the reason names the level";
-    EXPECT_NE(run.err.find("ran 1 frames headless"), std::string::npos) << "a headless run stops at the error";
+    EXPECT_NE(ReadData("quillo.log").find("ran 1 frames headless"), std::string::npos)
+        << "a headless run stops at the error";
 }
 
 TEST_F(GameRunTest, TheWindowPlaysOffscreenAndAContentErrorLeavesItOpenOnAnEmptyScene) {
@@ -115,7 +152,7 @@ TEST_F(GameRunTest, TheWindowPlaysOffscreenAndAContentErrorLeavesItOpenOnAnEmpty
                               Source("tests/app/content").string(), "--data-dir", (dir_ / "data").string()},
                              sdl);
     EXPECT_EQ(played.status, 0) << played.err;
-    EXPECT_NE(played.err.find("ran 5 frames in a window"), std::string::npos) << played.err;
+    EXPECT_NE(ReadData("quillo.log").find("ran 5 frames in a window"), std::string::npos) << played.err;
 
     const std::string shot = (dir_ / "broken.png").string();
     const Run broken =
@@ -123,7 +160,7 @@ TEST_F(GameRunTest, TheWindowPlaysOffscreenAndAContentErrorLeavesItOpenOnAnEmpty
                Source("tests/app/broken").string(), "--data-dir", (dir_ / "data").string(), "--screenshot", shot},
               sdl);
     EXPECT_EQ(broken.status, 1);
-    EXPECT_NE(broken.err.find("ran 5 frames in a window"), std::string::npos) << broken.err;
+    EXPECT_NE(ReadData("quillo.log").find("ran 5 frames in a window"), std::string::npos) << broken.err;
     std::ifstream in(shot, std::ios::binary);
     const std::string png{std::istreambuf_iterator<char>(in), {}};
     ASSERT_FALSE(png.empty());

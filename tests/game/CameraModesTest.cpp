@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "game/Goal.h"
@@ -99,6 +100,20 @@ TEST_F(CameraModesTest, RunningViewKeepsNoSideMarginSoAWideRoadTouchesTheEdges) 
     EXPECT_NEAR(e.left, 0.0f, 1e-3f);
     EXPECT_NEAR(e.right, 1.0f, 1e-3f);
     ExpectFramed(e, 0.0f);
+}
+
+// A phone turned to landscape and back (the window driver gives Screen the new drawable size): the
+// running view fits again on the next frame, since the camera's aspect follows the screen.
+TEST_F(CameraModesTest, TurningTheScreenKeepsTheRunningViewFramed) {
+    StartScene();
+    Step(30);
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{1080, 1920}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        engine::Screen::SetSize(w, h);
+        Step();
+        EXPECT_FLOAT_EQ(main_->mainCamera->Aspect(), static_cast<float>(w) / static_cast<float>(h));
+        ExpectFramed(ConvergeAndProject(RunningPoints()), 0.0f);
+    }
 }
 
 TEST_F(CameraModesTest, AfterDeathTheViewFramesTheRoadPlaceAndTheRagdollOnly) {

@@ -175,6 +175,61 @@ TEST_F(EngineTest, TimeIsClampedAndFixedStepsKeepUp) {
     EXPECT_EQ(engine_.GetTime().frameCount, 61);
 }
 
+// Counts fixed steps and writes down what it hears of pauses.
+class PauseListener : public engine::EngineModule {
+public:
+    explicit PauseListener(engine::Engine&) {}
+    void FixedStep(float) override { ++fixedSteps; }
+    void OnPause() override { heard += "pause "; }
+    void OnResume() override { heard += "resume "; }
+    int fixedSteps = 0;
+    std::string heard;
+};
+
+TEST_F(EngineTest, APausedEngineRunsNoFrameAndTheFrameAfterItDoesNotCountThePause) {
+    auto& listener = engine_.Module<PauseListener>();
+    Host* host = MakeHost();
+    std::vector<std::int64_t> marks;
+    host->StartCoroutine(WaitTwoSeconds(marks, engine_));
+    engine_.Step(0.02f);
+    engine_.Step(0.025f);
+    const engine::Time before = engine_.GetTime();
+    const int updates = host->updates;
+    const int fixedSteps = listener.fixedSteps;
+
+    engine_.SetPaused(true);
+    engine_.SetPaused(true);  // already paused: heard once
+    EXPECT_TRUE(engine_.Paused());
+    for (int i = 0; i < 100; ++i) engine_.Step(0.1f);
+    engine_.StepSeconds(5.0f, 0.1f);  // returns instead of waiting for ever
+    EXPECT_EQ(engine_.GetTime().frameCount, before.frameCount);
+    EXPECT_EQ(engine_.GetTime().time, before.time);
+    EXPECT_EQ(engine_.GetTime().unscaledTime, before.unscaledTime);
+    EXPECT_EQ(host->updates, updates);
+    EXPECT_EQ(listener.fixedSteps, fixedSteps) << "physics stands still";
+
+    engine_.SetPaused(false);
+    engine_.Step(30.0f);  // what a driver measures since the last frame: the pause included
+    EXPECT_EQ(engine_.GetTime().unscaledDeltaTime, 0.025f) << "the frame before the pause, again";
+    EXPECT_EQ(engine_.GetTime().deltaTime, 0.025f);
+    EXPECT_DOUBLE_EQ(engine_.GetTime().time, before.time + 0.025f);
+    engine_.Step(0.05f);
+    EXPECT_EQ(engine_.GetTime().deltaTime, 0.05f) << "only the first frame after the resume";
+    EXPECT_EQ(listener.heard, "pause resume ");
+
+    // The sequence's two seconds are game time: the pause did not shorten them.
+    EXPECT_EQ(marks.size(), 1u);
+    while (marks.size() < 2 && engine_.GetTime().frameCount < 1000) engine_.Step(0.05f);
+    EXPECT_NEAR(engine_.GetTime().time, 2.0, 0.05);
+
+    // Before any frame there is no frame time to repeat: the first frame counts what it is given.
+    engine::Engine fresh;
+    fresh.SetPaused(true);
+    fresh.SetPaused(false);
+    fresh.Step(0.02f);
+    EXPECT_EQ(fresh.GetTime().deltaTime, 0.02f);
+}
+
 // Creates many modules from its own hook, as a first use of Module<M>() inside a callback does.
 template <int N>
 class Spawner : public engine::EngineModule {

@@ -1,11 +1,16 @@
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/LogCapture.h"
+#include "platform/core/LogFile.h"
 
 namespace engine {
 namespace {
@@ -44,6 +49,41 @@ TEST(LogTest, StderrShortensOverlongLinesWhileSinksGetThemWhole) {
         ASSERT_EQ(capture.Lines().size(), 1u);
         EXPECT_EQ(capture.Lines()[0].message, c.message);
     }
+}
+
+TEST(LogTest, StderrShowsLinesFromItsLevelUpWhileSinksAndTheLogFileGetEveryLineWhole) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("quillo-log-" + std::to_string(::getpid()) + ".log");
+    std::ofstream(file) << "a previous run\n";
+    const std::string longLine = Repeat("x", Log::kConsoleLineLimit + 10) + "\nsecond row";
+    std::string printed;
+    {
+        Log::SetStderrEnabled(true);
+        Log::SetStderrLevel(LogLevel::Warning);
+        LogCapture capture;
+        const LogFile logFile(file);
+        ASSERT_TRUE(logFile.IsOpen());
+        testing::internal::CaptureStderr();
+        Log::Info(longLine);
+        Log::Warning("careful");
+        Log::Error("broken");
+        printed = testing::internal::GetCapturedStderr();
+        Log::SetStderrLevel(LogLevel::Info);
+        EXPECT_EQ(capture.Lines().size(), 3u);
+    }
+    Log::Info("after the file is closed");
+    EXPECT_EQ(printed, "[warning] careful\n[error] broken\n");
+    std::ifstream in(file);
+    const std::string written{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(written, "[info] " + longLine + "\n[warning] careful\n[error] broken\n");
+    std::filesystem::remove(file);
+
+    LogCapture capture;
+    const LogFile nowhere(file / "no-such-folder" / "quillo.log");
+    EXPECT_FALSE(nowhere.IsOpen());
+    EXPECT_EQ(capture.Messages(LogLevel::Warning),
+              std::vector<std::string>{"Log: cannot write the log file '" +
+                                       (file / "no-such-folder" / "quillo.log").string() + "'"});
 }
 
 }  // namespace

@@ -68,6 +68,18 @@ TEST_F(RenderSystemTest, ClearColourReadsBackPixelExactOnScreenAndTarget) {
     for (const Rgba8& p : read.GetPixels()) ASSERT_EQ(p, Rgba8(250, 0, 128, 64));
 }
 
+TEST_F(RenderSystemTest, APausedEngineKeepsItsLastFrameOnScreen) {
+    Camera* camera = AddTopCamera(5, ColorF{0, 1, 0, 1});
+    driver_.Step();
+    camera->SetBackgroundColor(ColorF{1, 0, 0, 1});
+    engine_.SetPaused(true);
+    driver_.Run(3);
+    EXPECT_EQ(Screen()->GetPixel(1, 1), Rgba8(0, 255, 0, 255)) << "nothing is drawn while paused";
+    engine_.SetPaused(false);
+    driver_.Step();
+    EXPECT_EQ(Screen()->GetPixel(1, 1), Rgba8(255, 0, 0, 255));
+}
+
 TEST_F(RenderSystemTest, TopDownOrthoCameraMapsWorldXToImageXAndWorldZToImageY) {
     // Target 40 x 20 pixels, size 5: the view spans x -10..10 and z -5..5, two pixels per unit.
     auto target = std::make_shared<RenderTexture>(40, 20);

@@ -226,6 +226,29 @@ TEST_F(EventSystemTest, PointersAreProcessedEachOnItsOwnAndUpPointersDoNotHover)
     EXPECT_EQ(TakeJournal(), (Journal{"button.Up", "button.Click"}));
 }
 
+TEST_F(EventSystemTest, APauseLetsGoOfEveryPointerHeldOrPressedBeforeIt) {
+    Input().Press(0, {500, 900});
+    Step();
+    Input().Move(0, {600, 900});
+    Step();
+    EXPECT_EQ(TakeJournal(), (Journal{"button.Down", "button.BeginDrag", "button.Drag"}));
+    Input().Press(1, {500, 1000});  // arrived, not yet seen by a frame
+
+    engine_.SetPaused(true);
+    Step(3);
+    EXPECT_TRUE(TakeJournal().empty());
+    engine_.SetPaused(false);
+    Step();
+    // The held pointer comes up where it was; the late press is still seen for its frame.
+    EXPECT_EQ(TakeJournal(), (Journal{"button.Up", "button.EndDrag", "button.Down"}));
+    EXPECT_EQ(recorder_->last.position, (Vec2{500, 1000}));
+    Input().Move(0, {700, 900});  // the source still holds it: an up pointer, ignored
+    Step();
+    EXPECT_EQ(TakeJournal(), (Journal{"button.Up", "button.Click"}));
+    Tap({500, 900});
+    EXPECT_EQ(TakeJournal(), (Journal{"button.Down", "button.Up", "button.Click"}));
+}
+
 TEST_F(EventSystemTest, AScriptPlaysItsStepsOnTheirFrames) {
     const std::int64_t now = engine_.GetTime().frameCount;
     ScriptedPointerInput script;
