@@ -9,6 +9,9 @@ namespace engine {
 
 namespace {
 
+// A change of volume takes 10 ms: short enough to follow a frame's event, long enough not to click.
+constexpr int kRampsPerSecond = 100;
+
 /// Frame index i of the clip, wrapped when looping, else silence past the end.
 inline float At(const float* samples, std::size_t frames, int channels, int channel, std::size_t i, bool loop) {
     if (i >= frames) {
@@ -44,7 +47,8 @@ void MixVoice(AudioVoice& voice, int sampleRate, std::span<float> out) {
     }
     const float* samples = clip.Samples().data();
     const int channels = clip.Channels();
-    const float ramp = outFrames > 0 ? (to - from) / static_cast<float>(outFrames) : 0.0f;
+    const std::size_t rampFrames = std::min(outFrames, static_cast<std::size_t>(sampleRate / kRampsPerSecond));
+    const float ramp = rampFrames > 0 ? (to - from) / static_cast<float>(rampFrames) : 0.0f;
     float peak = 0.0f;
     double position = voice.position;
     for (std::size_t i = 0; i < outFrames; ++i) {
@@ -57,7 +61,7 @@ void MixVoice(AudioVoice& voice, int sampleRate, std::span<float> out) {
         }
         const auto index = static_cast<std::size_t>(position);
         const float t = static_cast<float>(position - static_cast<double>(index));
-        const float gain = from + ramp * static_cast<float>(i);
+        const float gain = i < rampFrames ? from + ramp * static_cast<float>(i) : to;
         float left = At(samples, frames, channels, 0, index, false);
         left += (At(samples, frames, channels, 0, index + 1, voice.loop) - left) * t;
         float right = left;

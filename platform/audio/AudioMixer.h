@@ -7,7 +7,8 @@
 namespace engine {
 
 /// Adds voices into an interleaved stereo float buffer at one output rate. Pitch resamples by
-/// linear interpolation; volume ramps linearly across the buffer from where the last mix left it.
+/// linear interpolation; volume moves from where the last mix left it to the new one in a linear
+/// ramp of 10 ms at the buffer's start.
 /// Sounds are not placed in space: each voice goes to both channels alike (mono clips) or as it
 /// is (stereo clips).
 class AudioMixer {

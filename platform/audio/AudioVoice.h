@@ -16,8 +16,8 @@ struct AudioVoice {
     float volume = 1.0f;
     bool loop = false;
     bool playing = false;
-    /// The volume the last mix ended on: the next mix ramps from it to volume, so a change of
-    /// volume does not click. Negative: not mixed yet, start at volume.
+    /// The volume the last mix ended on: the next mix ramps from it to volume (10 ms), so a change
+    /// of volume does not click. Negative: not mixed yet, start at volume.
     float mixedVolume = -1.0f;
     /// The largest absolute sample this voice added in the last mix (0 when it was silent).
     float peak = 0.0f;
