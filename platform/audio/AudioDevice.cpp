@@ -3,11 +3,42 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <unistd.h>
+#define QUILLO_QUIET_DEVICE_OPEN 1
+#endif
 
 namespace engine {
 
 namespace {
+
+/// Opening the device: where there is no sound card, OpenAL Soft and the ALSA library under it
+/// each print their own error lines to stderr; the engine says it once, as an info line.
+ALCdevice* OpenQuietly() {
+#ifdef QUILLO_QUIET_DEVICE_OPEN
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    ALCdevice* device = alcOpenDevice(nullptr);
+    std::fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return device;
+#else
+    return alcOpenDevice(nullptr);
+#endif
+}
+
 // 12 buffers of about one frame each: at 60 frames a second, at most 0.2 s ahead.
 constexpr int kBuffers = 12;
 // Played ahead of a restart after the queue ran dry: 40 ms of slack for an uneven frame rate.
@@ -64,7 +95,7 @@ AudioDevice::~AudioDevice() = default;
 std::unique_ptr<AudioDevice> AudioDevice::Open(int sampleRate, std::string& whyNot) {
     auto state = std::make_unique<State>();
     state->sampleRate = sampleRate;
-    state->device = alcOpenDevice(nullptr);
+    state->device = OpenQuietly();
     if (!state->device) {
         whyNot = "no output device";
         return nullptr;

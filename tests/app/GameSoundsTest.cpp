@@ -15,11 +15,14 @@
 #include "app/PointerFeed.h"
 #include "game/LevelComplete.h"
 #include "game/MainUi.h"
+#include "game/MuteSwitch.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScriptedPointerInput.h"
 #include "tests/game/MainFixture.h"
 
 namespace {
@@ -59,8 +62,8 @@ protected:
         resources_.emplace(settings);
     }
 
-    /// Plays from the stored level 0 until a loss on Level1 has been heard out.
-    std::vector<Frame> Play() {
+    /// The Main scene on the test levels, with the bot on the pointer or none.
+    void Load(bool bot) {
         engine::EngineSettings settings;
         settings.randomSeed = 3;
         engine_.emplace(settings);
@@ -75,8 +78,12 @@ protected:
                 sources_.emplace_back(source);
         }
         main_->SetResources(*resources_);
-        feed.SetSource(std::make_unique<AutoplayBot>(*main_));
+        if (bot) feed.SetSource(std::make_unique<AutoplayBot>(*main_));
+    }
 
+    /// Plays from the stored level 0 until a loss on Level1 has been heard out.
+    std::vector<Frame> Play() {
+        Load(true);
         std::vector<Frame> frames;
         std::optional<std::int64_t> lostAt;
         for (int i = 0; i < 3000 && (!lostAt || frames.back().number < *lostAt + 30); ++i) {
@@ -182,6 +189,27 @@ TEST_F(GameSoundsTest, EventSoundsStartInTheFramesOfTheirEventsAndTheGrindIsSile
     ASSERT_GT(rolling, 100);
     EXPECT_GE(grinding, rolling * 95 / 100) << "the grind must sound while the crayon wears on the road";
     EXPECT_EQ(audio_->ClippedSamples(), 0u);
+}
+
+TEST_F(GameSoundsTest, ATapOnTheCornerSwitchMutesTheMixAndIsStored) {
+    Load(false);
+    // The switch's rect on the 180 x 320 screen: x 0.87..0.98, y 0.925..0.987 of it.
+    const engine::Vec2 corner{180 * 0.925f, 320 * 0.956f};
+    engine::ScriptedPointerInput taps;
+    taps.Press(20, 0, corner).Release(21, 0, corner);
+    engine_->Module<engine::EventSystem>().SetScript(std::move(taps));
+    bool heard = false;
+    for (int i = 0; i < 19; ++i) {
+        engine_->Step(kFrame);
+        heard = heard ||
+                std::any_of(audio_->LastMix().begin(), audio_->LastMix().end(), [](std::int16_t s) { return s != 0; });
+    }
+    EXPECT_TRUE(heard) << "the grind plays from the start";
+    EXPECT_FALSE(audio_->Muted());
+    for (int i = 0; i < 5; ++i) engine_->Step(kFrame);
+    EXPECT_TRUE(audio_->Muted());
+    EXPECT_TRUE(std::all_of(audio_->LastMix().begin(), audio_->LastMix().end(), [](std::int16_t s) { return s == 0; }));
+    EXPECT_EQ(engine::PlayerPrefs(dataDir_.path / "prefs.json").GetInt(MuteSwitch::kMutedKey, 0), 1);
 }
 
 }  // namespace
