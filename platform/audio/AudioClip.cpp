@@ -1,5 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -78,7 +80,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const std::byte> bytes, 
             float value;
             std::memcpy(&value, &word, sizeof value);
             // Outside -1..1, or not a number, it would wreck the mix.
-            samples[i] = value >= -1.0f && value <= 1.0f ? value : (value > 1.0f ? 1.0f : value < -1.0f ? -1.0f : 0.0f);
+            samples[i] = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
         }
     }
     return std::make_shared<AudioClip>(std::move(name), static_cast<int>(rate), channels, std::move(samples));

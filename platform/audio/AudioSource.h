@@ -18,7 +18,7 @@ class AudioSource final : public Behaviour {
 public:
     static void Describe(Describer<AudioSource>& d);
 
-    const std::shared_ptr<const AudioClip>& Clip() const { return voice_.clip; }
+    const std::shared_ptr<const AudioClip>& Clip() const { return clip_; }
     /// Takes effect at the next Play.
     void SetClip(std::shared_ptr<const AudioClip> clip) { clip_ = std::move(clip); }
     bool Loop() const { return voice_.loop; }

@@ -119,7 +119,6 @@ TEST(AudioClipTest, TheShippedSoundsLoadOnceThroughResourcesAndAsASourceField) {
     engine::GameObject* speaker = engine::Instantiate(*prefab, nullptr, true);
     auto* source = speaker->GetComponent<engine::AudioSource>();
     ASSERT_NE(source, nullptr);
-    source->Play();
     EXPECT_EQ(source->Clip(), resources.LoadAudioClip("Audio/Pickup"));
     EXPECT_TRUE(source->Loop());
     EXPECT_EQ(source->Volume(), 0.5f);
