@@ -12,13 +12,39 @@ namespace {
 // A change of volume takes 10 ms: short enough to follow a frame's event, long enough not to click.
 constexpr int kRampsPerSecond = 100;
 
-/// Frame index i of the clip, wrapped when looping, else silence past the end.
-inline float At(const float* samples, std::size_t frames, int channels, int channel, std::size_t i, bool loop) {
-    if (i >= frames) {
-        if (!loop) return 0.0f;
-        i %= frames;
+/// The clip's frames from the voice's place into out, interpolating between a frame and the next
+/// (past the end: the first frame when looping, else silence). Returns the peak added.
+template <int Channels>
+float Resample(AudioVoice& voice, const float* samples, std::size_t frames, double step, float from, float to,
+               std::size_t rampFrames, float* out, std::size_t outFrames) {
+    const double length = static_cast<double>(frames);
+    const float ramp = rampFrames > 0 ? (to - from) / static_cast<float>(rampFrames) : 0.0f;
+    float peak = 0.0f;
+    double position = voice.position;
+    for (std::size_t i = 0; i < outFrames; ++i) {
+        if (position >= length) {
+            if (!voice.loop) {
+                voice.playing = false;
+                break;
+            }
+            position = std::fmod(position, length);
+        }
+        const auto index = static_cast<std::size_t>(position);
+        const float t = static_cast<float>(position - static_cast<double>(index));
+        const float gain = i < rampFrames ? from + ramp * static_cast<float>(i) : to;
+        const std::size_t next = index + 1 < frames ? index + 1 : 0;
+        const float keep = index + 1 < frames || voice.loop ? 1.0f : 0.0f;
+        const float* a = samples + index * Channels;
+        const float* b = samples + next * Channels;
+        const float left = (a[0] + (b[0] * keep - a[0]) * t) * gain;
+        const float right = Channels == 2 ? (a[1] + (b[1] * keep - a[1]) * t) * gain : left;
+        out[2 * i] += left;
+        out[2 * i + 1] += right;
+        peak = std::max(peak, std::max(std::fabs(left), std::fabs(right)));
+        position += step;
     }
-    return samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
+    voice.position = position;
+    return peak;
 }
 
 void MixVoice(AudioVoice& voice, int sampleRate, std::span<float> out) {
@@ -34,9 +60,9 @@ void MixVoice(AudioVoice& voice, int sampleRate, std::span<float> out) {
         voice.playing = false;
         return;
     }
-    const double length = static_cast<double>(frames);
     if (from == 0.0f && to == 0.0f) {
         // Silent: only the place moves on, so a loop keeps its phase.
+        const double length = static_cast<double>(frames);
         voice.position += step * static_cast<double>(outFrames);
         if (voice.loop) {
             voice.position = std::fmod(voice.position, length);
@@ -45,39 +71,11 @@ void MixVoice(AudioVoice& voice, int sampleRate, std::span<float> out) {
         }
         return;
     }
-    const float* samples = clip.Samples().data();
-    const int channels = clip.Channels();
     const std::size_t rampFrames = std::min(outFrames, static_cast<std::size_t>(sampleRate / kRampsPerSecond));
-    const float ramp = rampFrames > 0 ? (to - from) / static_cast<float>(rampFrames) : 0.0f;
-    float peak = 0.0f;
-    double position = voice.position;
-    for (std::size_t i = 0; i < outFrames; ++i) {
-        if (position >= length) {
-            if (!voice.loop) {
-                voice.playing = false;
-                break;
-            }
-            position = std::fmod(position, length);
-        }
-        const auto index = static_cast<std::size_t>(position);
-        const float t = static_cast<float>(position - static_cast<double>(index));
-        const float gain = i < rampFrames ? from + ramp * static_cast<float>(i) : to;
-        float left = At(samples, frames, channels, 0, index, false);
-        left += (At(samples, frames, channels, 0, index + 1, voice.loop) - left) * t;
-        float right = left;
-        if (channels == 2) {
-            right = At(samples, frames, channels, 1, index, false);
-            right += (At(samples, frames, channels, 1, index + 1, voice.loop) - right) * t;
-        }
-        left *= gain;
-        right *= gain;
-        out[2 * i] += left;
-        out[2 * i + 1] += right;
-        peak = std::max({peak, std::fabs(left), std::fabs(right)});
-        position += step;
-    }
-    voice.position = position;
-    voice.peak = peak;
+    const float* samples = clip.Samples().data();
+    voice.peak = clip.Channels() == 2
+                     ? Resample<2>(voice, samples, frames, step, from, to, rampFrames, out.data(), outFrames)
+                     : Resample<1>(voice, samples, frames, step, from, to, rampFrames, out.data(), outFrames);
 }
 
 }  // namespace

@@ -166,8 +166,10 @@ TEST_F(GameSoundsTest, EventSoundsStartInTheFramesOfTheirEventsAndTheGrindIsSile
     // Each one-shot is in the mix of its first frame.
     for (const auto& [source, at] : {std::pair{"Pickup", pickups[0]}, std::pair{"Goal", goalLine[0]},
                                      std::pair{"Fall", loss[0]}, std::pair{"LevelComplete", panel[0]}}) {
-        const auto frame = std::find_if(frames.begin(), frames.end(), [&](const Frame& f) { return f.number == at; });
-        EXPECT_GT(frame->Peak(source), 0.01f) << source << " at frame " << at;
+        const std::int64_t number = at;
+        const auto frame =
+            std::find_if(frames.begin(), frames.end(), [number](const Frame& f) { return f.number == number; });
+        EXPECT_GT(frame->Peak(source), 0.01f) << source << " at frame " << number;
     }
 
     int airborne = 0, grinding = 0, rolling = 0;
