@@ -17,6 +17,7 @@
 #include "game/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Resources.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -117,6 +118,12 @@ int GameApp::Run(const Options& given) {
     if (!window)
         headless.emplace(engine, engine::HeadlessDriverSettings{options.width, options.height, options.deltaTime});
 
+    engine::AudioSystem& audio = engine.Module<engine::AudioSystem>();
+    audio.SetMuted(options.mute);
+    // Headless time is not real time, so only a window plays to the device.
+    if (window) audio.OpenDevice();
+    if (!options.audioOut.empty()) audio.StartCapture();
+
     engine::LoadScene(engine, "Main", engine::Resources::Default());
     SwitchAdsByKey(engine);
     Main* found = FindMain(engine);
@@ -175,6 +182,12 @@ int GameApp::Run(const Options& given) {
         recording.screenHeight = engine::Screen::Height();
         if (auto error = recording.Save(options.recordFile)) {
             engine::Log::Error("quillo: cannot write the recording '" + options.recordFile + "': " + error->message);
+            status = 1;
+        }
+    }
+    if (!options.audioOut.empty()) {
+        if (auto error = audio.Capture()->Save(options.audioOut)) {
+            engine::Log::Error("quillo: cannot write the sound file '" + options.audioOut + "': " + error->message);
             status = 1;
         }
     }

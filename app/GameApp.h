@@ -34,9 +34,13 @@ public:
         std::string assetsOverlay;
         /// Persistent data folder (prefs.json).
         std::string dataDir;
+        /// The run's sound mix, in step with game time, as a WAV file written at the end.
+        std::string audioOut;
+        /// Starts with the sound muted (not stored; the on-screen switch can turn it on).
+        bool mute = false;
     };
 
     /// The process's exit status: 0, or 1 after a content error (a level that cannot be played),
-    /// a recording that cannot be read or written, or a scene without its driver.
+    /// a recording or sound file that cannot be read or written, or a scene without its driver.
     static int Run(const Options& options);
 };

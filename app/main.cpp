@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
     cli.add_option("--assets-overlay", options.assetsOverlay, "Asset folder whose Resources win over the project's");
     cli.add_option("--data-dir", options.dataDir,
                    "Folder for stored settings and the log (default: $QUILLO_DATA_DIR or XDG data home)");
+    cli.add_option("--audio-out", options.audioOut, "Write the run's sound, in step with game time, to this WAV file");
+    cli.add_flag("--mute", options.mute, "Start with the sound off (not stored)");
     cli.add_option("--json-test", jsonTestFrames, "Run the JSON deserializer self-test scene for this many frames")
         ->check(CLI::NonNegativeNumber);
     std::string logLevel = "warning";

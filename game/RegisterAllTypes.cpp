@@ -4,6 +4,7 @@
 #include "drawing/RegisterDrawingTypes.h"
 #include "game/RegisterGameTypes.h"
 #include "json/JsonTest.h"
+#include "platform/audio/RegisterAudioTypes.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/RegisterRenderTypes.h"
 #include "platform/ui/RegisterUiTypes.h"
@@ -14,6 +15,7 @@ void RegisterAllTypes() {
     engine::RegisterRenderTypes();
     engine::RegisterPhysicsTypes();
     engine::RegisterUiTypes();
+    engine::RegisterAudioTypes();
     Brisko::RegisterToolkitTypes();
     Brisko::RegisterAdsTypes();
     Brisko::Json::RegisterJsonTypes();

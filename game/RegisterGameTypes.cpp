@@ -4,12 +4,14 @@
 #include "game/CrayonItem.h"
 #include "game/CrayonModel.h"
 #include "game/CrayonSegment.h"
+#include "game/GameSounds.h"
 #include "game/Goal.h"
 #include "game/Level.h"
 #include "game/LevelComplete.h"
 #include "game/Main.h"
 #include "game/MainUi.h"
 #include "game/Me.h"
+#include "game/MuteSwitch.h"
 #include "game/Surfer.h"
 #include "platform/core/ComponentRegistry.h"
 
@@ -26,4 +28,6 @@ void RegisterGameTypes() {
     registry.Register<Main>("Main");
     registry.Register<MainUi>("MainUi");
     registry.Register<Brisko::HyperCasual::LevelComplete>("LevelComplete");
+    registry.Register<GameSounds>("GameSounds");
+    registry.Register<MuteSwitch>("MuteSwitch");
 }

@@ -18,4 +18,11 @@ std::shared_ptr<Texture2D> Prefab::LoadTexture(std::string_view path) const {
     return contents_.loadTexture(path);
 }
 
+std::shared_ptr<const AudioClip> Prefab::LoadAudioClip(std::string_view path) const {
+    if (!contents_.loadAudioClip)
+        throw AssetError(contents_.file + ": cannot load audio clip '" + std::string(path) +
+                         "': no Resources loaded this file");
+    return contents_.loadAudioClip(path);
+}
+
 }  // namespace engine

@@ -18,6 +18,7 @@ namespace engine {
 class Material;
 class Mesh;
 class Texture2D;
+class AudioClip;
 
 /// A loaded asset description (a glTF file): a tree of nodes with their placement, meshes, materials
 /// and component descriptions, already in the engine's left-handed frame. Immutable once loaded and
@@ -69,6 +70,8 @@ public:
         std::function<std::shared_ptr<Prefab>(std::string_view path)> loadReferenced;
         /// Loads the texture that a {"texture": path} field names (by the same Resources).
         std::function<std::shared_ptr<Texture2D>(std::string_view path)> loadTexture;
+        /// Loads the sound that an {"audioClip": path} field names (by the same Resources).
+        std::function<std::shared_ptr<const AudioClip>(std::string_view path)> loadAudioClip;
     };
 
     explicit Prefab(Contents contents) : contents_(std::move(contents)) {}
@@ -86,6 +89,8 @@ public:
     /// The texture of the PNG at a resource path, through the Resources that loaded this prefab.
     /// Throws AssetError as LoadReferenced does.
     std::shared_ptr<Texture2D> LoadTexture(std::string_view path) const;
+    /// The sound of the WAV file at a resource path, likewise.
+    std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view path) const;
 
 private:
     Contents contents_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/assets/detail/AssetFiles.h"
 #include "platform/assets/detail/GltfReader.h"
 #include "platform/assets/detail/ImageDecoder.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Application.h"
 #include "platform/render/Texture2D.h"
 
@@ -89,6 +91,11 @@ struct Resources::State {
             if (!state) throw AssetError("cannot load texture '" + std::string(path) + "': its Resources are gone");
             return state->LoadTexture(path);
         };
+        contents.loadAudioClip = [owner](std::string_view path) -> std::shared_ptr<const AudioClip> {
+            auto state = owner.lock();
+            if (!state) throw AssetError("cannot load audio clip '" + std::string(path) + "': its Resources are gone");
+            return state->LoadAudioClip(path);
+        };
         return std::make_shared<Prefab>(std::move(contents));
     }
 
@@ -116,6 +123,21 @@ struct Resources::State {
         texture->SetWrap(TextureWrapMode::Clamp);
         textures.emplace(std::move(key), texture);
         return texture;
+    }
+
+    std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view path) {
+        std::string key(path);
+        if (auto it = audioClips.find(key); it != audioClips.end()) return it->second;
+        const Found found = Resolve(path, {".wav"});
+        const std::string bytes = found.files.Read(found.file);
+        std::shared_ptr<const AudioClip> clip;
+        try {
+            clip = AudioClip::FromWav(std::as_bytes(std::span(bytes)), key);
+        } catch (const std::runtime_error& e) {
+            throw AssetError(found.files.Display(found.file) + ": " + e.what());
+        }
+        audioClips.emplace(std::move(key), clip);
+        return clip;
     }
 
     Found Resolve(std::string_view path, std::initializer_list<std::string_view> extensions) {
@@ -151,6 +173,7 @@ struct Resources::State {
     std::uintmax_t maxDecodedBytes;
     std::unordered_map<std::string, std::shared_ptr<Prefab>> prefabs;
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures;
+    std::unordered_map<std::string, std::shared_ptr<const AudioClip>> audioClips;
 };
 
 namespace {
@@ -192,6 +215,8 @@ std::filesystem::path Resources::Resolve(std::string_view path,
 std::shared_ptr<Prefab> Resources::LoadPrefab(std::string_view path) { return state_->LoadPrefab(state_, path); }
 
 std::shared_ptr<Texture2D> Resources::LoadTexture(std::string_view path) { return state_->LoadTexture(path); }
+
+std::shared_ptr<const AudioClip> Resources::LoadAudioClip(std::string_view path) { return state_->LoadAudioClip(path); }
 
 std::string Resources::LoadText(std::string_view path) const {
     const State::Found found = state_->Resolve(path, {".json", ".txt", ".bytes"});

@@ -11,6 +11,7 @@ namespace engine {
 
 class Prefab;
 class Texture2D;
+class AudioClip;
 
 struct ResourcesSettings {
     /// The asset folder; empty: Application::ProjectRoot() / "Assets".
@@ -55,6 +56,8 @@ public:
     std::shared_ptr<Prefab> LoadPrefab(std::string_view path);
     /// The texture of the PNG at a resource path, decoded once and then shared (clamped at its edges).
     std::shared_ptr<Texture2D> LoadTexture(std::string_view path);
+    /// The sound of the WAV file at a resource path, decoded once and then shared.
+    std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view path);
     /// The text (.json, .txt or .bytes) at a resource path, read afresh each time.
     std::string LoadText(std::string_view path) const;
     /// The scene Scenes/NAME.gltf or NAME.glb (not both), parsed afresh each time.

@@ -11,6 +11,7 @@
 namespace engine {
 
 class AnimationClip;
+class AudioClip;
 class GameObject;
 class Material;
 class Mesh;
@@ -43,6 +44,11 @@ public:
     /// files keep this default, which refuses.
     virtual std::shared_ptr<Texture2D> LoadTexture(std::string_view /*path*/) {
         throw FieldError("textures are not available here");
+    }
+    /// {"audioClip": path}: the sound of the WAV file at a resource path. Contexts that read no
+    /// sound files keep this default, which refuses.
+    virtual std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view /*path*/) {
+        throw FieldError("audio clips are not available here");
     }
     /// The whole reference object, e.g. {"animation": "Idle"}: that animation of the file as a clip
     /// whose tracks name their objects from Self(). Only trees built from a file have animations.

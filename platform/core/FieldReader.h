@@ -318,6 +318,20 @@ struct FieldReader<std::shared_ptr<Texture2D>> {
     }
 };
 
+/// {"audioClip": resource path}, a WAV file read by the loader.
+template <>
+struct FieldReader<std::shared_ptr<const AudioClip>> {
+    static void Read(const nlohmann::json& j, std::shared_ptr<const AudioClip>& out, FieldContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        const nlohmann::json& path = detail::ReferenceValue(j, "audioClip");
+        if (!path.is_string()) detail::ThrowFieldType("an audio clip path string", path);
+        out = ctx.LoadAudioClip(path.get_ref<const std::string&>());
+    }
+};
+
 /// {"animation": ...}, resolved by the loader for the object being configured.
 template <>
 struct FieldReader<std::shared_ptr<AnimationClip>> {
