@@ -228,17 +228,14 @@ TEST(DeserializerTest, KeysInAnyOrderOrShapeReadAlikeOneParseAfterAnother) {
         {R"({"i32":15,"i64":16,"text":"f","flag":false})", 15, 16, "f", false},
     };
     Deserializer d(std::nullopt, 4);
-    // Trailing spaces give every key the room of the wide scans, which compare the expected key
-    // in the text itself.
-    for (const std::string pad : {"", "                                        "})
-        for (int round = 0; round < 2; ++round)
-            for (const Case& c : cases) {
-                auto s = d.Deserialize<Sample>(c.text + pad);
-                EXPECT_EQ(s->I32(), c.i32) << c.text;
-                EXPECT_EQ(s->I64(), c.i64) << c.text;
-                EXPECT_EQ(s->Text(), c.value) << c.text;
-                EXPECT_EQ(s->Flag(), c.flag) << c.text;
-            }
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            auto s = d.Deserialize<Sample>(c.text);
+            EXPECT_EQ(s->I32(), c.i32) << c.text;
+            EXPECT_EQ(s->I64(), c.i64) << c.text;
+            EXPECT_EQ(s->Text(), c.value) << c.text;
+            EXPECT_EQ(s->Flag(), c.flag) << c.text;
+        }
     // Objects of the type nested inside each other, in other orders than their parent.
     auto s = d.Deserialize<Sample>(R"({"i32":1,"children":[{"text":"x","i32":2},{"i32":3,"text":"y"}],"text":"z"})");
     EXPECT_EQ(s->I32(), 1);
@@ -288,12 +285,15 @@ TEST(DeserializerTest, TheExpectedKeyIsTheKeyOnlyWhenTheTextSaysSo) {
         }
     };
     for (const std::string text : {
-             R"({"i32x":2,"texts":["b"],"flag":false})",  // longer keys starting with the expected ones
-             R"({"i\u00332":3,"t\u0065xt":"c"})",         // escaped forms of the expected keys
-             R"({"i3":4,"tex":"d"})",                     // shorter ones
-             R"({"i32"  :  5 , "text":"e"})",             // spaces around the colon
-             R"({"i32":6,"text":"f"})",                   // the end of the text within the wide scan
-             R"({"i32":7,"text")",                        // ...and before the value
+             R"({"i32x":2,"texts":["b"],"flag":false})",     // longer keys starting with the expected ones
+             R"({"i\u00332":3,"t\u0065xt":"c"})",            // escaped forms of the expected keys
+             R"({"i3":4,"tex":"d"})",                        // shorter ones
+             R"({"i32"  :  5 , "text":"e"})",                // spaces around the colon
+             R"({"i32":6,"text":"f"})",                      // the end of the text within the wide scan
+             R"({"i32":7,"text")",                           // ...and before the value
+             R"({"flag":true,"text":"b","i64":3,"i32":4})",  // other orders and shapes
+             R"({"i32":8,"zz":0,"i64":9,"text":"g","flag":true})",
+             R"({"i32":10,"i64":11,"i32":12,"children":[{"text":"x","i32":13},{"i32":14,"text":"y"}]})",
          })
         sameAsFresh(std::type_identity<Sample>{}, R"({"i32":1,"text":"a","flag":true})", text);
     // Keys holding a backslash or a quote: in the text the bytes of the first are followed by a
