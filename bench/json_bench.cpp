@@ -1,8 +1,9 @@
 // Reading JSON text into the registered record classes (Test0Root, Test1Root): the deserializer
 // against nlohmann/json (parse + from_json), RapidJSON (DOM parse + extraction) and simdjson
-// On-Demand (extraction). Every peer fills the same records through the same registered setters, so
-// the figures compare reading the text and finding the properties. After the run a table gives each
-// peer's throughput relative to the deserializer's on the same text.
+// On-Demand (extraction), and readers written by hand on simdjson On-Demand for each record shape
+// (typed setters). The generic peers fill the same records through the same registered setters, so
+// the figures compare reading the text and finding the properties. After the run a table gives the
+// deserializer's throughput as a multiple of each peer's on the same text.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
@@ -255,7 +256,9 @@ T ReadSimd(od::parser& parser, const simdjson::padded_string& text) {
     return record;
 }
 
-// --- simdjson On-Demand into Test0Root through its typed setters, as a hand-written reader would ---
+// --- simdjson On-Demand into the records through their typed setters, as a hand-written reader would ---
+
+std::string TypedString(od::value v) { return std::string(std::string_view(v.get_string())); }
 
 Test0Address TypedAddress(od::object object) {
     Test0Address a;
@@ -263,15 +266,14 @@ Test0Address TypedAddress(od::object object) {
         const std::string_view key = field.unescaped_key();
         od::value v = field.value();
         if (v.is_null()) continue;
-        const std::string text(std::string_view(v.get_string()));
         if (key == "streetAddress")
-            a.SetStreetAddress(text);
+            a.SetStreetAddress(TypedString(v));
         else if (key == "city")
-            a.SetCity(text);
+            a.SetCity(TypedString(v));
         else if (key == "state")
-            a.SetState(text);
+            a.SetState(TypedString(v));
         else if (key == "postalCode")
-            a.SetPostalCode(text);
+            a.SetPostalCode(TypedString(v));
     }
     return a;
 }
@@ -283,9 +285,9 @@ Test0Root TypedPerson(od::object object) {
         od::value v = field.value();
         if (v.is_null()) continue;
         if (key == "firstName")
-            p.SetFirstName(std::string(std::string_view(v.get_string())));
+            p.SetFirstName(TypedString(v));
         else if (key == "lastName")
-            p.SetLastName(std::string(std::string_view(v.get_string())));
+            p.SetLastName(TypedString(v));
         else if (key == "isAlive")
             p.SetIsAlive(v.get_bool());
         else if (key == "age")
@@ -298,11 +300,10 @@ Test0Root TypedPerson(od::object object) {
                 Test0PhoneNumber& phone = phones.emplace_back();
                 for (auto f : e.get_object()) {
                     const std::string_view k = f.unescaped_key();
-                    const std::string text(std::string_view(f.value().get_string()));
                     if (k == "type")
-                        phone.SetType(text);
+                        phone.SetType(TypedString(f.value()));
                     else if (k == "number")
-                        phone.SetNumber(text);
+                        phone.SetNumber(TypedString(f.value()));
                 }
             }
             p.SetPhoneNumbers(std::move(phones));
@@ -316,6 +317,113 @@ Test0Root TypedPerson(od::object object) {
     }
     return p;
 }
+
+// Test1Root's texts carry numbers in quotes, booleans as numbers and bare numbers or literals for
+// strings; the hand-written reader takes them as the deserializer does.
+std::int64_t TypedInt(od::value v) {
+    return v.type() == od::json_type::string ? std::int64_t(v.get_int64_in_string()) : std::int64_t(v.get_int64());
+}
+bool TypedBool(od::value v) { return v.type() == od::json_type::boolean ? bool(v.get_bool()) : TypedInt(v) != 0; }
+std::string TypedLenientString(od::value v) {
+    if (v.type() == od::json_type::string) return TypedString(v);
+    std::string_view raw = v.raw_json_token();
+    while (!raw.empty() && static_cast<unsigned char>(raw.back()) <= ' ') raw.remove_suffix(1);
+    return std::string(raw);
+}
+template <class E, class Read>
+std::vector<E> TypedList(od::value v, Read read) {
+    std::vector<E> list;
+    for (auto e : v.get_array()) list.push_back(static_cast<E>(read(e.value())));
+    return list;
+}
+Test1Object TypedTest1Object(od::object object) {
+    Test1Object o;
+    for (auto field : object) {
+        od::value v = field.value();
+        if (field.unescaped_key() == std::string_view("null") && !v.is_null()) o.SetNull(TypedString(v));
+    }
+    return o;
+}
+std::vector<Test1Object> TypedTest1Objects(od::value v) {
+    std::vector<Test1Object> list;
+    for (auto e : v.get_array()) list.push_back(TypedTest1Object(e.get_object()));
+    return list;
+}
+
+Test1Root TypedTest1Root(od::object object) {
+    Test1Root r;
+    for (auto field : object) {
+        const std::string_view key = field.unescaped_key();
+        od::value v = field.value();
+        if (v.is_null()) continue;
+        if (key == "int32Array")
+            r.SetInt32Array(TypedList<std::int32_t>(v, TypedInt));
+        else if (key == "emptyInt32Array")
+            r.SetEmptyInt32Array(TypedList<std::int32_t>(v, TypedInt));
+        else if (key == "nullInt32Array")
+            r.SetNullInt32Array(TypedList<std::int32_t>(v, TypedInt));
+        else if (key == "int32")
+            r.SetInt32(static_cast<std::int32_t>(TypedInt(v)));
+        else if (key == "int32FromString")
+            r.SetInt32FromString(static_cast<std::int32_t>(TypedInt(v)));
+        else if (key == "int64Array")
+            r.SetInt64Array(TypedList<std::int64_t>(v, TypedInt));
+        else if (key == "emptyInt64Array")
+            r.SetEmptyInt64Array(TypedList<std::int64_t>(v, TypedInt));
+        else if (key == "nullInt64Array")
+            r.SetNullInt64Array(TypedList<std::int64_t>(v, TypedInt));
+        else if (key == "int64")
+            r.SetInt64(TypedInt(v));
+        else if (key == "int64FromString")
+            r.SetInt64FromString(TypedInt(v));
+        else if (key == "booleanArray")
+            r.SetBooleanArray(TypedList<bool>(v, TypedBool));
+        else if (key == "emptyBooleanArray")
+            r.SetEmptyBooleanArray(TypedList<bool>(v, TypedBool));
+        else if (key == "nullBooleanArray")
+            r.SetNullBooleanArray(TypedList<bool>(v, TypedBool));
+        else if (key == "boolean")
+            r.SetBoolean(TypedBool(v));
+        else if (key == "booleanFromIntTrue")
+            r.SetBooleanFromIntTrue(TypedBool(v));
+        else if (key == "booleanFromIntFalse")
+            r.SetBooleanFromIntFalse(TypedBool(v));
+        else if (key == "stringArray")
+            r.SetStringArray(TypedList<std::string>(v, TypedLenientString));
+        else if (key == "emptyStringArray")
+            r.SetEmptyStringArray(TypedList<std::string>(v, TypedLenientString));
+        else if (key == "nullStringArray")
+            r.SetNullStringArray(TypedList<std::string>(v, TypedLenientString));
+        else if (key == "string")
+            r.SetString(TypedLenientString(v));
+        else if (key == "stringFromInt")
+            r.SetStringFromInt(TypedLenientString(v));
+        else if (key == "stringFromBool")
+            r.SetStringFromBool(TypedLenientString(v));
+        else if (key == "stringEscape")
+            r.SetStringEscape(TypedLenientString(v));
+        else if (key == "stringEncoded")
+            r.SetStringEncoded(TypedLenientString(v));
+        else if (key == "dateTime")
+            r.SetDateTime(FromUnixSeconds(TypedInt(v)));
+        else if (key == "objectArray")
+            r.SetObjectArray(TypedTest1Objects(v));
+        else if (key == "emptyObjectArray")
+            r.SetEmptyObjectArray(TypedTest1Objects(v));
+        else if (key == "nullObjectArray")
+            r.SetNullObjectArray(TypedTest1Objects(v));
+        else if (key == "object")
+            r.SetObject(std::make_unique<Test1Object>(TypedTest1Object(v.get_object())));
+        else if (key == "emptyObject")
+            r.SetEmptyObject(std::make_unique<Test1Object>(TypedTest1Object(v.get_object())));
+        else if (key == "signature")
+            r.SetDummy(TypedLenientString(v));
+    }
+    return r;
+}
+
+Test0Root ReadTyped(od::object object, const Test0Root*) { return TypedPerson(object); }
+Test1Root ReadTyped(od::object object, const Test1Root*) { return TypedTest1Root(object); }
 
 // --- benchmarks ---
 
@@ -357,14 +465,22 @@ void BM_SimdjsonOnDemand(benchmark::State& state) {
     Run<T>(state, text, [&] { return ReadSimd<T>(parser, padded); });
 }
 
+template <class T>
 void BM_SimdjsonTyped(benchmark::State& state) {
     const std::string& text = TextOf(static_cast<int>(state.range(0)));
     const simdjson::padded_string padded(text);
     od::parser parser;
-    Run<Test0Root>(state, text, [&] {
+    const auto read = [&] {
         od::document document = parser.iterate(padded);
-        return TypedPerson(document.get_object());
-    });
+        return ReadTyped(document.get_object(), static_cast<const T*>(nullptr));
+    };
+    // A reader that skipped part of the work would not be a peer.
+    Deserializer deserializer(std::nullopt, 4);
+    if (engine::ToJson(read()) != engine::ToJson(*deserializer.Deserialize<T>(text))) {
+        state.SkipWithError("the hand-written reader's records differ from the deserializer's");
+        return;
+    }
+    Run<T>(state, text, read);
 }
 
 // Arguments: 0 = test0, 1 = test1, 2 = the large document.
@@ -372,13 +488,14 @@ BENCHMARK(BM_Deserializer<Test0Root>)->Arg(0)->Arg(2);
 BENCHMARK(BM_Nlohmann<Test0Root>)->Arg(0)->Arg(2);
 BENCHMARK(BM_RapidJson<Test0Root>)->Arg(0)->Arg(2);
 BENCHMARK(BM_SimdjsonOnDemand<Test0Root>)->Arg(0)->Arg(2);
-BENCHMARK(BM_SimdjsonTyped)->Arg(0)->Arg(2);
+BENCHMARK(BM_SimdjsonTyped<Test0Root>)->Arg(0)->Arg(2);
 BENCHMARK(BM_Deserializer<Test1Root>)->Arg(1);
 BENCHMARK(BM_Nlohmann<Test1Root>)->Arg(1);
 BENCHMARK(BM_RapidJson<Test1Root>)->Arg(1);
 BENCHMARK(BM_SimdjsonOnDemand<Test1Root>)->Arg(1);
+BENCHMARK(BM_SimdjsonTyped<Test1Root>)->Arg(1);
 
-// Console output as usual, then each peer's throughput as a ratio of the deserializer's.
+// Console output as usual, then the deserializer's throughput as a multiple of each peer's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -398,15 +515,15 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-16s %10s %10s %10s %12s %14s  (peer MB/s / ours)\n", "text", "ours MB/s", "nlohmann",
-                    "RapidJSON", "simdjson-OD", "simdjson-typed");
+        std::printf("\n%-16s %10s %10s %10s %12s %14s  (ours / peer)\n", "text", "ours MB/s", "nlohmann", "RapidJSON",
+                    "simdjson-OD", "simdjson-typed");
         for (const auto& entry : bytesPerSecond_) {
             // Not a structured binding: the lambda below captures peers, which clang 14 refuses for one.
             const std::string& text = entry.first;
             const auto& peers = entry.second;
             const double ours = peers.count("Deserializer") ? peers.at("Deserializer") : 0.0;
             const auto ratio = [&](const char* peer) {
-                return peers.count(peer) && ours > 0 ? peers.at(peer) / ours : 0.0;
+                return peers.count(peer) && peers.at(peer) > 0 ? ours / peers.at(peer) : 0.0;
             };
             std::printf("%-16s %10.1f %10.3f %10.3f %12.3f %14.3f\n", text.c_str(), ours / 1e6, ratio("Nlohmann"),
                         ratio("RapidJson"), ratio("SimdjsonOnDemand"), ratio("SimdjsonTyped"));

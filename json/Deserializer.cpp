@@ -147,7 +147,9 @@ Deserializer::PropertyAccessorDefault::PropertyAccessorDefault(const engine::Pro
                                                                const engine::Type& declaring)
     : propertyInfo(&property),
       type(&property.propertyType()),
-      declaringType(&declaring) {}
+      declaringType(&declaring) {
+    if (property.setString) plainStringStore_ = &property.setString;
+}
 
 void* Deserializer::PropertyAccessorDefault::CastToBase(const engine::InstanceRef& target) const {
     void* object = target.type ? target.type->CastTo(*declaringType, target.object) : nullptr;
@@ -239,6 +241,27 @@ inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::FindAccessorAfte
     const std::size_t headLength = std::min<std::size_t>(key.size(), guess.head.size());
     std::memcpy(guess.head.data(), key.data(), headLength);
     guess.headMask = (1u << headLength) - 1u;
+    guess.matchInText = key.size() <= guess.head.size() &&
+                        std::none_of(key.begin(), key.end(), [](char c) { return c == '"' || c == '\\'; });
+    return propertyAccessors.ValueAt(previous);
+}
+
+inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::MatchGuessedKey(const char* text, std::size_t size,
+                                                                                std::size_t& at, std::size_t& previous,
+                                                                                std::string_view& keyOut) const {
+    const KeyGuess& guess = nextKeys_[previous];
+    if (!guess.matchInText || size < 33 || at > size - 33) return nullptr;
+    const ByteMask tokens = Block16::Load(text + at).AtMost(0x20) ^ 0xFFFFu;
+    if (tokens == 0) return nullptr;
+    const std::size_t open = at + static_cast<std::size_t>(std::countr_zero(tokens));
+    // The key and its closing quote lie within the 33 bytes from at: open < at + 16, length <= 16.
+    if (text[open] != '"' ||
+        (Block16::Load(text + open + 1).EqualTo(Block16::Load(guess.head.data())) & guess.headMask) != guess.headMask ||
+        text[open + 1 + guess.length] != '"')
+        return nullptr;
+    keyOut = {text + open + 1, guess.length};
+    at = open + guess.length + 2;
+    previous = static_cast<std::size_t>(guess.slot);
     return propertyAccessors.ValueAt(previous);
 }
 
@@ -401,31 +424,41 @@ std::size_t Deserializer::ParseMembers(std::size_t at, const engine::InstanceRef
     std::size_t previousKey = typeInfo.StartKeys();
     for (bool first = true;; first = false) {
         std::string_view key;
-        bool inText = true;
-        if (!TryReadSpacedPlainString(text, size, at, key)) {
-            at = NextToken(at);
-            if (first && text[at] == '}') return at + 1;
-            if (text[at] != '"') Throw(at, "expected \" not found.");
-            at = ParseQuotedString(at, key);
-            inText = key.data() != stringDecodeBuffer_.View().data();
-        }
-        // A decoded key lives in the decode buffer, which the next escaped string overwrites.
-        if (inText)
+        IPropertyAccessor* accessor = typeInfo.MatchGuessedKey(text, size, at, previousKey, key);
+        if (accessor) {
             lastKey_ = key;
-        else
-            StoreLastKey(key);
-        at = NextToken(at);
-        if (text[at] != ':') Throw(at, "expected : not found.");
-        at = NextToken(at + 1);
-        // A key read in place may be followed by up to 16 bytes of the text.
-        const bool wideReadable = inText && static_cast<std::size_t>(key.data() - text) + 16 <= size;
-        if (IPropertyAccessor* accessor = typeInfo.FindAccessorAfter(previousKey, key, wideReadable)) {
-            // Plain strings, the commonest values, are stored without leaving the loop.
+            at = NextToken(at);
+            if (text[at] != ':') Throw(at, "expected : not found.");
+            at = NextToken(at + 1);
+        } else {
+            bool inText = true;
+            if (!TryReadSpacedPlainString(text, size, at, key)) {
+                at = NextToken(at);
+                if (first && text[at] == '}') return at + 1;
+                if (text[at] != '"') Throw(at, "expected \" not found.");
+                at = ParseQuotedString(at, key);
+                inText = key.data() != stringDecodeBuffer_.View().data();
+            }
+            // A decoded key lives in the decode buffer, which the next escaped string overwrites.
+            if (inText)
+                lastKey_ = key;
+            else
+                StoreLastKey(key);
+            at = NextToken(at);
+            if (text[at] != ':') Throw(at, "expected : not found.");
+            at = NextToken(at + 1);
+            // A key read in place may be followed by up to 16 bytes of the text.
+            const bool wideReadable = inText && static_cast<std::size_t>(key.data() - text) + 16 <= size;
+            accessor = typeInfo.FindAccessorAfter(previousKey, key, wideReadable);
+        }
+        if (accessor) {
+            // Plain strings, the commonest values, are stored without leaving the loop (once the
+            // accessor's cache holds its value type, as every other value leaves it).
             std::string_view plain;
-            if (accessor->cacheOwner_ == serial_ && accessor->cachedIsDefault_ &&
-                accessor->cachedKind_ == ValueKind::String && text[at] == '"' &&
-                TryReadPlainString(text, size, at, plain))
-                static_cast<PropertyAccessorDefault*>(accessor)->SetString(target, plain);
+            if (const auto* store = accessor->plainStringStore_; store && accessor->cacheOwner_ == serial_ &&
+                                                                 text[at] == '"' &&
+                                                                 TryReadPlainString(text, size, at, plain))
+                (*store)(static_cast<PropertyAccessorDefault*>(accessor)->Cast(target), plain);
             else
                 at = ParseValueInto(at, *accessor, target);
         } else {

@@ -94,6 +94,9 @@ public:
         ValueKind cachedKind_ = ValueKind::Unsupported;
         /// This is a PropertyAccessorDefault, whose stores can be called directly.
         bool cachedIsDefault_ = false;
+        /// The typed string store of a PropertyAccessorDefault's property, which the member loop
+        /// calls itself for a plain string value; none for every other accessor.
+        const std::function<void(void*, std::string_view)>* plainStringStore_ = nullptr;
     };
 
     /// Stores through the registered, type-erased setter; std::invalid_argument when the property
@@ -186,6 +189,12 @@ public:
         /// list their keys in one order, so the key that came next last time is compared first: a
         /// hit costs no hash lookup. wideReadable: the 16 bytes from nameInJson.data() may be read.
         IPropertyAccessor* FindAccessorAfter(std::size_t& previous, std::string_view nameInJson, bool wideReadable);
+        /// The key that came next last time, matched in the text itself: when whitespace and then
+        /// that key, quoted, follow at (all within the 33 bytes from at), its accessor, the key in
+        /// keyOut, at moved past its closing quote and previous to its slot; otherwise nullptr and
+        /// nothing changed. Saves finding the key's end before comparing it.
+        IPropertyAccessor* MatchGuessedKey(const char* text, std::size_t size, std::size_t& at, std::size_t& previous,
+                                           std::string_view& keyOut) const;
 
         Creator typeCreator;
         /// typeCreator is the type's own default construction, so instances can be built in place.
@@ -210,6 +219,9 @@ public:
             std::uint32_t length = 0;
             std::array<char, 16> head{};
             std::uint32_t headMask = 0;
+            /// The key fits in head and holds no quote or backslash, so its bytes in the text
+            /// followed by a quote are the whole key.
+            bool matchInText = false;
         };
         /// For each slot of propertyAccessors, then the start of an object and an undeclared key.
         /// Made for a table of nextKeysCount_ entries (none is ever removed, so the count tells a

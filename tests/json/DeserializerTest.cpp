@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "json/Test1Root.h"
@@ -244,6 +245,66 @@ TEST(DeserializerTest, KeysInAnyOrderOrShapeReadAlikeOneParseAfterAnother) {
     EXPECT_EQ((*s->Children())[0].Text(), "x");
     EXPECT_EQ((*s->Children())[1].I32(), 3);
     EXPECT_EQ((*s->Children())[1].Text(), "y");
+}
+
+// JSON names holding a backslash or a quote, which the text writes escaped.
+class Quoted {
+public:
+    std::int32_t Back() const { return back_; }
+    void SetBack(std::int32_t value) { back_ = value; }
+    std::int32_t Quote() const { return quote_; }
+    void SetQuote(std::int32_t value) { quote_ = value; }
+    static void Reflect(engine::TypeBuilder<Quoted>& t) {
+        t.Name("Tests::Quoted");
+        t.Property("Back", &Quoted::Back, &Quoted::SetBack).JsonName("a\\");
+        t.Property("Quote", &Quoted::Quote, &Quoted::SetQuote).JsonName("b\"");
+    }
+
+private:
+    std::int32_t back_ = -1;
+    std::int32_t quote_ = -1;
+};
+
+TEST(DeserializerTest, TheExpectedKeyIsTheKeyOnlyWhenTheTextSaysSo) {
+    // After a primer has taught the deserializer which key comes next, a text whose bytes start
+    // like that key reads exactly as it does for a deserializer that never saw the primer.
+    const std::string pad(40, ' ');
+    const auto outcome = [](auto type, Deserializer& d, const std::string& text) {
+        try {
+            return engine::ToJson(*d.Deserialize<typename decltype(type)::type>(text)).dump();
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+    };
+    const auto sameAsFresh = [&](auto type, const std::string& primer, const std::string& text) {
+        Deserializer primed(std::nullopt, 4);
+        primed.Deserialize<typename decltype(type)::type>(primer + pad);
+        for (const std::string& layout : {text, text + pad}) {
+            Deserializer fresh(std::nullopt, 4);
+            EXPECT_EQ(outcome(type, primed, layout), outcome(type, fresh, layout)) << layout;
+        }
+    };
+    for (const std::string text : {
+             R"({"i32x":2,"texts":["b"],"flag":false})",     // longer keys starting with the expected ones
+             R"({"i\u00332":3,"t\u0065xt":"c"})",            // escaped forms of the expected keys
+             R"({"i3":4,"tex":"d"})",                        // shorter ones
+             R"({"i32"  :  5 , "text":"e"})",                // spaces around the colon
+             R"({"i32":6,"text":"f"})",                      // the end of the text within the wide scan
+             R"({"i32":7,"text")",                           // ...and before the value
+             R"({"flag":true,"text":"b","i64":3,"i32":4})",  // other orders and shapes
+             R"({"i32":8,"zz":0,"i64":9,"text":"g","flag":true})",
+             R"({"i32":10,"i64":11,"i32":12,"children":[{"text":"x","i32":13},{"i32":14,"text":"y"}]})",
+         })
+        sameAsFresh(std::type_identity<Sample>{}, R"({"i32":1,"text":"a","flag":true})", text);
+    // Keys holding a backslash or a quote: in the text the bytes of the first are followed by a
+    // quote that the backslash escapes.
+    const std::string primer = R"({"a\\":1,"b\"":2})";
+    Deserializer d(std::nullopt, 4);
+    auto q = d.Deserialize<Quoted>(primer + pad);
+    EXPECT_EQ(q->Back(), 1);
+    EXPECT_EQ(q->Quote(), 2);
+    sameAsFresh(std::type_identity<Quoted>{}, primer, R"({"a\":3,"a\":4})");
+    sameAsFresh(std::type_identity<Quoted>{}, primer, R"({"a\\":5,"b\"":6})");
 }
 
 TEST(DeserializerTest, LayoutDoesNotChangeTheRecord) {
