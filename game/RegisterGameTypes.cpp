@@ -5,8 +5,11 @@
 #include "game/CrayonModel.h"
 #include "game/CrayonSegment.h"
 #include "game/Goal.h"
+#include "game/Hints.h"
+#include "game/Hud.h"
 #include "game/Level.h"
 #include "game/LevelComplete.h"
+#include "game/LossFeedback.h"
 #include "game/Main.h"
 #include "game/MainUi.h"
 #include "game/Me.h"
@@ -26,4 +29,7 @@ void RegisterGameTypes() {
     registry.Register<Main>("Main");
     registry.Register<MainUi>("MainUi");
     registry.Register<Brisko::HyperCasual::LevelComplete>("LevelComplete");
+    registry.Register<Hud>("Hud");
+    registry.Register<Hints>("Hints");
+    registry.Register<LossFeedback>("LossFeedback");
 }

@@ -18,4 +18,11 @@ std::shared_ptr<Texture2D> Prefab::LoadTexture(std::string_view path) const {
     return contents_.loadTexture(path);
 }
 
+std::shared_ptr<Font> Prefab::LoadFont(std::string_view path) const {
+    if (!contents_.loadFont)
+        throw AssetError(contents_.file + ": cannot load font '" + std::string(path) +
+                         "': no Resources loaded this file");
+    return contents_.loadFont(path);
+}
+
 }  // namespace engine

@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class Font;
 class Material;
 class Mesh;
 class Texture2D;
@@ -69,6 +70,8 @@ public:
         std::function<std::shared_ptr<Prefab>(std::string_view path)> loadReferenced;
         /// Loads the texture that a {"texture": path} field names (by the same Resources).
         std::function<std::shared_ptr<Texture2D>(std::string_view path)> loadTexture;
+        /// Loads the font that a {"font": path} field names (by the same Resources).
+        std::function<std::shared_ptr<Font>(std::string_view path)> loadFont;
     };
 
     explicit Prefab(Contents contents) : contents_(std::move(contents)) {}
@@ -86,6 +89,9 @@ public:
     /// The texture of the PNG at a resource path, through the Resources that loaded this prefab.
     /// Throws AssetError as LoadReferenced does.
     std::shared_ptr<Texture2D> LoadTexture(std::string_view path) const;
+    /// The TrueType font at a resource path, through the Resources that loaded this prefab.
+    /// Throws AssetError as LoadReferenced does.
+    std::shared_ptr<Font> LoadFont(std::string_view path) const;
 
 private:
     Contents contents_;

@@ -12,6 +12,7 @@
 #include "platform/assets/detail/GltfReader.h"
 #include "platform/assets/detail/ImageDecoder.h"
 #include "platform/core/Application.h"
+#include "platform/render/Font.h"
 #include "platform/render/Texture2D.h"
 
 namespace engine {
@@ -89,6 +90,11 @@ struct Resources::State {
             if (!state) throw AssetError("cannot load texture '" + std::string(path) + "': its Resources are gone");
             return state->LoadTexture(path);
         };
+        contents.loadFont = [owner](std::string_view path) -> std::shared_ptr<Font> {
+            auto state = owner.lock();
+            if (!state) throw AssetError("cannot load font '" + std::string(path) + "': its Resources are gone");
+            return state->LoadFont(path);
+        };
         return std::make_shared<Prefab>(std::move(contents));
     }
 
@@ -116,6 +122,20 @@ struct Resources::State {
         texture->SetWrap(TextureWrapMode::Clamp);
         textures.emplace(std::move(key), texture);
         return texture;
+    }
+
+    std::shared_ptr<Font> LoadFont(std::string_view path) {
+        std::string key(path);
+        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        const Found found = Resolve(path, {".ttf"});
+        std::shared_ptr<Font> font;
+        try {
+            font = std::make_shared<Font>(found.files.Read(found.file));
+        } catch (const std::runtime_error& e) {
+            throw AssetError(found.files.Display(found.file) + ": " + e.what());
+        }
+        fonts.emplace(std::move(key), font);
+        return font;
     }
 
     Found Resolve(std::string_view path, std::initializer_list<std::string_view> extensions) {
@@ -147,6 +167,7 @@ struct Resources::State {
     std::uintmax_t maxDecodedBytes;
     std::unordered_map<std::string, std::shared_ptr<Prefab>> prefabs;
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures;
+    std::unordered_map<std::string, std::shared_ptr<Font>> fonts;
 };
 
 namespace {
@@ -188,6 +209,8 @@ std::filesystem::path Resources::Resolve(std::string_view path,
 std::shared_ptr<Prefab> Resources::LoadPrefab(std::string_view path) { return state_->LoadPrefab(state_, path); }
 
 std::shared_ptr<Texture2D> Resources::LoadTexture(std::string_view path) { return state_->LoadTexture(path); }
+
+std::shared_ptr<Font> Resources::LoadFont(std::string_view path) { return state_->LoadFont(path); }
 
 std::string Resources::LoadText(std::string_view path) const {
     const State::Found found = state_->Resolve(path, {".json", ".txt", ".bytes"});

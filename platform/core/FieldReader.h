@@ -316,6 +316,20 @@ struct FieldReader<std::shared_ptr<Texture2D>> {
     }
 };
 
+/// {"font": resource path}, a TrueType file read by the loader.
+template <>
+struct FieldReader<std::shared_ptr<Font>> {
+    static void Read(const nlohmann::json& j, std::shared_ptr<Font>& out, FieldContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        const nlohmann::json& path = detail::ReferenceValue(j, "font");
+        if (!path.is_string()) detail::ThrowFieldType("a font path string", path);
+        out = ctx.LoadFont(path.get_ref<const std::string&>());
+    }
+};
+
 /// {"animation": ...}, resolved by the loader for the object being configured.
 template <>
 struct FieldReader<std::shared_ptr<AnimationClip>> {

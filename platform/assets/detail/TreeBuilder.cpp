@@ -176,6 +176,14 @@ std::shared_ptr<Texture2D> TreeBuilder::LoadTexture(std::string_view path) {
     }
 }
 
+std::shared_ptr<Font> TreeBuilder::LoadFont(std::string_view path) {
+    try {
+        return prefab_.LoadFont(path);
+    } catch (const AssetError& e) {
+        throw FieldError(e.what());
+    }
+}
+
 std::shared_ptr<Material> TreeBuilder::FindMaterial(const nlohmann::json& reference) {
     return FindShared(reference.at("material"), prefab_.Materials(), "material");
 }
