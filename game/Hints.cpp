@@ -46,15 +46,14 @@ void Hints::ManualUpdate(float deltaTime) {
         const bool running = driver->CurrentState() == Main::State::Running && !me.Dead() && !me.BeyondGoalLine();
         steer = Wanted(kSteerHintKey, running && LevelCounter::LevelNumber(engine::Engine::Current().Prefs()) == 1);
         const FillingGame* game = driver->fillingGame.Get();
-        colour = Wanted(kColourHintKey, driver->CurrentState() == Main::State::WholeView && game &&
-                                            game->FillReady() && game->crayonModel &&
-                                            game->crayonModel->Length() > 0.0f);
+        colour = Wanted(kColourHintKey, driver->CurrentState() == Main::State::WholeView && game && game->FillReady() &&
+                                            game->crayonModel && game->crayonModel->Length() > 0.0f);
     }
     Show(steerHint.Get(), steer);
     Show(colourHint.Get(), colour);
     time_ = steer ? time_ + deltaTime : 0.0f;
     // One slide across and back every 1.6 s, a quarter of the screen's width wide.
-    if (hand) hand->SetAnchoredPosition({0.125f * static_cast<float>(engine::Screen::Width()) *
-                                             std::sin(time_ * 3.92699082f),
-                                         hand->AnchoredPosition().y});
+    if (hand)
+        hand->SetAnchoredPosition({0.125f * static_cast<float>(engine::Screen::Width()) * std::sin(time_ * 3.92699082f),
+                                   hand->AnchoredPosition().y});
 }

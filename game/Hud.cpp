@@ -21,7 +21,8 @@ void Hud::Describe(engine::Describer<Hud>& d) {
 }
 
 void Hud::OnLevel(const Level& level) {
-    if (levelText) levelText->SetText("Level " + std::to_string(LevelCounter::LevelNumber(engine::Engine::Current().Prefs())));
+    if (levelText)
+        levelText->SetText("Level " + std::to_string(LevelCounter::LevelNumber(engine::Engine::Current().Prefs())));
     const DynamicRoad& road = level.Road();
     route_ = RouteLengths(road);
     goalAlong_ = route_.CurveCount() > 0 ? route_.CurveStart(route_.CurveCount() - 1) : 0.0f;

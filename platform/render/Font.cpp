@@ -39,7 +39,8 @@ std::vector<std::uint8_t> Dilate(const std::vector<std::uint8_t>& source, int wi
             for (int dy = std::max(-radius, -y); dy <= std::min(radius, height - 1 - y) && best < 255; ++dy) {
                 const int w = span[static_cast<std::size_t>(dy + radius)];
                 const std::uint8_t* row = source.data() + static_cast<std::size_t>((y + dy) * width);
-                for (int sx = std::max(0, x - w); sx <= std::min(width - 1, x + w); ++sx) best = std::max(best, row[sx]);
+                for (int sx = std::max(0, x - w); sx <= std::min(width - 1, x + w); ++sx)
+                    best = std::max(best, row[sx]);
             }
             out[static_cast<std::size_t>(y * width + x)] = best;
         }
@@ -131,8 +132,8 @@ std::shared_ptr<Font::Atlas> Font::Bake(int pixelSize, int outline) const {
         int advance = 0, bearing = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetCodepointHMetrics(&info, c, &advance, &bearing);
         stbtt_GetCodepointBitmapBox(&info, c, scale, scale, &x0, &y0, &x1, &y1);
-        Cell cell{x0, y0, std::max(0, x1 - x0) + 2 * pad, std::max(0, y1 - y0) + 2 * pad, 0, 0,
-                  static_cast<float>(advance) * scale};
+        Cell cell{x0, y0, std::max(0, x1 - x0) + 2 * pad,     std::max(0, y1 - y0) + 2 * pad,
+                  0,  0,  static_cast<float>(advance) * scale};
         if (shelfX + slots * cell.width > atlasWidth) {
             shelfY += shelfHeight;
             shelfX = shelfHeight = 0;

@@ -13,7 +13,8 @@ template <class T>
 std::vector<T*> DrawnBy(const Canvas& canvas) {
     std::vector<T*> graphics = canvas.GetComponentsInChildren<T>();
     std::erase_if(graphics, [&canvas](const T* graphic) {
-        return !graphic->IsActiveAndEnabled() || graphic->GetGameObject().template GetComponentInParent<Canvas>() != &canvas;
+        return !graphic->IsActiveAndEnabled() ||
+               graphic->GetGameObject().template GetComponentInParent<Canvas>() != &canvas;
     });
     return graphics;
 }

@@ -1,4 +1,7 @@
+#include "platform/ui/Text.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -6,7 +9,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "platform/assets/AssetError.h"
 #include "platform/assets/Resources.h"
@@ -18,7 +20,6 @@
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
 
 namespace engine::test {
 namespace {
