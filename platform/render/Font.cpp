@@ -26,24 +26,32 @@ namespace {
 char Printable(char c) { return c >= Font::kFirstChar && c <= Font::kLastChar ? c : '?'; }
 
 /// Each pixel takes the largest coverage within radius pixels of it (a disc), so the outline is
-/// the glyph grown by radius with the glyph's own soft edge.
+/// the glyph grown by radius with the glyph's own soft edge. The disc is rows of half-widths
+/// span(dy); rowMax[w] holds each row's largest value within w pixels either side, built from
+/// rowMax[w - 1] (three lookups a pixel), so a pixel costs one lookup per row of the disc.
 std::vector<std::uint8_t> Dilate(const std::vector<std::uint8_t>& source, int width, int height, int radius) {
-    std::vector<std::uint8_t> out(source.size(), 0);
-    std::vector<int> span(static_cast<std::size_t>(2 * radius + 1));
-    for (int dy = -radius; dy <= radius; ++dy)
-        span[static_cast<std::size_t>(dy + radius)] =
-            static_cast<int>(std::floor(std::sqrt(static_cast<float>(radius * radius - dy * dy)) + 0.5f));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t best = 0;
-            for (int dy = std::max(-radius, -y); dy <= std::min(radius, height - 1 - y) && best < 255; ++dy) {
-                const int w = span[static_cast<std::size_t>(dy + radius)];
-                const std::uint8_t* row = source.data() + static_cast<std::size_t>((y + dy) * width);
-                for (int sx = std::max(0, x - w); sx <= std::min(width - 1, x + w); ++sx)
-                    best = std::max(best, row[sx]);
+    const auto at = [width](int x, int y) { return static_cast<std::size_t>(y * width + x); };
+    std::vector<std::vector<std::uint8_t>> rowMax(static_cast<std::size_t>(radius + 1));
+    rowMax[0] = source;
+    for (int w = 1; w <= radius; ++w) {
+        const std::vector<std::uint8_t>& narrower = rowMax[static_cast<std::size_t>(w - 1)];
+        std::vector<std::uint8_t>& wider = rowMax[static_cast<std::size_t>(w)];
+        wider.resize(source.size());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t best = narrower[at(x, y)];
+                if (x > 0) best = std::max(best, narrower[at(x - 1, y)]);
+                if (x + 1 < width) best = std::max(best, narrower[at(x + 1, y)]);
+                wider[at(x, y)] = best;
             }
-            out[static_cast<std::size_t>(y * width + x)] = best;
-        }
+    }
+    std::vector<std::uint8_t> out(source.size(), 0);
+    for (int dy = -radius; dy <= radius; ++dy) {
+        const int span = static_cast<int>(std::floor(std::sqrt(static_cast<float>(radius * radius - dy * dy)) + 0.5f));
+        const std::vector<std::uint8_t>& row = rowMax[static_cast<std::size_t>(span)];
+        for (int y = std::max(0, -dy); y < std::min(height, height - dy); ++y)
+            for (int x = 0; x < width; ++x) out[at(x, y)] = std::max(out[at(x, y)], row[at(x, y + dy)]);
+    }
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -154,6 +155,28 @@ TEST(FontTest, AtlasesAreBakedOncePerSizeAndTheLeastRecentlyUsedGoesFirst) {
     EXPECT_LE(h.bottom, -4);
     EXPECT_GT(h.top, 20);
     EXPECT_EQ(&first->Find('\n'), &first->Find('?'));
+}
+
+TEST(FontTest, TheOutlineIsTheGlyphGrownByItsWidthOnEverySide) {
+    Font& font = *ShippedFont();
+    const int outline = 6;
+    const auto atlas = font.AtlasFor(80, outline);
+    const Font::Glyph& bar = atlas->Find('l');  // a plain upright stroke
+    const Texture2D& texture = *atlas->texture;
+    // Covered texels (alpha at least half) across the cell's middle row and down its middle column.
+    const auto covered = [&](const Rect& uv, bool across) {
+        const int x0 = static_cast<int>(std::lround(uv.x * static_cast<float>(texture.Width())));
+        const int y0 = static_cast<int>(std::lround(uv.y * static_cast<float>(texture.Height())));
+        const int w = bar.right - bar.left, h = bar.top - bar.bottom;
+        int count = 0;
+        for (int i = 0; i < (across ? w : h); ++i)
+            count += texture.GetPixel(across ? x0 + i : x0 + w / 2, across ? y0 + h / 2 : y0 + i).a >= 128;
+        return count;
+    };
+    const int fillWidth = covered(bar.fillUv, true), outlineWidth = covered(bar.outlineUv, true);
+    EXPECT_GT(fillWidth, 4);
+    EXPECT_NEAR(outlineWidth, fillWidth + 2 * outline, 1);
+    EXPECT_NEAR(covered(bar.outlineUv, false), covered(bar.fillUv, false) + 2 * outline, 1);
 }
 
 TEST(FontTest, BytesThatAreNotATrueTypeFontAreRefusedNamingTheFile) {
