@@ -203,6 +203,8 @@ TEST_F(HudTest, TheColourHintShowsInTheFirstFinishUntilTheFirstStroke) {
     EXPECT_EQ(Ui().hints->colourHint->GetComponentInChildren<engine::Text>()->Value(), "Drag to colour");
     Step(20);
     EXPECT_TRUE(ColourHintShown()) << "until the first stroke";
+    // For a person to look at.
+    driver_->CaptureScreen()->SavePng(std::filesystem::path(QUILLO_SOURCE_DIR) / "build" / "hud_colour_hint.png");
     Tap();
     Step();
     EXPECT_FALSE(ColourHintShown());
