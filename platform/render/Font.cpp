@@ -25,6 +25,26 @@ namespace {
 
 char Printable(char c) { return c >= Font::kFirstChar && c <= Font::kLastChar ? c : '?'; }
 
+std::uint32_t BigEndian(const std::string& data, std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = value << 8 | static_cast<unsigned char>(data[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+/// stb_truetype finds its tables through the file's table directory without checking it against
+/// the file's size: every record must lie inside the bytes before it looks.
+void CheckTableDirectory(const std::string& data) {
+    if (data.size() < 12) throw std::runtime_error("not a TrueType font: shorter than its header");
+    const std::size_t tables = BigEndian(data, 4, 2);
+    if (data.size() < 12 + 16 * tables)
+        throw std::runtime_error("not a TrueType font: its table directory runs past the end");
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::uint64_t offset = BigEndian(data, 12 + 16 * i + 8, 4), length = BigEndian(data, 12 + 16 * i + 12, 4);
+        if (offset + length > data.size()) throw std::runtime_error("not a TrueType font: a table runs past the end");
+    }
+}
+
 /// Each pixel takes the largest coverage within radius pixels of it (a disc), so the outline is
 /// the glyph grown by radius with the glyph's own soft edge. The disc is rows of half-widths
 /// span(dy); rowMax[w] holds each row's largest value within w pixels either side, built from
@@ -72,9 +92,11 @@ const Font::Glyph& Font::Atlas::Find(char c) const {
 Font::Font(std::string data) : state_(std::make_unique<State>()) {
     state_->data = std::move(data);
     const auto* bytes = reinterpret_cast<const unsigned char*>(state_->data.data());
-    if (state_->data.size() < 12 || stbtt_GetFontOffsetForIndex(bytes, 0) != 0 ||
-        !stbtt_InitFont(&state_->info, bytes, 0))
+    // 16 bytes: what the offset lookup reads of a font collection, which is refused.
+    if (state_->data.size() < 16 || stbtt_GetFontOffsetForIndex(bytes, 0) != 0)
         throw std::runtime_error("not a TrueType font");
+    CheckTableDirectory(state_->data);
+    if (!stbtt_InitFont(&state_->info, bytes, 0)) throw std::runtime_error("not a TrueType font");
     int lineGap = 0;
     stbtt_GetFontVMetrics(&state_->info, &state_->ascent, &state_->descent, &lineGap);
     if (state_->ascent - state_->descent <= 0) throw std::runtime_error("not a TrueType font: its line height is 0");

@@ -180,7 +180,14 @@ TEST(FontTest, TheOutlineIsTheGlyphGrownByItsWidthOnEverySide) {
 }
 
 TEST(FontTest, BytesThatAreNotATrueTypeFontAreRefusedNamingTheFile) {
-    EXPECT_THROW(Font(std::string("not a font at all")), std::runtime_error);
+    // Table directories that run past the end, a collection, too short: each refused before
+    // stb_truetype reads past the bytes.
+    std::string ttf("\0\1\0\0\0\1", 6);  // one table
+    ttf.resize(12 + 16, '\0');
+    ttf[12 + 10] = 1;  // its offset is 256, far past the end
+    for (const std::string& bytes : {std::string("not a font at all"), std::string(ttf.data(), 20), ttf,
+                                     std::string("ttcf\0\1\0\0\0\0\0\1", 12), std::string("true")})
+        EXPECT_THROW(Font{bytes}, std::runtime_error) << bytes.size() << " bytes";
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("quillo-font-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "Resources" / "Fonts");
