@@ -57,31 +57,19 @@ void AutoplayBot::Frame(std::int64_t, Events& out) {
 
 void AutoplayBot::Survey(const Level& level) {
     const DynamicRoad& road = level.Road();
-    curveStart_.clear();
-    curveLength_.clear();
+    route_ = RouteLengths(road);
     gaps_.clear();
-    float length = 0.0f;
-    for (const auto& curve : road.GetCurves()) {
-        curveStart_.push_back(length);
-        curveLength_.push_back(curve->Length());
-        length += curve->Length();
-    }
     // The floor stops in the middle of an end point's curve and starts again in the next one's.
     const std::vector<RoadPoint*> points = road.pointsRoot->GetComponentsInChildren<RoadPoint>(true);
-    for (std::size_t i = 0; i + 1 < points.size() && i + 1 < curveStart_.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < points.size() && i + 1 < route_.CurveCount(); ++i) {
         if (!points[i]->IsEnd()) continue;
-        gaps_.emplace_back(curveStart_[i] + 0.5f * curveLength_[i], curveStart_[i + 1] + 0.5f * curveLength_[i + 1]);
+        gaps_.emplace_back(route_.CurveStart(i) + 0.5f * route_.CurveLength(i),
+                           route_.CurveStart(i + 1) + 0.5f * route_.CurveLength(i + 1));
     }
-}
-
-float AutoplayBot::Along(const DynamicRoad::PointInfo& place) const {
-    const auto i = static_cast<std::size_t>(place.intervalIndex);
-    if (i >= curveStart_.size()) return 0.0f;
-    return curveStart_[i] + (place.intervalT + 0.5f) * curveLength_[i];
 }
 
 int AutoplayBot::GapState(const Level& level) const {
-    const float here = Along(level.CurrentRoadPointInfo());
+    const float here = route_.Along(level.CurrentRoadPointInfo());
     for (const auto& [start, end] : gaps_) {
         if (here >= start && here <= end) return 2;
         if (here < start && start - here <= settings_.gapApproach) return 1;
@@ -99,7 +87,7 @@ engine::Vec3 AutoplayBot::AimPoint(const Level& level, bool nearGap) const {
 
     // Distances along the road, not straight ahead: an item on another stretch that passes near
     // (over, under or beside this one) is not this stretch's.
-    const float me = Along(here);
+    const float me = route_.Along(here);
     float nearest = settings_.itemReach;
     DynamicRoad::PointInfo at;
     for (const CrayonItem* item : level.GetComponentsInChildren<CrayonItem>()) {
@@ -107,7 +95,7 @@ engine::Vec3 AutoplayBot::AimPoint(const Level& level, bool nearGap) const {
         if (!item->myCollider || !item->myCollider->Enabled()) continue;
         const engine::Vec3 p = item->Position();
         if (!road.GetRoadPointInfo(p, at)) continue;
-        const float along = Along(at) - me;
+        const float along = route_.Along(at) - me;
         if (along < 1.0f || along >= nearest) continue;
         const engine::Vec3 right = at.rotation * engine::Vec3{1, 0, 0};
         const float room = std::max(0.0f, at.width * 0.5f - settings_.edgeMargin);

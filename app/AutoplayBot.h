@@ -10,6 +10,7 @@
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
 #include "road/DynamicRoad.h"
+#include "road/RouteLengths.h"
 
 class FillingGame;
 class Level;
@@ -60,8 +61,6 @@ private:
     engine::Vec3 AimPoint(const Level& level, bool nearGap) const;
     /// Learns the road's curve lengths and gaps, once per level.
     void Survey(const Level& level);
-    /// World units along the route from its start to a place on it.
-    float Along(const DynamicRoad::PointInfo& place) const;
     /// How the rider stands to the next gap: 0 far from any, 1 approaching one, 2 over it.
     int GapState(const Level& level) const;
     void Colour(const FillingGame& game, Events& out);
@@ -83,9 +82,8 @@ private:
         engine::Vec3 to;
     };
     engine::Ref<Level> plannedFor_;
-    /// Route length before each curve, and the route lengths where each gap starts and ends.
-    std::vector<float> curveStart_;
-    std::vector<float> curveLength_;
+    RouteLengths route_;
+    /// The route lengths where each gap starts and ends.
     std::vector<std::pair<float, float>> gaps_;
     std::vector<Stroke> strokes_;
     int pass_ = 0;

@@ -10,6 +10,7 @@
 #include "drawing/PathRenderer.h"
 #include "game/CrayonModel.h"
 #include "game/Level.h"
+#include "game/LossReason.h"
 #include "game/Main.h"
 #include "game/Me.h"
 
@@ -37,7 +38,7 @@ std::string ResultReporter::Result::Line() const {
     if (cleared)
         return line + "cleared in " + OneDecimal(seconds) + " s, crayon left " + OneDecimal(crayonLeft) +
                ", coloured " + std::to_string(static_cast<long>(std::lround(colouredPercent))) + " %";
-    return line + "lost (" + (crayonLeft > 0.0f ? "fell off" : "crayon used up") + ") after " + OneDecimal(seconds) +
+    return line + "lost (" + std::string(LossReasonName(LossReasonOf(crayonLeft))) + ") after " + OneDecimal(seconds) +
            " s";
 }
 

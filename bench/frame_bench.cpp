@@ -8,11 +8,16 @@
 // - A synthetic scene of 2,000 lit cubes with box colliders in 40 groups of 50, one group in ten
 //   turning every frame (its 50 colliders move, the rest stand still), simulated alone and rendered
 //   at 540 x 960.
+// - The HUD's cost in a rendered frame: one game at 1080 x 1920, its frames alternating with the
+//   HUD (level label, progress bar) and without it (the UI root no longer ticks it, its object
+//   inactive), each frame timed alone; the counters give both means in µs and their ratio. The
+//   hints are stored as shown, so they draw in neither.
 // Rendered iterations end with glFinish, so the GPU work is inside; the CPU column is the main
 // thread's share.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +25,9 @@
 #include "app/AutoplayBot.h"
 #include "app/PointerFeed.h"
 #include "bench/CubeMesh.h"
+#include "game/Hints.h"
 #include "game/Main.h"
+#include "game/MainUi.h"
 #include "game/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Resources.h"
@@ -53,6 +60,8 @@ public:
         settings.randomSeed = 1;
         engine_.emplace(settings);
         engine_->Prefs().SetInt(Main::kLevelIndexKey, levelIndex);
+        engine_->Prefs().SetInt(Hints::kSteerHintKey, 1);
+        engine_->Prefs().SetInt(Hints::kColourHintKey, 1);
         PointerFeed& feed = PointerFeed::Attach(*engine_);
         if (rendered) {
             driver_.emplace(*engine_, engine::HeadlessDriverSettings{1080, 1920, kFrame});
@@ -62,6 +71,13 @@ public:
         engine::LoadScene(*engine_, "Main", engine::Resources::Default());
         for (const auto& root : engine_->Roots())
             if (Main* main = root->GetComponent<Main>()) feed.SetSource(std::make_unique<AutoplayBot>(*main));
+        ui_ = engine_->FindRoot("UI")->GetComponent<MainUi>();
+        hud_ = ui_->hud.Get();
+    }
+    /// Without the HUD the UI root no longer ticks it and its object is inactive, so nothing of it draws.
+    void ShowHud(bool shown) {
+        ui_->hud = shown ? hud_ : nullptr;
+        hud_->GetGameObject().SetActive(shown);
     }
     void Step() {
         engine_->Step(kFrame);
@@ -72,6 +88,8 @@ public:
 private:
     std::optional<engine::Engine> engine_;
     std::optional<engine::HeadlessDriver> driver_;
+    MainUi* ui_ = nullptr;
+    Hud* hud_ = nullptr;
     int frames_ = 0;
 };
 
@@ -89,6 +107,31 @@ void Play(benchmark::State& state, bool rendered) {
         }
     }
     state.SetLabel("Level" + std::to_string(level));
+}
+
+void BM_HudInRenderedFrame1080x1920(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    auto game = std::make_unique<Game>(true, 0);
+    double seconds[2] = {0, 0};
+    for (auto _ : state) {
+        for (int shown = 0; shown < 2; ++shown) {
+            game->ShowHud(shown == 1);
+            const Clock::time_point start = Clock::now();
+            game->Step();
+            glFinish();
+            seconds[shown] += std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        if (game->Frames() >= kFramesPerScene) {
+            state.PauseTiming();
+            game.reset();
+            game = std::make_unique<Game>(true, 0);
+            state.ResumeTiming();
+        }
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["withHud_us"] = seconds[1] / frames * 1e6;
+    state.counters["withoutHud_us"] = seconds[0] / frames * 1e6;
+    state.counters["ratio"] = seconds[1] / seconds[0];
 }
 
 /// Turns its object a little every frame, carrying the children with it.
@@ -147,6 +190,7 @@ void BM_Cubes2000RenderedFrame540x960(benchmark::State& state) { Cubes(state, tr
 
 BENCHMARK(BM_SimulationFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderedFrame1080x1920)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudInRenderedFrame1080x1920)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cubes2000SimulationFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cubes2000RenderedFrame540x960)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,8 @@
 #include "game/CrayonGrindEffect.h"
 #include "game/CrayonModel.h"
 #include "game/Level.h"
+#include "game/LevelCounter.h"
+#include "game/LossReason.h"
 #include "game/MainUi.h"
 #include "game/Surfer.h"
 #include "platform/assets/Instantiate.h"
@@ -125,7 +127,10 @@ engine::Co Main::CoLevel() {
     }
 }
 
-engine::Co Main::CoGameOver() { co_await engine::Seconds(2.0f); }
+engine::Co Main::CoGameOver() {
+    mainUi->OnLevelLost(LossReasonOf(level_->Me().CrayonLength()));
+    co_await engine::Seconds(2.0f);
+}
 
 engine::Co Main::CoClear() {
     routePoints_ = level_->GetRoutePoints();
@@ -138,13 +143,14 @@ engine::Co Main::CoClear() {
     levelIndex_ += 1;
     engine::PlayerPrefs& prefs = engine::Engine::Current().Prefs();
     prefs.SetInt(kLevelIndexKey, levelIndex_);
+    LevelCounter::CountClear(prefs);
     if (auto error = prefs.Save()) engine::Log::Error("Main: the level index was not saved: " + error->message);
 }
 
 bool Main::LoadLevel() {
     if (level_) engine::Destroy(&level_->GetGameObject());
     level_ = nullptr;
-    mainUi->levelComplete->Hide();
+    mainUi->OnLevelStart();
     levelIndex_ = levelIndex_ % static_cast<int>(levelNames_.size());
     // A stored index the game never writes (negative) still names a level.
     if (levelIndex_ < 0) levelIndex_ += static_cast<int>(levelNames_.size());

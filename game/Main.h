@@ -60,6 +60,8 @@ public:
     /// The pointer movement handed to the level in the last frame tick (normalised screen units).
     engine::Vec2 InputDelta() const { return inputDelta_; }
     engine::Vec2 PrevPointerPosition() const { return prevPointerPosition_; }
+    /// Between a pointer-down and the next pointer-up event.
+    bool PointerDown() const { return pointerDown_; }
     /// The level templates' names, "Level0" to "Level4"; LevelIndex() picks one once a level is loaded.
     const std::array<std::string, 5>& LevelNames() const { return levelNames_; }
     State CurrentState() const { return state_; }

@@ -1,21 +1,45 @@
 #pragma once
 
+#include "game/Hints.h"
+#include "game/Hud.h"
 #include "game/LevelComplete.h"
+#include "game/LossFeedback.h"
+#include "game/LossReason.h"
 #include "game/ManualUpdatableBehaviour.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Ref.h"
 
-/// The game's UI root.
+/// The game's UI root: the level-complete panel, and beside it the HUD, the hints and the loss
+/// message, which it ticks and tells of the level's start and loss.
 class MainUi : public ManualUpdatableBehaviour {
 public:
-    static void Describe(engine::Describer<MainUi>& d) { d.Field("levelComplete", &MainUi::levelComplete); }
+    static void Describe(engine::Describer<MainUi>& d) {
+        d.Field("levelComplete", &MainUi::levelComplete)
+            .Field("hud", &MainUi::hud)
+            .Field("hints", &MainUi::hints)
+            .Field("lossFeedback", &MainUi::lossFeedback);
+    }
 
     void ShowLevelComplete() {
         if (levelComplete) levelComplete->Show();
     }
     void OnLevelStart() {
         if (levelComplete) levelComplete->Hide();
+        if (lossFeedback) lossFeedback->Hide();
+    }
+    /// The driver saw the rider dead, in that frame: the loss message shows until the next level start.
+    void OnLevelLost(LossReason reason) {
+        if (lossFeedback) lossFeedback->Show(reason);
+    }
+
+    using ManualUpdatableBehaviour::ManualUpdate;
+    void ManualUpdate(float deltaTime) override {
+        if (hud) hud->ManualUpdate(deltaTime);
+        if (hints) hints->ManualUpdate(deltaTime);
     }
 
     engine::Ref<Brisko::HyperCasual::LevelComplete> levelComplete;
+    engine::Ref<Hud> hud;
+    engine::Ref<Hints> hints;
+    engine::Ref<LossFeedback> lossFeedback;
 };

@@ -6,8 +6,11 @@
 #include "game/CrayonSegment.h"
 #include "game/GameSounds.h"
 #include "game/Goal.h"
+#include "game/Hints.h"
+#include "game/Hud.h"
 #include "game/Level.h"
 #include "game/LevelComplete.h"
+#include "game/LossFeedback.h"
 #include "game/Main.h"
 #include "game/MainUi.h"
 #include "game/Me.h"
@@ -30,4 +33,7 @@ void RegisterGameTypes() {
     registry.Register<Brisko::HyperCasual::LevelComplete>("LevelComplete");
     registry.Register<GameSounds>("GameSounds");
     registry.Register<MuteSwitch>("MuteSwitch");
+    registry.Register<Hud>("Hud");
+    registry.Register<Hints>("Hints");
+    registry.Register<LossFeedback>("LossFeedback");
 }

@@ -25,4 +25,11 @@ std::shared_ptr<const AudioClip> Prefab::LoadAudioClip(std::string_view path) co
     return contents_.loadAudioClip(path);
 }
 
+std::shared_ptr<Font> Prefab::LoadFont(std::string_view path) const {
+    if (!contents_.loadFont)
+        throw AssetError(contents_.file + ": cannot load font '" + std::string(path) +
+                         "': no Resources loaded this file");
+    return contents_.loadFont(path);
+}
+
 }  // namespace engine

@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class Font;
 class Material;
 class Mesh;
 class Texture2D;
@@ -72,6 +73,8 @@ public:
         std::function<std::shared_ptr<Texture2D>(std::string_view path)> loadTexture;
         /// Loads the sound that an {"audioClip": path} field names (by the same Resources).
         std::function<std::shared_ptr<const AudioClip>(std::string_view path)> loadAudioClip;
+        /// Loads the font that a {"font": path} field names (by the same Resources).
+        std::function<std::shared_ptr<Font>(std::string_view path)> loadFont;
     };
 
     explicit Prefab(Contents contents) : contents_(std::move(contents)) {}
@@ -91,6 +94,9 @@ public:
     std::shared_ptr<Texture2D> LoadTexture(std::string_view path) const;
     /// The sound of the WAV file at a resource path, likewise.
     std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view path) const;
+    /// The TrueType font at a resource path, through the Resources that loaded this prefab.
+    /// Throws AssetError as LoadReferenced does.
+    std::shared_ptr<Font> LoadFont(std::string_view path) const;
 
 private:
     Contents contents_;

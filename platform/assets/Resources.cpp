@@ -14,6 +14,7 @@
 #include "platform/assets/detail/ImageDecoder.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Application.h"
+#include "platform/render/Font.h"
 #include "platform/render/Texture2D.h"
 
 namespace engine {
@@ -96,6 +97,11 @@ struct Resources::State {
             if (!state) throw AssetError("cannot load audio clip '" + std::string(path) + "': its Resources are gone");
             return state->LoadAudioClip(path);
         };
+        contents.loadFont = [owner](std::string_view path) -> std::shared_ptr<Font> {
+            auto state = owner.lock();
+            if (!state) throw AssetError("cannot load font '" + std::string(path) + "': its Resources are gone");
+            return state->LoadFont(path);
+        };
         return std::make_shared<Prefab>(std::move(contents));
     }
 
@@ -140,6 +146,20 @@ struct Resources::State {
         return clip;
     }
 
+    std::shared_ptr<Font> LoadFont(std::string_view path) {
+        std::string key(path);
+        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        const Found found = Resolve(path, {".ttf"});
+        std::shared_ptr<Font> font;
+        try {
+            font = std::make_shared<Font>(found.files.Read(found.file));
+        } catch (const std::runtime_error& e) {
+            throw AssetError(found.files.Display(found.file) + ": " + e.what());
+        }
+        fonts.emplace(std::move(key), font);
+        return font;
+    }
+
     Found Resolve(std::string_view path, std::initializer_list<std::string_view> extensions) {
         CheckResourcePath(path);
         std::string searched;
@@ -174,6 +194,7 @@ struct Resources::State {
     std::unordered_map<std::string, std::shared_ptr<Prefab>> prefabs;
     std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> audioClips;
+    std::unordered_map<std::string, std::shared_ptr<Font>> fonts;
 };
 
 namespace {
@@ -217,6 +238,8 @@ std::shared_ptr<Prefab> Resources::LoadPrefab(std::string_view path) { return st
 std::shared_ptr<Texture2D> Resources::LoadTexture(std::string_view path) { return state_->LoadTexture(path); }
 
 std::shared_ptr<const AudioClip> Resources::LoadAudioClip(std::string_view path) { return state_->LoadAudioClip(path); }
+
+std::shared_ptr<Font> Resources::LoadFont(std::string_view path) { return state_->LoadFont(path); }
 
 std::string Resources::LoadText(std::string_view path) const {
     const State::Found found = state_->Resolve(path, {".json", ".txt", ".bytes"});

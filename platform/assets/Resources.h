@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Font;
 class Prefab;
 class Texture2D;
 class AudioClip;
@@ -58,6 +59,8 @@ public:
     std::shared_ptr<Texture2D> LoadTexture(std::string_view path);
     /// The sound of the WAV file at a resource path, decoded once and then shared.
     std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view path);
+    /// The TrueType font at a resource path (.ttf), read once per Resources and shared.
+    std::shared_ptr<Font> LoadFont(std::string_view path);
     /// The text (.json, .txt or .bytes) at a resource path, read afresh each time.
     std::string LoadText(std::string_view path) const;
     /// The scene Scenes/NAME.gltf or NAME.glb (not both), parsed afresh each time.

@@ -12,6 +12,7 @@ namespace engine {
 
 class AnimationClip;
 class AudioClip;
+class Font;
 class GameObject;
 class Material;
 class Mesh;
@@ -49,6 +50,11 @@ public:
     /// sound files keep this default, which refuses.
     virtual std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view /*path*/) {
         throw FieldError("audio clips are not available here");
+    }
+    /// {"font": path}: the TrueType font at a resource path. Contexts that read no font files keep
+    /// this default, which refuses.
+    virtual std::shared_ptr<Font> LoadFont(std::string_view /*path*/) {
+        throw FieldError("fonts are not available here");
     }
     /// The whole reference object, e.g. {"animation": "Idle"}: that animation of the file as a clip
     /// whose tracks name their objects from Self(). Only trees built from a file have animations.

@@ -304,17 +304,26 @@ struct FieldReader<std::shared_ptr<Mesh>> {
     }
 };
 
+namespace detail {
+/// {"KEY": resource path}: the file at that path, read by the loader; null clears the field.
+template <class Ptr, class Load>
+void ReadResourcePath(const nlohmann::json& j, Ptr& out, const char* key, const char* expected, Load load) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    const nlohmann::json& path = ReferenceValue(j, key);
+    if (!path.is_string()) ThrowFieldType(expected, path);
+    out = load(path.get_ref<const std::string&>());
+}
+}  // namespace detail
+
 /// {"texture": resource path}, a PNG read by the loader.
 template <>
 struct FieldReader<std::shared_ptr<Texture2D>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<Texture2D>& out, FieldContext& ctx) {
-        if (j.is_null()) {
-            out.reset();
-            return;
-        }
-        const nlohmann::json& path = detail::ReferenceValue(j, "texture");
-        if (!path.is_string()) detail::ThrowFieldType("a texture path string", path);
-        out = ctx.LoadTexture(path.get_ref<const std::string&>());
+        detail::ReadResourcePath(j, out, "texture", "a texture path string",
+                                 [&](const std::string& path) { return ctx.LoadTexture(path); });
     }
 };
 
@@ -322,13 +331,17 @@ struct FieldReader<std::shared_ptr<Texture2D>> {
 template <>
 struct FieldReader<std::shared_ptr<const AudioClip>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<const AudioClip>& out, FieldContext& ctx) {
-        if (j.is_null()) {
-            out.reset();
-            return;
-        }
-        const nlohmann::json& path = detail::ReferenceValue(j, "audioClip");
-        if (!path.is_string()) detail::ThrowFieldType("an audio clip path string", path);
-        out = ctx.LoadAudioClip(path.get_ref<const std::string&>());
+        detail::ReadResourcePath(j, out, "audioClip", "an audio clip path string",
+                                 [&](const std::string& path) { return ctx.LoadAudioClip(path); });
+    }
+};
+
+/// {"font": resource path}, a TrueType file read by the loader.
+template <>
+struct FieldReader<std::shared_ptr<Font>> {
+    static void Read(const nlohmann::json& j, std::shared_ptr<Font>& out, FieldContext& ctx) {
+        detail::ReadResourcePath(j, out, "font", "a font path string",
+                                 [&](const std::string& path) { return ctx.LoadFont(path); });
     }
 };
 

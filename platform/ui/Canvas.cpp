@@ -2,20 +2,31 @@
 
 #include "platform/core/Describer.h"
 #include "platform/render/OverlayBatch.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 
 namespace engine {
 
-std::vector<Image*> Canvas::Images() const {
-    std::vector<Image*> images = GetComponentsInChildren<Image>();
-    std::erase_if(images, [this](const Image* image) {
-        return !image->IsActiveAndEnabled() || image->GetGameObject().GetComponentInParent<Canvas>() != this;
+namespace {
+
+template <class T>
+std::vector<T*> DrawnBy(const Canvas& canvas) {
+    std::vector<T*> graphics = canvas.GetComponentsInChildren<T>();
+    std::erase_if(graphics, [&canvas](const T* graphic) {
+        return !graphic->IsActiveAndEnabled() ||
+               graphic->GetGameObject().template GetComponentInParent<Canvas>() != &canvas;
     });
-    return images;
+    return graphics;
 }
 
+}  // namespace
+
+std::vector<Graphic*> Canvas::Graphics() const { return DrawnBy<Graphic>(*this); }
+
+std::vector<Image*> Canvas::Images() const { return DrawnBy<Image>(*this); }
+
 void Canvas::DrawOverlay(OverlayBatch& batch) {
-    for (const Image* image : Images()) batch.AddRect(image->DrawRect(), image->Color(), image->Texture());
+    for (Graphic* graphic : Graphics()) graphic->Draw(batch);
 }
 
 void Canvas::Describe(Describer<Canvas>& d) { d.Setter("sortingOrder", &Canvas::SetSortingOrder); }

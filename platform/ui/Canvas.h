@@ -9,9 +9,10 @@ namespace engine {
 
 template <class C>
 class Describer;
+class Graphic;
 class Image;
 
-/// A screen-space overlay: draws the Images below it (those whose nearest Canvas it is) over the
+/// A screen-space overlay: draws the Graphics below it (Images and Texts whose nearest Canvas it is) over the
 /// 3D view after every camera, in scene order, later ones on top. Canvases draw in increasing
 /// sorting order; a GraphicRaycaster on the same object makes its images clickable.
 class Canvas final : public Behaviour, public OverlayDrawer {
@@ -19,7 +20,9 @@ public:
     int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
-    /// The active and enabled images this canvas draws, in draw order.
+    /// The active and enabled graphics this canvas draws, in draw order.
+    std::vector<Graphic*> Graphics() const;
+    /// Its active and enabled images, in draw order (what its raycaster can hit).
     std::vector<Image*> Images() const;
 
     int OverlaySortingOrder() const override { return sortingOrder_; }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Describer.h"
 #include "platform/core/FieldReader.h"
+#include "platform/render/OverlayBatch.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/RectTransform.h"
 
@@ -20,6 +21,8 @@ Rect Image::DrawRect() const {
     const float height = rect.width / aspect;
     return {rect.x, rect.y + (rect.height - height) * 0.5f, rect.width, height};
 }
+
+void Image::Draw(OverlayBatch& batch) { batch.AddRect(DrawRect(), color_, texture_); }
 
 void Image::Describe(Describer<Image>& d) {
     d.Setter("color", &Image::SetColor)

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/core/Behaviour.h"
 #include "platform/core/ColorF.h"
 #include "platform/core/Rect.h"
+#include "platform/ui/Graphic.h"
 
 namespace engine {
 
@@ -15,7 +15,7 @@ class Describer;
 /// A rectangle of a Canvas, laid out by the RectTransform of its object: its texture times its
 /// colour, or the colour alone without a texture. Drawn and hit only while active and enabled; a
 /// raycast target blocks the pointer over its whole rect, even where it is clear.
-class Image final : public Behaviour {
+class Image final : public Graphic {
 public:
     ColorF Color() const { return color_; }
     void SetColor(const ColorF& color) { color_ = color; }
@@ -33,6 +33,8 @@ public:
     Rect ScreenRect() const;
     /// Where it is drawn: the screen rect, or the part of it that keeps the texture's aspect.
     Rect DrawRect() const;
+
+    void Draw(OverlayBatch& batch) override;
 
     /// Editor-set fields; "texture" is {"texture": resource path} of a PNG.
     static void Describe(Describer<Image>& d);

@@ -5,6 +5,7 @@
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ void RegisterUiTypes() {
     registry.Register<RectTransform>("RectTransform");
     registry.Register<Image>("Image");
     registry.Register<GraphicRaycaster>("GraphicRaycaster");
+    registry.Register<Text>("Text");
 }
 
 }  // namespace engine

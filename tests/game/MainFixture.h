@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "game/Goal.h"
 #include "game/Level.h"
 #include "game/Main.h"
 #include "game/Me.h"
@@ -67,7 +68,9 @@ protected:
         return prefs.GetInt(Main::kLevelIndexKey);
     }
 
-    void UseRenderer() { driver_.emplace(engine_, engine::HeadlessDriverSettings{540, 960, kFrame}); }
+    void UseRenderer(int width = 540, int height = 960) {
+        driver_.emplace(engine_, engine::HeadlessDriverSettings{width, height, kFrame});
+    }
 
     /// Builds the scene and runs its first frame (scene start, then the first frame tick). Level
     /// templates come from levels when given.
@@ -97,6 +100,13 @@ protected:
     Me& Rider() const { return CurrentLevel().Me(); }
     /// Moves the rider's body by hand; physics takes it from there at the next step.
     void Teleport(const engine::Vec3& position) const { Rider().GetTransform().SetPosition(position); }
+    /// Moves the goal trigger onto the rider, who enters it at the next physics step. (Moving the rider
+    /// down to the goal would drop it below the road place of the previous tick, which loses the run.)
+    void PutGoalOnRider() const {
+        Goal* goal = CurrentLevel().GetGameObject().GetComponentInChildren<Goal>();
+        ASSERT_NE(goal, nullptr) << "the goal shows after 2 s";
+        goal->GetTransform().SetPosition(Rider().Position());
+    }
 
     ScopedDataDir dataDir_;
     engine::Engine engine_;

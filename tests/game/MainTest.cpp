@@ -35,13 +35,6 @@ protected:
     /// The colour of the trail's newest point, as its end vertices carry it.
     engine::Rgba8 LastTrailColor() const { return Trail().meshFilter->SharedMesh()->Colors().back(); }
     engine::ParticleSystem& GrindParticles() const { return *main_->crayonGrindEffect->myParticleSystem; }
-    /// Moves the goal trigger onto the rider, who enters it at the next physics step. (Moving the rider
-    /// down to the goal would drop it below the road place of the previous tick, which loses the run.)
-    void PutGoalOnRider() const {
-        Goal* goal = CurrentLevel().GetGameObject().GetComponentInChildren<Goal>();
-        ASSERT_NE(goal, nullptr) << "the goal shows after 2 s";
-        goal->GetTransform().SetPosition(Rider().Position());
-    }
 };
 
 TEST_F(MainTest, SceneStartLoadsTheFirstLevelBeforeTheFirstFrameTick) {

@@ -184,6 +184,14 @@ std::shared_ptr<const AudioClip> TreeBuilder::LoadAudioClip(std::string_view pat
     }
 }
 
+std::shared_ptr<Font> TreeBuilder::LoadFont(std::string_view path) {
+    try {
+        return prefab_.LoadFont(path);
+    } catch (const AssetError& e) {
+        throw FieldError(e.what());
+    }
+}
+
 std::shared_ptr<Material> TreeBuilder::FindMaterial(const nlohmann::json& reference) {
     return FindShared(reference.at("material"), prefab_.Materials(), "material");
 }

@@ -39,6 +39,7 @@ public:
     std::shared_ptr<Prefab> LoadPrefab(std::string_view path) override;
     std::shared_ptr<Texture2D> LoadTexture(std::string_view path) override;
     std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view path) override;
+    std::shared_ptr<Font> LoadFont(std::string_view path) override;
     std::shared_ptr<Material> FindMaterial(const nlohmann::json& reference) override;
     std::shared_ptr<Mesh> FindMesh(const nlohmann::json& reference) override;
     /// The animation's tracks get paths from Self(); a moved node outside Self()'s tree, or one its

@@ -1,0 +1,59 @@
+#include "game/Hints.h"
+
+#include <cmath>
+
+#include "drawing/FillingGame.h"
+#include "game/CrayonModel.h"
+#include "game/Level.h"
+#include "game/LevelCounter.h"
+#include "game/Main.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/ui/RectTransform.h"
+
+namespace {
+
+void Show(engine::GameObject* object, bool shown) {
+    if (object && object->ActiveSelf() != shown) object->SetActive(shown);
+}
+
+}  // namespace
+
+void Hints::Describe(engine::Describer<Hints>& d) {
+    d.Field("main", &Hints::main)
+        .Field("steerHint", &Hints::steerHint)
+        .Field("hand", &Hints::hand)
+        .Field("colourHint", &Hints::colourHint);
+}
+
+bool Hints::Wanted(const char* key, bool moment) {
+    engine::PlayerPrefs& prefs = engine::Engine::Current().Prefs();
+    if (!moment || prefs.GetInt(key, 0) != 0) return false;
+    if (!main->PointerDown()) return true;
+    prefs.SetInt(key, 1);
+    if (auto error = prefs.Save()) engine::Log::Error("Hints: the shown hint was not saved: " + error->message);
+    return false;
+}
+
+void Hints::ManualUpdate(float deltaTime) {
+    const Main* driver = main.Get();
+    const Level* level = driver ? driver->CurrentLevel() : nullptr;
+    bool steer = false, colour = false;
+    if (level) {
+        const Me& me = level->Me();
+        const bool running = driver->CurrentState() == Main::State::Running && !me.Dead() && !me.BeyondGoalLine();
+        steer = Wanted(kSteerHintKey, running && LevelCounter::LevelNumber(engine::Engine::Current().Prefs()) == 1);
+        const FillingGame* game = driver->fillingGame.Get();
+        colour = Wanted(kColourHintKey, driver->CurrentState() == Main::State::WholeView && game && game->FillReady() &&
+                                            game->crayonModel && game->crayonModel->Length() > 0.0f);
+    }
+    Show(steerHint.Get(), steer);
+    Show(colourHint.Get(), colour);
+    time_ = steer ? time_ + deltaTime : 0.0f;
+    // One slide across and back every 1.6 s, a quarter of the screen's width wide.
+    if (hand)
+        hand->SetAnchoredPosition({0.125f * static_cast<float>(engine::Screen::Width()) * std::sin(time_ * 3.92699082f),
+                                   hand->AnchoredPosition().y});
+}
