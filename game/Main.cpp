@@ -101,6 +101,7 @@ void Main::Update() {
     surfer->ManualUpdate(deltaTime, me.CrayonModel().CalcTopPosition(), me.LocalRotation(),
                          me.CrayonModel().LocalRotation());
     UpdateCamera(deltaTime);
+    FadeOccluders(deltaTime);
     prevPointerPosition_ = pointer;
 }
 
@@ -165,6 +166,7 @@ bool Main::LoadLevel() {
         return false;
     }
 
+    occluderFader_.Attach(level_->GetGameObject());
     ::Me& me = level_->Me();
     surfer->GetGameObject().SetActive(true);
     surfer->OnLevelStart(me.CrayonModel().CalcTopPosition());
@@ -218,4 +220,18 @@ void Main::UpdateWholeViewCamera() {
     cameraController_->SetRotationStiffness(16);
     cameraController_->FitByMove(cameraSettings.wholeViewCameraVector, cameraSettings.topMargin,
                                  cameraSettings.bottomMargin, 0.05f, 0.05f, routePoints_);
+}
+
+void Main::FadeOccluders(float deltaTime) {
+    const engine::Vec3 eye = mainCamera->GetTransform().Position();
+    if (state_ == State::WholeView) {
+        occluderFader_.Update(eye, {}, deltaTime);
+        return;
+    }
+    // The crayon under the figure, the figure's middle and its head.
+    const engine::Vec3 s = surfer->GetMainPosition();
+    occluderFader_.Update(eye,
+                          std::array{level_->Me().Position() + engine::Vec3{0, 0.5f, 0}, s + engine::Vec3{0, 0.9f, 0},
+                                     s + engine::Vec3{0, 1.6f, 0}},
+                          deltaTime);
 }
