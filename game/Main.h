@@ -100,6 +100,8 @@ private:
     void UpdateWholeViewCamera();
     /// Fades what hides the rider from the camera; in the whole view nothing is faded.
     void FadeOccluders(float deltaTime);
+    /// Switches off the drawing of the level's scenery that would stand above the finish's paper.
+    void HideSceneryAbovePaper();
 
     engine::Ref<Level> level_;
     std::unique_ptr<Brisko::CameraController> cameraController_;
