@@ -21,7 +21,7 @@ public:
     /// Opacity of a renderer in the way.
     static constexpr float kFadedAlpha = 0.3f;
     /// Opacity change per second, both ways.
-    static constexpr float kFadeSpeed = 6.0f;
+    static constexpr float kFadeSpeed = 12.0f;
 
     /// Takes the active renderers of level, leaving out the moving parts (the rider and the items),
     /// and cuts the large ones into pieces (their own renderers disabled, their colliders kept).
