@@ -28,7 +28,7 @@ public:
     const MaterialPropertyBlock& PropertyBlock() const { return block_; }
 
     /// How opaque the renderer draws, 0 to 1. Below 1 it draws alpha-blended without depth writes in
-    /// the transparent queue (at least 3000, far to near), its "_BaseColor" alpha times the fade;
+    /// queue 3500 or its material's if later (far to near), its "_BaseColor" alpha times the fade;
     /// at 1 it draws as its material says. Values are clamped; NaN counts as 1.
     float Fade() const { return fade_; }
     void SetFade(float value);

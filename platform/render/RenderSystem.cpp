@@ -34,8 +34,9 @@ namespace engine {
 namespace {
 
 constexpr int kTransparentQueue = 2500;
-/// Where a faded renderer draws at the least: with the alpha-blended materials.
-constexpr int kFadedQueue = 3000;
+/// Where a faded renderer draws at the least: after the alpha-blended materials (ribbons,
+/// particles), which mostly lie behind what is faded for being in the way.
+constexpr int kFadedQueue = 3500;
 
 /// What one frame draws, taken from the registered components (kept to reuse its storage).
 struct FrameScene {

@@ -32,6 +32,7 @@
 #include "platform/core/Rect.h"
 #include "platform/core/Rgba8.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -115,6 +116,22 @@ protected:
         return {DifferentPixels(*shown, *hidden), DifferentPixels(*alone, *aloneHidden)};
     }
 
+    /// The nearest hit on the road's floor along the ray, if any.
+    static std::optional<float> FloorHit(const engine::Vec3& origin, const engine::Vec3& direction, float length) {
+        for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(origin, direction, length))
+            if (hit.collider && hit.collider->GetGameObject().Name() == "GeneratedFloor") return hit.distance;
+        return std::nullopt;
+    }
+    /// Inside the slab: coming down from above, the ray meets a top face over the point before the
+    /// point's own way up meets an underside (faces are hit from the front only).
+    static bool InsideTheFloor(const engine::Vec3& point) {
+        constexpr float kHigh = 100.0f;
+        const std::optional<float> down = FloorHit(point + engine::Vec3{0, kHigh, 0}, {0, -1, 0}, kHigh);
+        if (!down) return false;
+        const std::optional<float> up = FloorHit(point, {0, 1, 0}, kHigh);
+        return !up || *up > kHigh - *down;
+    }
+
     static bool UnderAStretch(const engine::Vec3& head) {
         for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(head, {0, 1, 0}, 40.0f))
             if (hit.collider && hit.collider->GetGameObject().Name() == "GeneratedFloor") return true;
@@ -136,6 +153,8 @@ TEST_P(CameraViewTest, TheRiderShowsUnderEveryCrossingAndTheResultFramesTheWhole
         result = reporter.Poll();
         Level* level = main_->CurrentLevel();
         if (result || !level || level->Me().Dead() || level->Me().BeyondGoalLine()) continue;
+        EXPECT_FALSE(InsideTheFloor(main_->mainCamera->GetTransform().Position()))
+            << "frame " << frame << ": the camera is inside the road's slab";
         if (!UnderAStretch(main_->surfer->GetMainPosition() + engine::Vec3{0, 1.8f, 0})) continue;
         ++crossingFrames;
         const auto [visible, alone] = RiderPixels(*level);
