@@ -14,6 +14,7 @@
 #include "game/Goal.h"
 #include "game/Level.h"
 #include "game/MainUi.h"
+#include "game/SlabClearance.h"
 #include "game/Surfer.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Resources.h"
@@ -112,6 +113,10 @@ void Main::Update() {
     surfer->ManualUpdate(deltaTime, me.CrayonModel().CalcTopPosition(), me.LocalRotation(),
                          me.CrayonModel().LocalRotation());
     UpdateCamera(deltaTime);
+    if (state_ == State::Running) {
+        engine::Transform& eye = mainCamera->GetTransform();
+        eye.SetPosition(SlabClearance::Place(eye.Position(), surfer->GetMainPosition() + engine::Vec3{0, 0.9f, 0}));
+    }
     FadeOccluders(deltaTime);
     prevPointerPosition_ = pointer;
 }

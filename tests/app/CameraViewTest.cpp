@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/AutoplayBot.h"
@@ -46,10 +47,16 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
-constexpr int kWidth = 180;
-constexpr int kHeight = 320;
 
-class CameraViewTest : public ::testing::TestWithParam<int> {
+struct Shape {
+    const char* name;
+    int width, height;
+};
+constexpr Shape kPortrait{"Portrait", 180, 320};
+constexpr Shape kLandscape{"Landscape", 320, 180};
+
+/// A shipped level's index and the screen's shape.
+class CameraViewTest : public ::testing::TestWithParam<std::tuple<int, Shape>> {
 protected:
     void SetUp() override {
         RegisterAllTypes();
@@ -60,9 +67,10 @@ protected:
         engine::EngineSettings settings;
         settings.randomSeed = 1;
         engine_.emplace(settings);
-        engine_->Prefs().SetInt(Main::kLevelIndexKey, GetParam());
+        const auto [level, shape] = GetParam();
+        engine_->Prefs().SetInt(Main::kLevelIndexKey, level);
         PointerFeed& feed = PointerFeed::Attach(*engine_);
-        driver_.emplace(*engine_, engine::HeadlessDriverSettings{kWidth, kHeight, kFrame});
+        driver_.emplace(*engine_, engine::HeadlessDriverSettings{shape.width, shape.height, kFrame});
         engine::LoadScene(*engine_, "Main", engine::Resources::Default());
         for (const auto& root : engine_->Roots())
             if (Main* main = root->GetComponent<Main>()) main_ = main;
@@ -179,9 +187,10 @@ TEST_P(CameraViewTest, TheRiderShowsUnderEveryCrossingAndTheResultFramesTheWhole
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, CameraViewTest, ::testing::Range(0, 5),
-                         [](const ::testing::TestParamInfo<int>& level) {
-                             return "Level" + std::to_string(level.param);
+INSTANTIATE_TEST_SUITE_P(Levels, CameraViewTest,
+                         ::testing::Combine(::testing::Range(0, 5), ::testing::Values(kPortrait, kLandscape)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Shape>>& p) {
+                             return "Level" + std::to_string(std::get<0>(p.param)) + std::get<1>(p.param).name;
                          });
 
 }  // namespace
