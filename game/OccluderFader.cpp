@@ -25,7 +25,7 @@ using engine::Vec3;
 namespace {
 
 /// The size of a piece; a renderer whose world bounds exceed it in x or z is cut.
-constexpr Vec3 kPiece{8.0f, 3.0f, 8.0f};
+constexpr Vec3 kPiece{16.0f, 3.0f, 16.0f};
 constexpr float kFar = 3.4028235e38f;
 
 bool Moves(const engine::GameObject& object) {
@@ -94,14 +94,25 @@ void OccluderFader::Attach(engine::GameObject& level) {
 
 void OccluderFader::Update(const Vec3& eye, std::span<const Vec3> targets, float deltaTime) {
     const float step = kFadeSpeed * deltaTime;
-    for (const Occluder& occluder : occluders_) {
+    // What no segment can reach, and is opaque already, is passed over without a look at its renderer.
+    Vec3 lo = eye, hi = eye;
+    for (const Vec3& t : targets) {
+        lo = Vec3(std::min(lo.x, t.x), std::min(lo.y, t.y), std::min(lo.z, t.z));
+        hi = Vec3(std::max(hi.x, t.x), std::max(hi.y, t.y), std::max(hi.z, t.z));
+    }
+    for (Occluder& occluder : occluders_) {
+        const bool reachable = !targets.empty() && occluder.min.x <= hi.x && occluder.max.x >= lo.x &&
+                               occluder.min.y <= hi.y && occluder.max.y >= lo.y && occluder.min.z <= hi.z &&
+                               occluder.max.z >= lo.z;
+        if (!reachable && occluder.fade == 1.0f) continue;
         engine::MeshRenderer* renderer = occluder.renderer.Get();
         if (!renderer) continue;
-        const bool inTheWay =
-            std::any_of(targets.begin(), targets.end(), [&](const Vec3& t) { return Crosses(occluder, eye, t); });
+        const bool inTheWay = reachable && std::any_of(targets.begin(), targets.end(),
+                                                       [&](const Vec3& t) { return Crosses(occluder, eye, t); });
         const float goal = inTheWay ? kFadedAlpha : 1.0f;
         const float fade = renderer->Fade();
         if (fade != goal) renderer->SetFade(fade < goal ? std::min(goal, fade + step) : std::max(goal, fade - step));
+        occluder.fade = renderer->Fade();
     }
 }
 

@@ -14,7 +14,7 @@ class MeshRenderer;
 /// Fades what stands between the camera and the rider: every segment from the camera to a target
 /// point that crosses a triangle of a level renderer fades that renderer for as long as it does.
 /// Renderers larger than a piece (the road's slabs and walls, the ground) are cut into pieces of
-/// about 8 × 3 × 8 units drawn in their place, so only the stretch in the way fades. The level must
+/// about 16 × 3 × 16 units drawn in their place, so only the stretch in the way fades. The level must
 /// stand still while it is attached: triangles are kept in world space. Owned by the driver.
 class OccluderFader {
 public:
@@ -38,6 +38,8 @@ private:
         engine::Vec3 min{}, max{};
         /// World-space corners, three per triangle.
         std::vector<engine::Vec3> corners;
+        /// The renderer's fade as this fader last set it.
+        float fade = 1.0f;
     };
     void Add(engine::MeshRenderer& renderer);
     /// Draws renderer's mesh as pieces, children of its object, and disables renderer.

@@ -81,7 +81,7 @@ TEST_F(OccluderFaderTest, ALargeMeshIsDrawnAsPiecesOfAllItsTrianglesAndKeepsItsC
         EXPECT_TRUE(piece->Enabled());
         EXPECT_EQ(piece->SharedMaterial(), strip_->SharedMaterial());
     }
-    EXPECT_EQ(Pieces().size(), 5u) << "40 units in pieces of 8";
+    EXPECT_EQ(Pieces().size(), 3u) << "40 units in pieces of 16";
     EXPECT_EQ(triangles, strip_->GetComponent<engine::MeshFilter>()->SharedMesh()->Triangles().size());
     EXPECT_TRUE(small_->Enabled()) << "a small mesh is drawn as it is";
 }
