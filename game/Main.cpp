@@ -1,17 +1,22 @@
 #include "game/Main.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <vector>
 
 #include "drawing/FillingGame.h"
 #include "drawing/PathRenderer.h"
 #include "game/CrayonGrindEffect.h"
+#include "game/CrayonItem.h"
 #include "game/CrayonModel.h"
+#include "game/Goal.h"
 #include "game/Level.h"
 #include "game/LevelCounter.h"
 #include "game/LossReason.h"
 #include "game/MainUi.h"
+#include "game/SlabClearance.h"
 #include "game/Surfer.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Resources.h"
@@ -19,12 +24,19 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Matrix4x4.h"
+#include "platform/core/Mesh.h"
 #include "platform/core/Quat.h"
+#include "platform/core/Rect.h"
 #include "platform/core/Rgba8.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
 #include "toolkit/CameraController.h"
 #include "toolkit/FullScreenInputHandler.h"
 
@@ -103,6 +115,11 @@ void Main::Update() {
     surfer->ManualUpdate(deltaTime, me.CrayonModel().CalcTopPosition(), me.LocalRotation(),
                          me.CrayonModel().LocalRotation());
     UpdateCamera(deltaTime);
+    if (state_ == State::Running) {
+        engine::Transform& eye = mainCamera->GetTransform();
+        eye.SetPosition(SlabClearance::Place(eye.Position(), surfer->GetMainPosition() + engine::Vec3{0, 0.9f, 0}));
+    }
+    FadeOccluders(deltaTime);
     prevPointerPosition_ = pointer;
 }
 
@@ -133,8 +150,9 @@ engine::Co Main::CoGameOver() {
 }
 
 engine::Co Main::CoClear() {
-    routePoints_ = level_->GetRoutePoints();
+    routePoints_ = level_->Road().GetRouteEdgePoints();
     state_ = State::WholeView;
+    HideSceneryAbovePaper();
     surfer->GetGameObject().SetActive(false);
     co_await fillingGame->CoShow(level_->GetRouteCurves(), level_->Me());
     mainUi->levelComplete->Show();
@@ -171,6 +189,7 @@ bool Main::LoadLevel() {
         return false;
     }
 
+    occluderFader_.Attach(level_->GetGameObject());
     ::Me& me = level_->Me();
     surfer->GetGameObject().SetActive(true);
     surfer->OnLevelStart(me.CrayonModel().CalcTopPosition());
@@ -222,6 +241,68 @@ void Main::UpdateRunningCamera() {
 void Main::UpdateWholeViewCamera() {
     cameraController_->SetStiffness(2);
     cameraController_->SetRotationStiffness(16);
-    cameraController_->FitByMove(cameraSettings.wholeViewCameraVector, cameraSettings.topMargin,
-                                 cameraSettings.bottomMargin, 0.05f, 0.05f, routePoints_);
+    // The level-complete picture gets a band of its own: the route is framed beside it, never under it.
+    float top = cameraSettings.topMargin, bottom = cameraSettings.bottomMargin;
+    const engine::Image* picture = mainUi->levelComplete ? mainUi->levelComplete->image.Get() : nullptr;
+    const float height = static_cast<float>(engine::Screen::Height());
+    if (picture && height > 0.0f) {
+        constexpr float kGap = 0.02f;
+        const engine::Rect r = picture->DrawRect();
+        if (r.y + r.height * 0.5f > height * 0.5f)
+            top = std::max(top, 1.0f - r.y / height + kGap);
+        else
+            bottom = std::max(bottom, (r.y + r.height) / height + kGap);
+    }
+    cameraController_->FitByMove(cameraSettings.wholeViewCameraVector, top, bottom, 0.05f, 0.05f, routePoints_);
+}
+
+void Main::HideSceneryAbovePaper() {
+    float lowest = std::numeric_limits<float>::max();
+    for (const engine::Vec3& p : routePoints_) lowest = std::min(lowest, p.y);
+    const float paper = lowest - fillingGame->canvasBelowRoute;
+    const engine::Vec3 eye = mainCamera->GetTransform().Position();
+    engine::GameObject& road = level_->Road().GetGameObject();
+    for (engine::MeshRenderer* renderer : level_->GetGameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
+        bool scenery = true;
+        for (const engine::Transform* t = &renderer->GetTransform(); t && scenery; t = t->Parent()) {
+            const engine::GameObject& object = t->GetGameObject();
+            scenery = &object != &road && !object.GetComponent<::Me>() && !object.GetComponent<CrayonItem>() &&
+                      !object.GetComponent<Goal>();
+        }
+        const engine::MeshFilter* filter = renderer->GetComponent<engine::MeshFilter>();
+        if (!scenery || !filter || !filter->SharedMesh()) continue;
+        const engine::Bounds b = filter->SharedMesh()->GetBounds();
+        const engine::Matrix4x4 model = renderer->GetTransform().LocalToWorldMatrix();
+        float top = std::numeric_limits<float>::lowest();
+        engine::Vec3 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                        std::numeric_limits<float>::max()};
+        engine::Vec3 hi = -lo;
+        for (int corner = 0; corner < 8; ++corner) {
+            const engine::Vec3 c =
+                model.MultiplyPoint3x4(b.center + engine::Vec3(corner & 1 ? b.extents.x : -b.extents.x,
+                                                               corner & 2 ? b.extents.y : -b.extents.y,
+                                                               corner & 4 ? b.extents.z : -b.extents.z));
+            top = std::max(top, c.y);
+            lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+            hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+        }
+        // What holds the camera is the sky around the level, behind the paper.
+        const bool aroundCamera =
+            eye.x > lo.x && eye.x < hi.x && eye.y > lo.y && eye.y < hi.y && eye.z > lo.z && eye.z < hi.z;
+        if (top > paper && !aroundCamera) renderer->SetEnabled(false);
+    }
+}
+
+void Main::FadeOccluders(float deltaTime) {
+    const engine::Vec3 eye = mainCamera->GetTransform().Position();
+    if (state_ == State::WholeView) {
+        occluderFader_.Update(eye, {}, deltaTime);
+        return;
+    }
+    // The crayon under the figure, the figure's middle and its head.
+    const engine::Vec3 s = surfer->GetMainPosition();
+    occluderFader_.Update(eye,
+                          std::array{level_->Me().Position() + engine::Vec3{0, 0.5f, 0}, s + engine::Vec3{0, 0.9f, 0},
+                                     s + engine::Vec3{0, 1.6f, 0}},
+                          deltaTime);
 }

@@ -9,6 +9,7 @@
 #include "game/CameraSettings.h"
 #include "game/CrayonColorDefinition.h"
 #include "game/Me.h"
+#include "game/OccluderFader.h"
 #include "platform/core/Co.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Ref.h"
@@ -66,6 +67,8 @@ public:
     const std::array<std::string, 5>& LevelNames() const { return levelNames_; }
     State CurrentState() const { return state_; }
     Brisko::CameraController* Controller() const { return cameraController_.get(); }
+    /// What fades the level's renderers standing between the camera and the rider.
+    const OccluderFader& Fader() const { return occluderFader_; }
     /// Set when a level template could not be loaded or failed its checks: the resource path and the
     /// reason. The sequence stops there; nothing is ticked any more.
     const std::optional<std::string>& ContentError() const { return contentError_; }
@@ -97,9 +100,14 @@ private:
     void UpdateCamera(float deltaTime);
     void UpdateRunningCamera();
     void UpdateWholeViewCamera();
+    /// Fades what hides the rider from the camera; in the whole view nothing is faded.
+    void FadeOccluders(float deltaTime);
+    /// Switches off the drawing of the level's scenery that would stand above the finish's paper.
+    void HideSceneryAbovePaper();
 
     engine::Ref<Level> level_;
     std::unique_ptr<Brisko::CameraController> cameraController_;
+    OccluderFader occluderFader_;
     bool pointerDown_ = false;
     engine::Vec2 prevPointerPosition_{};
     engine::Vec2 inputDelta_{};

@@ -331,6 +331,24 @@ std::vector<Vec3> DynamicRoad::GetRoutePoints() const {
     return out;
 }
 
+std::vector<Vec3> DynamicRoad::GetRouteEdgePoints() const {
+    std::vector<Vec3> out;
+    const int n = static_cast<int>(routeCurves_.size());
+    for (int i = 0; i < n; ++i) {
+        // The road runs from the first segment's middle to the last one's.
+        const float from = i == 0 ? 0.0f : -0.5f;
+        const float to = i == n - 1 ? 0.0f : 0.5f;
+        for (float t = from; t <= to; t += 0.25f) {
+            PointInfo info;
+            FillPlace(info, i, t);
+            const Vec3 half = info.rotation * Vec3(info.width * 0.5f, 0, 0);
+            out.push_back(info.center - half);
+            out.push_back(info.center + half);
+        }
+    }
+    return out;
+}
+
 float DynamicRoad::WidthAt(int index, float t) const {
     return widthCurves_.at(static_cast<std::size_t>(index))->Evaluate(t);
 }

@@ -51,6 +51,10 @@ public:
     const std::vector<std::shared_ptr<Brisko::QuadraticBSpline3>>& GetCurves() const { return routeCurves_; }
     /// P(0), the midpoint towards P(1), segment 1 at t = 0, ... , P(n-1): 2n - 1 points.
     std::vector<engine::Vec3> GetRoutePoints() const;
+    /// The road's two edges (the centre moved half the width to either side, at the centre's
+    /// height) at quarter steps of every segment, where the road is built: what a view must hold to
+    /// show the whole road, not just its centre line.
+    std::vector<engine::Vec3> GetRouteEdgePoints() const;
     /// The largest road point width.
     float MaxWidth() const { return maxWidth_; }
 

@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include <algorithm>
+
 #include "platform/core/Describer.h"
 #include "platform/core/FieldReader.h"
 #include "platform/render/Material.h"
@@ -18,6 +20,8 @@ std::shared_ptr<Material> MeshRenderer::GetMaterial() {
     }
     return material_;
 }
+
+void MeshRenderer::SetFade(float value) { fade_ = value < 1.0f ? std::max(value, 0.0f) : 1.0f; }
 
 void MeshRenderer::Describe(Describer<MeshRenderer>& d) {
     d.Setter<bool>("enabled", &MeshRenderer::SetEnabled).Setter("material", &MeshRenderer::SetSharedMaterial);

@@ -27,12 +27,19 @@ public:
     void GetPropertyBlock(MaterialPropertyBlock& blockOut) const { blockOut = block_; }
     const MaterialPropertyBlock& PropertyBlock() const { return block_; }
 
+    /// How opaque the renderer draws, 0 to 1. Below 1 it draws alpha-blended without depth writes in
+    /// queue 3500 or its material's if later (far to near), its "_BaseColor" alpha times the fade;
+    /// at 1 it draws as its material says. Values are clamped; NaN counts as 1.
+    float Fade() const { return fade_; }
+    void SetFade(float value);
+
     static void Describe(Describer<MeshRenderer>& d);
 
 private:
     std::shared_ptr<Material> material_;
     bool ownsInstance_ = false;
     MaterialPropertyBlock block_;
+    float fade_ = 1.0f;
 };
 
 }  // namespace engine

@@ -34,6 +34,9 @@ namespace engine {
 namespace {
 
 constexpr int kTransparentQueue = 2500;
+/// Where a faded renderer draws at the least: after the alpha-blended materials (ribbons,
+/// particles), which mostly lie behind what is faded for being in the way.
+constexpr int kFadedQueue = 3500;
 
 /// What one frame draws, taken from the registered components (kept to reuse its storage).
 struct FrameScene {
@@ -100,6 +103,8 @@ struct DrawItem {
     Matrix4x4 model;
     int queue = 0;
     float depth = 0.0f;
+    /// The renderer's fade; below 1 the item blends whatever its material.
+    float fade = 1.0f;
 };
 
 LightingSettings LightingOf(const Light& light) {
@@ -322,6 +327,8 @@ public:
             item.mesh = filter->SharedMesh();
             item.model = r->GetTransform().LocalToWorldMatrix();
             item.queue = item.material->RenderQueue();
+            item.fade = r->Fade();
+            if (item.fade < 1.0f) item.queue = std::max(item.queue, kFadedQueue);
             item.depth = Vec3::Dot(item.model.MultiplyPoint3x4(item.mesh->GetBounds().center) - eyePosition, forward);
             items.push_back(std::move(item));
         }
@@ -359,11 +366,14 @@ public:
         // Without a cut-off no alpha is below the threshold.
         SetUniform(shader, "u_AlphaCutoff", m.AlphaCutoff().value_or(std::numeric_limits<float>::lowest()));
         const MaterialPropertyBlock* block = item.renderer ? &item.renderer->PropertyBlock() : nullptr;
-        for (const auto& [name, color] : m.Colors().Colors())
-            SetUniform(shader, name, block ? block->GetColor(name).value_or(color) : color);
+        for (const auto& [name, color] : m.Colors().Colors()) {
+            ColorF value = block ? block->GetColor(name).value_or(color) : color;
+            if (name == "_BaseColor") value.a *= item.fade;
+            SetUniform(shader, name, value);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m.MainTexture() ? m.MainTexture()->GlTexture() : white->GlTexture());
-        ApplyRasterState(m, item.model);
+        ApplyRasterState(m, item.model, item.fade < 1.0f);
         if (item.mesh)
             meshes.Draw(item.mesh);
         else
@@ -371,8 +381,8 @@ public:
         return true;
     }
 
-    static void ApplyRasterState(const Material& m, const Matrix4x4& model) {
-        if (m.GetBlendMode() == BlendMode::AlphaBlend) {
+    static void ApplyRasterState(const Material& m, const Matrix4x4& model, bool faded) {
+        if (faded || m.GetBlendMode() == BlendMode::AlphaBlend) {
             EnableAlphaBlend();
             glDepthMask(GL_FALSE);
         } else {

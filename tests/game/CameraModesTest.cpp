@@ -9,6 +9,7 @@
 #include "platform/core/Quat.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "road/DynamicRoad.h"
 #include "tests/game/MainFixture.h"
 #include "toolkit/CameraController.h"
 
@@ -140,7 +141,8 @@ TEST_F(CameraModesTest, WholeViewKeepsFivePercentFreeAtEachSide) {
     ASSERT_EQ(main_->CurrentState(), Main::State::WholeView);
     EXPECT_EQ(main_->Controller()->Stiffness(), 2.0f);
     EXPECT_EQ(main_->Controller()->RotationStiffness(), 16.0f);
-    const Extent e = ConvergeAndProject(CurrentLevel().GetRoutePoints());
+    // The view frames the road's edges, so the whole road keeps the side margins.
+    const Extent e = ConvergeAndProject(CurrentLevel().Road().GetRouteEdgePoints());
     EXPECT_NEAR(e.left, 0.05f, 1e-3f);
     EXPECT_NEAR(e.right, 0.95f, 1e-3f);
     ExpectFramed(e, 0.05f);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/render/MaterialPropertyBlock.h"
 #include "tests/platform/render/RenderFixture.h"
 
@@ -84,6 +86,41 @@ TEST_F(MeshRendererTest, VertexAlphaBlendsOverTheBackground) {
     const Rgba8 half = screen->GetPixel(Column(0), Row(0));
     EXPECT_NEAR(half.r, 128, 2);
     EXPECT_NEAR(half.b, 127, 2);
+}
+
+TEST_F(MeshRendererTest, AFadedOpaqueRendererBlendsOverWhatLiesBehindItWhateverTheSceneOrder) {
+    AddTopCamera(kSize, ColorF::Black());
+    // The near quad comes first in scene order: drawn opaque first, its depth would hide the far one.
+    MeshRenderer* near = AddMeshObject("Near", QuadXz(0, 0, 4, 4), Unlit({1, 0, 0, 1}));
+    near->GetTransform().SetLocalPosition({0, 1, 0});
+    AddMeshObject("Far", QuadXz(0, 0, 8, 8), Unlit({0, 1, 0, 1}));
+    near->SetFade(0.5f);
+    driver_.Step();
+    const Rgba8 blended = Screen()->GetPixel(Column(0), Row(0));
+    EXPECT_NEAR(blended.r, 128, 2);
+    EXPECT_NEAR(blended.g, 127, 2);
+    EXPECT_EQ(near->SharedMaterial()->Color(), (ColorF{1, 0, 0, 1}))
+        << "the fade is the renderer's, not the material's";
+
+    near->SetFade(1.0f);
+    driver_.Step();
+    EXPECT_EQ(Screen()->GetPixel(Column(0), Row(0)), Rgba8(255, 0, 0, 255));
+    near->SetFade(0.0f);
+    driver_.Step();
+    EXPECT_EQ(Screen()->GetPixel(Column(0), Row(0)), Rgba8(0, 255, 0, 255));
+}
+
+TEST_F(MeshRendererTest, FadeIsClampedToZeroToOne) {
+    MeshRenderer* r = AddMeshObject("Quad", QuadXz(0, 0, 2, 2), Unlit({1, 1, 1, 1}));
+    // clang-format off
+    const struct { float value, fade; } cases[] = {
+        {0.25f, 0.25f}, {-1.0f, 0.0f}, {2.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        r->SetFade(c.value);
+        EXPECT_EQ(r->Fade(), c.fade) << c.value;
+    }
 }
 
 TEST_F(MeshRendererTest, OnlyClockwiseFacesDrawUnlessDoubleSided) {
