@@ -1,6 +1,6 @@
 #include "platform/render/RenderTexture.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/detail/Gl.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/render/Texture2D.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/detail/Gl.h"
 
 #include <cstdint>
 #include <fstream>

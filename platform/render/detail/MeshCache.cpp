@@ -1,6 +1,6 @@
 #include "platform/render/detail/MeshCache.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/detail/Gl.h"
 
 #include <cstring>
 #include <string>
