@@ -93,6 +93,22 @@ const Main* playing = nullptr;
 using Window = engine::WindowDriver;
 #endif
 
+/// What a run's frames use, on the heap: in the browser the frame loop outlives Run's stack.
+/// Members in the order they are made, so they go in the reverse one.
+struct Session {
+    GameApp::Options options;
+    std::optional<InputRecording> replay;
+    std::optional<engine::Engine> engine;
+    std::optional<Window> window;
+    std::optional<engine::HeadlessDriver> headless;
+    engine::Ref<Main> main;
+    InputRecording recording;
+    std::optional<ResultReporter> reporter;
+    int frameLimit = -1;
+    bool sceneCleared = false;
+    int ran = 0;
+};
+
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
@@ -108,8 +124,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE double quillo_rider_offset() {
 #endif
 
 int GameApp::Run(const Options& given) {
-    Options options = given;
-    std::optional<InputRecording> replay;
+    auto session = std::make_unique<Session>();
+    Options& options = session->options;
+    options = given;
+    std::optional<InputRecording>& replay = session->replay;
     if (!options.replayFile.empty()) {
         try {
             replay = InputRecording::Load(options.replayFile);
@@ -138,10 +156,10 @@ int GameApp::Run(const Options& given) {
 
     engine::EngineSettings settings;
     settings.randomSeed = options.seed;
-    engine::Engine engine(settings);
+    engine::Engine& engine = session->engine.emplace(settings);
     PointerFeed& feed = PointerFeed::Attach(engine);
-    std::optional<Window> window;
-    std::optional<engine::HeadlessDriver> headless;
+    std::optional<Window>& window = session->window;
+    std::optional<engine::HeadlessDriver>& headless = session->headless;
 #ifdef __EMSCRIPTEN__
     // The page's canvas always shows the game; a headless run keeps its fixed frame time and size.
     engine::WebDriverSettings webSettings;
@@ -172,7 +190,7 @@ int GameApp::Run(const Options& given) {
         engine::Log::Error("quillo: the Main scene has no Main component");
         return 1;
     }
-    const engine::Ref<Main> main(found);
+    const engine::Ref<Main>& main = session->main = engine::Ref<Main>(found);
     if (replay) {
         feed.SetSource(std::make_unique<ReplaySource>(*replay));
     } else if (options.autoplay) {
@@ -184,15 +202,17 @@ int GameApp::Run(const Options& given) {
         feed.SetSource(std::make_unique<SdlPointerSource>(engine));
 #endif
     }
-    InputRecording recording;
+    InputRecording& recording = session->recording;
     recording.seed = options.seed;
     recording.deltaTime = options.deltaTime;
     if (!options.recordFile.empty()) feed.SetRecording(&recording);
 
-    ResultReporter reporter(*found);
-    const int frameLimit = options.frames >= 0 ? options.frames : (window || options.levels > 0) ? -1 : 600;
-    bool sceneCleared = false;
-    int ran = 0;
+    ResultReporter& reporter = session->reporter.emplace(*found);
+    const int& frameLimit = session->frameLimit = options.frames >= 0              ? options.frames
+                                                  : (window || options.levels > 0) ? -1
+                                                                                   : 600;
+    bool& sceneCleared = session->sceneCleared;
+    int& ran = session->ran;
     // One frame of the loop; false once the run is over.
     auto frame = [&]() -> bool {
         if (frameLimit >= 0 && ran >= frameLimit) return false;
@@ -242,7 +262,9 @@ int GameApp::Run(const Options& given) {
     };
 #ifdef __EMSCRIPTEN__
     playing = found;
-    Window::RunLoop([&] {
+    // The session stays for the page's life: the engine keeps the last frame on the canvas.
+    static_cast<void>(session.release());
+    Window::RunLoop([frame, finish] {
         if (frame()) return true;
         QuilloReportExit(finish());
         return false;

@@ -1,7 +1,5 @@
 #include "platform/render/RenderSystem.h"
 
-#include "platform/render/detail/Gl.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -27,6 +25,7 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture2D.h"
+#include "platform/render/detail/Gl.h"
 #include "platform/render/detail/MeshCache.h"
 
 namespace engine {

@@ -1,11 +1,10 @@
 #include "platform/render/RenderTexture.h"
 
-#include "platform/render/detail/Gl.h"
-
 #include <stdexcept>
 #include <string>
 
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/detail/Gl.h"
 
 namespace engine {
 

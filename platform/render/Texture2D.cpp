@@ -1,7 +1,5 @@
 #include "platform/render/Texture2D.h"
 
-#include "platform/render/detail/Gl.h"
-
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -11,6 +9,7 @@
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/detail/Gl.h"
 
 // Internal linkage, so another library's copy of stb_image_write cannot clash with this one.
 #define STB_IMAGE_WRITE_STATIC

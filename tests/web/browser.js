@@ -127,7 +127,8 @@ async function main() {
       `${steered.toFixed(2)} -> ${afterSecond.toFixed(2)}`);
     await touchEvent('touchEnd', []);
     await touch.screenshot({ path: path.join(out, 'web-phone.png') });
-    const errors = touch.lines.filter((l) => /^\[error\]|pageerror/.test(l));
+    // Without an ad SDK key (none is committed) the game reports it, as on the desktop.
+    const errors = touch.lines.filter((l) => /^pageerror|^\[error\] (?!MaxSdkWrapper: key is empty\.$)/.test(l));
     check(errors.length === 0, 'no error lines on the phone', errors.slice(0, 3).join(' | '));
     await touch.close();
   } finally {
