@@ -55,7 +55,6 @@
         syncAgain = false;
         syncData();
       }
-      if (!syncing) window.dispatchEvent(new Event('quillo-saved'));
     });
   }
 

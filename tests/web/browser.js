@@ -4,7 +4,8 @@
 // - a reload after that clear plays the next level (the level index survived in IndexedDB);
 // - in an emulated phone (390 x 844 at DPR 3) a touch drag to the right moves the rider to the
 //   right of the road's centre, and a second finger neither jumps nor steers;
-// - the time from page load to the first frame.
+// - the time from page load to the first frame;
+// - without WebGL2 the page shows a message.
 // node tests/web/browser.js SITE OUT "NATIVE LINE" ARGS  (ARGS: the address's parameters of both runs)
 'use strict';
 const fs = require('fs');
@@ -82,10 +83,7 @@ async function main() {
     check(line === nativeLine, 'the bot clears Level0 with the native line', line);
     await run.waitForFunction(() => window.quilloExitStatus !== undefined, { timeout: 60000 });
     check(await run.evaluate(() => window.quilloExitStatus) === 0, 'the run ends with status 0');
-    await run.evaluate(() => new Promise((resolve) => {
-      // The last save may still be on its way to IndexedDB.
-      setTimeout(resolve, 500);
-    }));
+    await sleep(500);  // the last save may still be on its way to IndexedDB
 
     // A reload plays the next level.
     await run.reload();
@@ -133,6 +131,17 @@ async function main() {
     await touch.close();
   } finally {
     await browser.close();
+  }
+  // A browser without WebGL2 gets a message instead of a black page.
+  const plain = await puppeteer.launch({ executablePath: findChromium(), headless: true,
+    args: [...args.filter((a) => !a.startsWith('--user-data-dir')), '--disable-webgl2'] });
+  try {
+    const page = await open(plain, base);
+    const shown = await page.waitForFunction(() => !document.getElementById('message').hidden &&
+      document.getElementById('message').textContent, { timeout: 10000 }).then((h) => h.jsonValue(), () => '');
+    check(/WebGL 2/.test(shown), 'without WebGL2 the page says so', shown.slice(0, 60));
+  } finally {
+    await plain.close();
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
