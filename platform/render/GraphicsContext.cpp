@@ -21,6 +21,7 @@ enum class Kind { None, Headless, Window };
 
 struct ContextState {
     Kind kind = Kind::None;
+    unsigned generation = 0;
 #ifndef __EMSCRIPTEN__
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext eglContext = EGL_NO_CONTEXT;
@@ -134,6 +135,10 @@ void GraphicsContext::CreateForWindow(SDL_Window* window, bool vsync) {
 }
 
 #endif
+
+unsigned GraphicsContext::Generation() { return State().generation; }
+
+void GraphicsContext::ContextRestored() { ++State().generation; }
 
 bool GraphicsContext::Exists() { return State().kind != Kind::None; }
 

@@ -23,6 +23,13 @@ public:
     /// when it fails or the process already has a context.
     static void CreateForWindow(SDL_Window* window, bool vsync);
 #endif
+    /// Counts the times the context lost its objects; each GL object remembers the count it was made
+    /// under and is made again once it differs.
+    static unsigned Generation();
+    /// The context came back without its objects (a browser restores a lost WebGL context so):
+    /// textures, targets, shaders and meshes are made again at their next use, from the copies the
+    /// engine keeps, and the old handles are forgotten, never deleted.
+    static void ContextRestored();
     /// True once a context exists; without one the renderer draws nothing.
     static bool Exists();
     /// True when there is a window whose default framebuffer shows the frame.

@@ -478,7 +478,12 @@ RenderSystem::~RenderSystem() = default;
 
 std::shared_ptr<RenderTexture> RenderSystem::ScreenTarget() {
     if (!GraphicsContext::Exists()) throw std::runtime_error("RenderSystem::ScreenTarget: there is no GL context");
-    if (!impl_) impl_ = std::make_unique<Impl>();
+    // After a restored context the renderer's own objects (buffers, vertex arrays, mesh copies, the
+    // screen target) are made again.
+    if (!impl_ || implGeneration_ != GraphicsContext::Generation()) {
+        impl_ = std::make_unique<Impl>();
+        implGeneration_ = GraphicsContext::Generation();
+    }
     auto& screen = impl_->screenTarget;
     if (!screen || screen->Width() != Screen::Width() || screen->Height() != Screen::Height())
         screen = std::make_shared<RenderTexture>(Screen::Width(), Screen::Height());

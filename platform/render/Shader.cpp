@@ -99,10 +99,17 @@ Shader::Shader(std::string name, std::string vertexSource, std::string fragmentS
       fragmentSource_(std::move(fragmentSource)) {}
 
 Shader::~Shader() {
-    if (program_ && GraphicsContext::Exists()) glDeleteProgram(program_);
+    if (program_ && GraphicsContext::Exists() && glGeneration_ == GraphicsContext::Generation())
+        glDeleteProgram(program_);
 }
 
 unsigned Shader::Program() {
+    if (glGeneration_ != GraphicsContext::Generation()) {
+        program_ = 0;
+        failed_ = false;
+        locations_.clear();
+        glGeneration_ = GraphicsContext::Generation();
+    }
     if (program_ || failed_) return program_;
     try {
         program_ = BuildProgram(vertexSource_, fragmentSource_, name_);
@@ -118,6 +125,7 @@ unsigned Shader::Program() {
 }
 
 int Shader::UniformLocation(std::string_view uniform) {
+    if (glGeneration_ != GraphicsContext::Generation()) Program();  // the cached locations were the old program's
     auto it = locations_.find(uniform);
     if (it != locations_.end()) return it->second;
     std::string key(uniform);

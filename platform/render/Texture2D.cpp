@@ -144,7 +144,11 @@ void Texture2D::SavePng(const std::filesystem::path& path) const {
 }
 
 unsigned Texture2D::GlTexture() {
-    if (!texture_) glGenTextures(1, &texture_);
+    if (!texture_ || glGeneration_ != GraphicsContext::Generation()) {
+        glGenTextures(1, &texture_);
+        glGeneration_ = GraphicsContext::Generation();
+        uploadedVersion_ = 0;
+    }
     if (uploadedVersion_ == version_) return texture_;
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

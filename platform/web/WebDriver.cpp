@@ -100,6 +100,7 @@ struct WebDriver::Callbacks {
 
     static EM_BOOL ContextRestored(int, const void*, void* data) {
         auto& d = *static_cast<WebDriver*>(data);
+        GraphicsContext::ContextRestored();
         d.contextLost_ = false;
         Log::Info("WebDriver: the WebGL context is back");
         return EM_TRUE;

@@ -5,6 +5,7 @@
 // - in an emulated phone (390 x 844 at DPR 3) a touch drag to the right moves the rider to the
 //   right of the road's centre, and a second finger neither jumps nor steers;
 // - the time from page load to the first frame;
+// - a lost and restored WebGL context draws again without a reload;
 // - without WebGL2 the page shows a message.
 // node tests/web/browser.js SITE OUT "NATIVE LINE" ARGS  (ARGS: the address's parameters of both runs)
 'use strict';
@@ -125,6 +126,26 @@ async function main() {
       `${steered.toFixed(2)} -> ${afterSecond.toFixed(2)}`);
     await touchEvent('touchEnd', []);
     await touch.screenshot({ path: path.join(out, 'web-phone.png') });
+
+    // The context is lost and given back: the game draws again without a reload.
+    const centre = () => touch.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
+      const gl = canvas.getContext('webgl2');
+      const pixel = new Uint8Array(4);
+      gl.readPixels(canvas.width >> 1, canvas.height >> 1, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+      resolve(Array.from(pixel));
+    })));
+    await touch.evaluate(() => {
+      window.loseContext = canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.loseContext.loseContext();
+    });
+    await touch.waitLine(/the WebGL context was lost/, 5000);
+    await touch.evaluate(() => window.loseContext.restoreContext());
+    await touch.waitLine(/the WebGL context is back/, 5000);
+    await sleep(500);
+    const restored = await centre();
+    check(restored[3] === 255 && restored.slice(0, 3).some((c) => c > 0), 'a restored context draws the game again',
+      restored.join(','));
+    await touch.screenshot({ path: path.join(out, 'web-restored.png') });
     // Without an ad SDK key (none is committed) the game reports it, as on the desktop.
     const errors = touch.lines.filter((l) => /^pageerror|^\[error\] (?!MaxSdkWrapper: key is empty\.$)/.test(l));
     check(errors.length === 0, 'no error lines on the phone', errors.slice(0, 3).join(' | '));
