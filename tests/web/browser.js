@@ -14,6 +14,7 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('../../web/serve.js');
+const { findChromium, chromiumArgs } = require('./chromium.js');
 
 const [site, out, nativeLine, query] = process.argv.slice(2);
 let failed = 0;
@@ -22,14 +23,6 @@ function check(ok, what, detail) {
   if (ok) passed++;
   else failed++;
   console.log(`${ok ? 'ok' : 'FAILED'}: ${what}${detail ? ' (' + detail + ')' : ''}`);
-}
-
-function findChromium() {
-  if (process.env.QUILLO_CHROMIUM) return process.env.QUILLO_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter))
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome'])
-      if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
-  throw new Error('no chromium on PATH (set QUILLO_CHROMIUM)');
 }
 
 // A page whose console lines are kept; waitLine resolves with the first line matching re.
@@ -66,10 +59,7 @@ async function main() {
   const server = await serve(site, 0);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quillo-chromium-'));
-  const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
-    '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const args = [...chromiumArgs(), '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`];
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args });
   try {
     // The clear, with the run and the finish on screen.
