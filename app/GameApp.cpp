@@ -11,7 +11,6 @@
 #include "app/PointerFeed.h"
 #include "app/ReplaySource.h"
 #include "app/ResultReporter.h"
-#include "app/SdlPointerSource.h"
 #include "app/SwitchAdsByKey.h"
 #include "game/Main.h"
 #include "game/RegisterAllTypes.h"
@@ -27,10 +26,24 @@
 #include "platform/render/HeadlessDriver.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture2D.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app/PointerInputSource.h"
+#include "game/Level.h"
+#include "platform/core/Transform.h"
+#include "platform/web/WebDriver.h"
+#else
+#include "app/SdlPointerSource.h"
 #include "platform/render/WindowDriver.h"
+#endif
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* v = std::getenv(name);
@@ -40,6 +53,7 @@ bool HasDisplay() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     return driver && std::string(driver) == "offscreen";
 }
+#endif
 
 Main* FindMain(engine::Engine& engine) {
     for (const auto& root : engine.Roots())
@@ -68,11 +82,54 @@ std::string Numbered(const char* prefix, long number) {
     return name;
 }
 
+#ifdef __EMSCRIPTEN__
+using Window = engine::WebDriver;
+
+// The page hears the exit status: the program's loop ends, the page stays.
+EM_JS(void, QuilloReportExit, (int status), {
+    if (Module["onQuilloExit"]) Module["onQuilloExit"](status);
+});
+
+const Main* playing = nullptr;
+#else
+using Window = engine::WindowDriver;
+#endif
+
+/// What a run's frames use, on the heap: in the browser the frame loop outlives Run's stack.
+/// Members in the order they are made, so they go in the reverse one.
+struct Session {
+    GameApp::Options options;
+    std::optional<InputRecording> replay;
+    std::optional<engine::Engine> engine;
+    std::optional<Window> window;
+    std::optional<engine::HeadlessDriver> headless;
+    engine::Ref<Main> main;
+    InputRecording recording;
+    std::optional<ResultReporter> reporter;
+    int frameLimit = -1;
+    bool sceneCleared = false;
+    int ran = 0;
+};
+
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+/// The rider's sideways offset from the road's centre line (world units, + to the road's right),
+/// for the page's tests; NaN while no level runs.
+extern "C" EMSCRIPTEN_KEEPALIVE double quillo_rider_offset() {
+    const Level* level = playing ? playing->CurrentLevel() : nullptr;
+    if (!level) return std::numeric_limits<double>::quiet_NaN();
+    const DynamicRoad::PointInfo& road = level->CurrentRoadPointInfo();
+    const engine::Vec3 rider = level->Me().GetTransform().Position();
+    return engine::Vec3::Dot(rider - road.center, road.rotation * engine::Vec3{1.0f, 0.0f, 0.0f});
+}
+#endif
+
 int GameApp::Run(const Options& given) {
-    Options options = given;
-    std::optional<InputRecording> replay;
+    auto session = std::make_unique<Session>();
+    Options& options = session->options;
+    options = given;
+    std::optional<InputRecording>& replay = session->replay;
     if (!options.replayFile.empty()) {
         try {
             replay = InputRecording::Load(options.replayFile);
@@ -101,10 +158,20 @@ int GameApp::Run(const Options& given) {
 
     engine::EngineSettings settings;
     settings.randomSeed = options.seed;
-    engine::Engine engine(settings);
+    engine::Engine& engine = session->engine.emplace(settings);
     PointerFeed& feed = PointerFeed::Attach(engine);
-    std::optional<engine::WindowDriver> window;
-    std::optional<engine::HeadlessDriver> headless;
+    std::optional<Window>& window = session->window;
+    std::optional<engine::HeadlessDriver>& headless = session->headless;
+#ifdef __EMSCRIPTEN__
+    // The page's canvas always shows the game; a headless run keeps its fixed frame time and size.
+    engine::WebDriverSettings webSettings;
+    if (options.headless) {
+        webSettings.width = options.width;
+        webSettings.height = options.height;
+        webSettings.fixedDeltaTime = options.deltaTime;
+    }
+    window.emplace(engine, webSettings);
+#else
     if (!options.headless && HasDisplay()) {
         try {
             engine::WindowDriverSettings windowSettings;
@@ -115,6 +182,7 @@ int GameApp::Run(const Options& given) {
             engine::Log::Warning(std::string("quillo: no window (") + e.what() + "), running headless");
         }
     }
+#endif
     if (!window)
         headless.emplace(engine, engine::HeadlessDriverSettings{options.width, options.height, options.deltaTime});
 
@@ -131,27 +199,39 @@ int GameApp::Run(const Options& given) {
         engine::Log::Error("quillo: the Main scene has no Main component");
         return 1;
     }
-    const engine::Ref<Main> main(found);
+    const engine::Ref<Main>& main = session->main = engine::Ref<Main>(found);
     if (replay) {
         feed.SetSource(std::make_unique<ReplaySource>(*replay));
     } else if (options.autoplay) {
         feed.SetSource(std::make_unique<AutoplayBot>(*found));
     } else if (window) {
+#ifdef __EMSCRIPTEN__
+        feed.SetSource(std::make_unique<PointerInputSource>(window->Pointers()));
+#else
         feed.SetSource(std::make_unique<SdlPointerSource>(engine));
+#endif
     }
-    InputRecording recording;
+    InputRecording& recording = session->recording;
     recording.seed = options.seed;
     recording.deltaTime = options.deltaTime;
     if (!options.recordFile.empty()) feed.SetRecording(&recording);
 
-    ResultReporter reporter(*found);
-    const int frameLimit = options.frames >= 0 ? options.frames : (window || options.levels > 0) ? -1 : 600;
-    bool sceneCleared = false;
-    int ran = 0;
-    while (frameLimit < 0 || ran < frameLimit) {
+    ResultReporter& reporter = session->reporter.emplace(*found);
+    const int& frameLimit = session->frameLimit = options.frames >= 0              ? options.frames
+                                                  : (window || options.levels > 0) ? -1
+                                                                                   : 600;
+    bool& sceneCleared = session->sceneCleared;
+    int& ran = session->ran;
+    // One frame of the loop; false once the run is over.
+    auto frame = [&]() -> bool {
+        if (frameLimit >= 0 && ran >= frameLimit) return false;
         if (window) {
-            if (!window->Frame()) break;
-            if (engine.Paused()) continue;  // no frame ran
+#ifdef __EMSCRIPTEN__
+            if (!window->Frame()) return true;  // hidden page or lost context: nothing stepped
+#else
+            if (!window->Frame()) return false;
+#endif
+            if (engine.Paused()) return true;  // no frame ran
         } else {
             engine.Step(replay ? replay->DeltaTimeOf(engine.GetTime().frameCount + 1) : options.deltaTime);
         }
@@ -168,30 +248,46 @@ int GameApp::Run(const Options& given) {
                 SaveScreen(engine, std::filesystem::path(options.screenshotsDir) / Numbered("result", result->number));
         }
         if (!main || main->ContentError()) {
-            if (!window) break;
+            if (!window) return false;
             if (main && !sceneCleared) ClearScene(engine, *main);
             sceneCleared = true;
         }
-        if (options.levels > 0 && reporter.ResultCount() >= options.levels && reporter.NextLevelLoaded()) break;
-    }
-
-    int status = main && !main->ContentError() ? 0 : 1;
-    if (!options.screenshotFile.empty()) SaveScreen(engine, options.screenshotFile);
-    if (!options.recordFile.empty()) {
-        recording.screenWidth = engine::Screen::Width();
-        recording.screenHeight = engine::Screen::Height();
-        if (auto error = recording.Save(options.recordFile)) {
-            engine::Log::Error("quillo: cannot write the recording '" + options.recordFile + "': " + error->message);
-            status = 1;
+        return !(options.levels > 0 && reporter.ResultCount() >= options.levels && reporter.NextLevelLoaded());
+    };
+    auto finish = [&]() -> int {
+        int status = main && !main->ContentError() ? 0 : 1;
+        if (!options.screenshotFile.empty()) SaveScreen(engine, options.screenshotFile);
+        if (!options.recordFile.empty()) {
+            recording.screenWidth = engine::Screen::Width();
+            recording.screenHeight = engine::Screen::Height();
+            if (auto error = recording.Save(options.recordFile)) {
+                engine::Log::Error("quillo: cannot write the recording '" + options.recordFile +
+                                   "': " + error->message);
+                status = 1;
+            }
         }
-    }
-    if (!options.audioOut.empty()) {
-        if (auto error = audio.Capture()->Save(options.audioOut)) {
-            engine::Log::Error("quillo: cannot write the sound file '" + options.audioOut + "': " + error->message);
-            status = 1;
+        if (!options.audioOut.empty()) {
+            if (auto error = audio.Capture()->Save(options.audioOut)) {
+                engine::Log::Error("quillo: cannot write the sound file '" + options.audioOut + "': " + error->message);
+                status = 1;
+            }
         }
+        engine::Log::Info("quillo: ran " + std::to_string(ran) + " frames " + (window ? "in a window" : "headless") +
+                          ", " + std::to_string(reporter.ResultCount()) + " level results");
+        return status;
+    };
+#ifdef __EMSCRIPTEN__
+    playing = found;
+    // The session stays for the page's life: the engine keeps the last frame on the canvas.
+    static_cast<void>(session.release());
+    Window::RunLoop([frame, finish] {
+        if (frame()) return true;
+        QuilloReportExit(finish());
+        return false;
+    });
+#else
+    while (frame()) {
     }
-    engine::Log::Info("quillo: ran " + std::to_string(ran) + " frames " + (window ? "in a window" : "headless") + ", " +
-                      std::to_string(reporter.ResultCount()) + " level results");
-    return status;
+    return finish();
+#endif
 }

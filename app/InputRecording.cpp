@@ -1,8 +1,10 @@
 #include "app/InputRecording.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -14,6 +16,30 @@ namespace {
 
 constexpr std::string_view kMagic = "quillo-input 1";
 constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
+
+/// The whole word as a number, as std::from_chars reads it.
+template <class T>
+bool ParseNumber(std::string_view word, T& value) {
+#ifndef __cpp_lib_to_chars
+    if constexpr (std::is_floating_point_v<T>) {
+        // A standard library without floating-point from_chars (the browser build's): strtod in the
+        // C locale (the program sets no other), refusing what from_chars refuses and strtod takes.
+        if (word.empty() || word.front() == '+' || word.find_first_of("xX \t\n") != std::string_view::npos)
+            return false;
+        const std::string text(word);
+        char* end = nullptr;
+        errno = 0;
+        const T parsed = std::is_same_v<T, float> ? std::strtof(text.c_str(), &end) : std::strtod(text.c_str(), &end);
+        if (end != text.c_str() + text.size() || errno == ERANGE) return false;
+        value = parsed;
+        return true;
+    } else
+#endif
+    {
+        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+        return ec == std::errc() && end == word.data() + word.size();
+    }
+}
 
 const char* KindName(PointerFeed::Event::Kind kind) {
     switch (kind) {
@@ -44,8 +70,7 @@ public:
     T Number(const char* what) {
         const std::string_view word = Word(what);
         T value{};
-        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-        if (ec != std::errc() || end != word.data() + word.size())
+        if (!ParseNumber(word, value))
             Fail(std::string("expected ") + what + ", got '" + std::string(word.substr(0, 40)) + "'");
         if constexpr (std::is_floating_point_v<T>)
             if (!std::isfinite(value)) Fail(std::string(what) + " is not finite");

@@ -41,12 +41,15 @@ function(quillo_warnings target)
   endif()
 endfunction()
 
-# quillo_module(NAME [DEPS ...] [PRIVATE_DEPS ...])
+# quillo_module(NAME [DEPS ...] [PRIVATE_DEPS ...] [EXCLUDE file.cpp ...])
 # A static library of every .cpp in the current folder and its detail/ folder (the module's private
-# parts), aliased quillo::NAME.
+# parts), aliased quillo::NAME. EXCLUDE leaves out sources of another platform's backend.
 function(quillo_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.h)
   if(NOT sources)
     # Header-only so far.

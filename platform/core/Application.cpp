@@ -12,6 +12,7 @@ struct AppState {
     std::mutex mutex;
     std::optional<std::filesystem::path> dataOverride;
     std::optional<std::filesystem::path> rootOverride;
+    std::function<void()> dataSaved;
     std::atomic<int> targetFrameRate{-1};
 };
 
@@ -64,6 +65,20 @@ std::filesystem::path Application::ProjectRoot() {
 void Application::SetProjectRootOverride(std::optional<std::filesystem::path> dir) {
     std::lock_guard lock(State().mutex);
     State().rootOverride = std::move(dir);
+}
+
+void Application::SetDataSavedHandler(std::function<void()> handler) {
+    std::lock_guard lock(State().mutex);
+    State().dataSaved = std::move(handler);
+}
+
+void Application::DataSaved() {
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(State().mutex);
+        handler = State().dataSaved;
+    }
+    if (handler) handler();
 }
 
 int Application::TargetFrameRate() { return State().targetFrameRate.load(); }

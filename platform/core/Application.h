@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace engine {
@@ -16,6 +17,11 @@ public:
     /// Folder that holds Assets/: the override, else $QUILLO_ROOT, else the source tree of this build.
     static std::filesystem::path ProjectRoot();
     static void SetProjectRootOverride(std::optional<std::filesystem::path> dir);
+
+    /// Called after a file of the data folder was saved, so a platform whose files live in memory
+    /// (the browser's) can write them through to lasting storage; none by default.
+    static void SetDataSavedHandler(std::function<void()> handler);
+    static void DataSaved();
 
     /// Frames per second the window driver aims for; -1 means the display's rate.
     static int TargetFrameRate();

@@ -7,6 +7,39 @@
 
 namespace engine {
 
+#ifdef __EMSCRIPTEN__
+
+BackgroundWorker::BackgroundWorker() = default;
+
+BackgroundWorker::~BackgroundWorker() = default;
+
+void BackgroundWorker::Run(std::function<void()> job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    Loop();
+}
+
+void BackgroundWorker::WaitIdle() {}
+
+void BackgroundWorker::Loop() {
+    std::unique_lock lock(mutex_);
+    // A job that queues another runs it after itself, in order, as the thread would.
+    if (busy_) return;
+    while (!jobs_.empty()) {
+        auto job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        RunJob(job);
+        lock.lock();
+        busy_ = false;
+    }
+}
+
+#else
+
 BackgroundWorker::BackgroundWorker() : thread_([this] { Loop(); }) {}
 
 BackgroundWorker::~BackgroundWorker() {
@@ -40,16 +73,22 @@ void BackgroundWorker::Loop() {
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
-        try {
-            job();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Exception in a background job: ") + e.what());
-        } catch (...) {
-            Log::Error("Exception in a background job: unknown exception");
-        }
+        RunJob(job);
         lock.lock();
         busy_ = false;
         if (jobs_.empty()) idle_.notify_all();
+    }
+}
+
+#endif
+
+void BackgroundWorker::RunJob(const std::function<void()>& job) {
+    try {
+        job();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Exception in a background job: ") + e.what());
+    } catch (...) {
+        Log::Error("Exception in a background job: unknown exception");
     }
 }
 

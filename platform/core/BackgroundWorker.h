@@ -8,7 +8,9 @@
 
 namespace engine {
 
-/// One thread running blocking jobs (file I/O) in the order they were queued.
+/// One thread running blocking jobs (file I/O) in the order they were queued. In the browser, which
+/// has no threads without cross-origin isolation, each job runs inline in Run (the file system
+/// there is in memory, so the jobs do not block for long).
 class BackgroundWorker {
 public:
     BackgroundWorker();
@@ -24,14 +26,17 @@ public:
 
 private:
     void Loop();
+    static void RunJob(const std::function<void()>& job);
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<std::function<void()>> jobs_;
     bool busy_ = false;
+#ifndef __EMSCRIPTEN__
     bool stopping_ = false;
     std::thread thread_;
+#endif
 };
 
 }  // namespace engine

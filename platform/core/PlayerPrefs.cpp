@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/core/Application.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 
@@ -34,7 +35,10 @@ std::optional<Error> PlayerPrefs::Save() {
     std::error_code ec;
     if (!settings_.file.parent_path().empty()) std::filesystem::create_directories(settings_.file.parent_path(), ec);
     auto err = AtomicFile::Write(settings_.file, std::as_bytes(std::span(text)), settings_.beforeRename);
-    if (err) Log::Error("PlayerPrefs: could not save: " + err->message);
+    if (err)
+        Log::Error("PlayerPrefs: could not save: " + err->message);
+    else
+        Application::DataSaved();
     return err;
 }
 

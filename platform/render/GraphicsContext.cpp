@@ -1,13 +1,17 @@
 #include "platform/render/GraphicsContext.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#else
 #include <SDL.h>
 #include <epoxy/egl.h>
-#include <epoxy/gl.h>
+#endif
 
 #include <stdexcept>
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/render/detail/Gl.h"
 
 namespace engine {
 
@@ -17,9 +21,12 @@ enum class Kind { None, Headless, Window };
 
 struct ContextState {
     Kind kind = Kind::None;
+    unsigned generation = 0;
+#ifndef __EMSCRIPTEN__
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext eglContext = EGL_NO_CONTEXT;
     SDL_GLContext sdlContext = nullptr;
+#endif
 };
 
 ContextState& State() {
@@ -27,6 +34,7 @@ ContextState& State() {
     return state;
 }
 
+#ifndef __EMSCRIPTEN__
 [[noreturn]] void FailEgl(const std::string& step) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(eglGetError()));
@@ -39,7 +47,42 @@ void RequireVersion33(const char* who) {
                                  std::to_string(epoxy_gl_version()));
 }
 
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+
+void GraphicsContext::CreateHeadless() {
+    throw std::runtime_error("GraphicsContext::CreateHeadless: a browser has no headless context");
+}
+
+void GraphicsContext::CreateForCanvas(const char* selector) {
+    ContextState& s = State();
+    if (s.kind != Kind::None)
+        throw std::runtime_error("GraphicsContext::CreateForCanvas: the process already has a GL context");
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    // The frame is drawn off screen and copied: the canvas needs no depth, and a blit into a
+    // multisampled framebuffer is an error in WebGL2.
+    attributes.alpha = false;
+    attributes.depth = false;
+    attributes.stencil = false;
+    attributes.antialias = false;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector, &attributes);
+    if (context <= 0)
+        throw std::runtime_error(std::string("GraphicsContext::CreateForCanvas: no WebGL2 context on '") + selector +
+                                 "' (error " + std::to_string(static_cast<int>(context)) + ")");
+    if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
+        throw std::runtime_error("GraphicsContext::CreateForCanvas: the WebGL2 context cannot be made current");
+    s.kind = Kind::Window;
+    Log::Info("GraphicsContext: canvas " + Description());
+}
+
+#else
 
 void GraphicsContext::CreateHeadless() {
     ContextState& s = State();
@@ -90,6 +133,12 @@ void GraphicsContext::CreateForWindow(SDL_Window* window, bool vsync) {
     s.sdlContext = context;
     Log::Info("GraphicsContext: window " + Description());
 }
+
+#endif
+
+unsigned GraphicsContext::Generation() { return State().generation; }
+
+void GraphicsContext::ContextRestored() { ++State().generation; }
 
 bool GraphicsContext::Exists() { return State().kind != Kind::None; }
 

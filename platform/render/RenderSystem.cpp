@@ -1,7 +1,5 @@
 #include "platform/render/RenderSystem.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -27,6 +25,7 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture2D.h"
+#include "platform/render/detail/Gl.h"
 #include "platform/render/detail/MeshCache.h"
 
 namespace engine {
@@ -489,7 +488,12 @@ RenderSystem::~RenderSystem() = default;
 
 std::shared_ptr<RenderTexture> RenderSystem::ScreenTarget() {
     if (!GraphicsContext::Exists()) throw std::runtime_error("RenderSystem::ScreenTarget: there is no GL context");
-    if (!impl_) impl_ = std::make_unique<Impl>();
+    // After a restored context the renderer's own objects (buffers, vertex arrays, mesh copies, the
+    // screen target) are made again.
+    if (!impl_ || implGeneration_ != GraphicsContext::Generation()) {
+        impl_ = std::make_unique<Impl>();
+        implGeneration_ = GraphicsContext::Generation();
+    }
     auto& screen = impl_->screenTarget;
     if (!screen || screen->Width() != Screen::Width() || screen->Height() != Screen::Height())
         screen = std::make_shared<RenderTexture>(Screen::Width(), Screen::Height());

@@ -56,6 +56,7 @@ private:
     std::unique_ptr<Registry> registry_;
     LightingSettings lighting_;
     std::unique_ptr<Impl> impl_;
+    unsigned implGeneration_ = 0;
     int drawCalls_ = 0;
 };
 

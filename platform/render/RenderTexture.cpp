@@ -1,11 +1,10 @@
 #include "platform/render/RenderTexture.h"
 
-#include <epoxy/gl.h>
-
 #include <stdexcept>
 #include <string>
 
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/detail/Gl.h"
 
 namespace engine {
 
@@ -23,7 +22,7 @@ RenderTexture::RenderTexture(int width, int height) : width_(width), height_(hei
 }
 
 RenderTexture::~RenderTexture() {
-    if (!framebuffer_ || !GraphicsContext::Exists()) return;
+    if (!framebuffer_ || !GraphicsContext::Exists() || glGeneration_ != GraphicsContext::Generation()) return;
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteTextures(1, &color_);
     glDeleteRenderbuffers(1, &depth_);
@@ -34,7 +33,8 @@ std::shared_ptr<RenderTexture> RenderTexture::Active() { return ActiveSlot(); }
 void RenderTexture::SetActive(std::shared_ptr<RenderTexture> target) { ActiveSlot() = std::move(target); }
 
 unsigned RenderTexture::GlFramebuffer() {
-    if (framebuffer_) return framebuffer_;
+    if (framebuffer_ && glGeneration_ == GraphicsContext::Generation()) return framebuffer_;
+    glGeneration_ = GraphicsContext::Generation();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenTextures(1, &color_);

@@ -31,6 +31,7 @@ private:
     unsigned framebuffer_ = 0;
     unsigned color_ = 0;
     unsigned depth_ = 0;
+    unsigned glGeneration_ = 0;
 };
 
 }  // namespace engine

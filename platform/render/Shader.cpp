@@ -1,7 +1,5 @@
 #include "platform/render/Shader.h"
 
-#include <epoxy/gl.h>
-
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -10,6 +8,8 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/detail/Gl.h"
+#include "platform/render/detail/GlslEs.h"
 
 namespace engine {
 
@@ -82,8 +82,13 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     if (it != cache.end()) return it->second;
     const std::filesystem::path folder = Application::ProjectRoot() / "Assets" / "Shaders";
     const std::string file(name);
-    auto shader = std::make_shared<Shader>(file, ReadShaderFile(folder / (file + ".vert")),
-                                           ReadShaderFile(folder / (file + ".frag")));
+    std::string vertex = ReadShaderFile(folder / (file + ".vert"));
+    std::string fragment = ReadShaderFile(folder / (file + ".frag"));
+#ifdef __EMSCRIPTEN__
+    vertex = detail::ToGlslEs(vertex);
+    fragment = detail::ToGlslEs(fragment);
+#endif
+    auto shader = std::make_shared<Shader>(file, std::move(vertex), std::move(fragment));
     cache.emplace(file, shader);
     return shader;
 }
@@ -94,10 +99,17 @@ Shader::Shader(std::string name, std::string vertexSource, std::string fragmentS
       fragmentSource_(std::move(fragmentSource)) {}
 
 Shader::~Shader() {
-    if (program_ && GraphicsContext::Exists()) glDeleteProgram(program_);
+    if (program_ && GraphicsContext::Exists() && glGeneration_ == GraphicsContext::Generation())
+        glDeleteProgram(program_);
 }
 
 unsigned Shader::Program() {
+    if (glGeneration_ != GraphicsContext::Generation()) {
+        program_ = 0;
+        failed_ = false;
+        locations_.clear();
+        glGeneration_ = GraphicsContext::Generation();
+    }
     if (program_ || failed_) return program_;
     try {
         program_ = BuildProgram(vertexSource_, fragmentSource_, name_);
@@ -113,6 +125,7 @@ unsigned Shader::Program() {
 }
 
 int Shader::UniformLocation(std::string_view uniform) {
+    if (glGeneration_ != GraphicsContext::Generation()) Program();  // the cached locations were the old program's
     auto it = locations_.find(uniform);
     if (it != locations_.end()) return it->second;
     std::string key(uniform);

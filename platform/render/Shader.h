@@ -41,6 +41,7 @@ private:
     std::string fragmentSource_;
     unsigned program_ = 0;
     bool failed_ = false;
+    unsigned glGeneration_ = 0;
     struct StringHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -1,7 +1,5 @@
 #include "platform/render/Texture2D.h"
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -11,6 +9,7 @@
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/detail/Gl.h"
 
 // Internal linkage, so another library's copy of stb_image_write cannot clash with this one.
 #define STB_IMAGE_WRITE_STATIC
@@ -145,7 +144,11 @@ void Texture2D::SavePng(const std::filesystem::path& path) const {
 }
 
 unsigned Texture2D::GlTexture() {
-    if (!texture_) glGenTextures(1, &texture_);
+    if (!texture_ || glGeneration_ != GraphicsContext::Generation()) {
+        glGenTextures(1, &texture_);
+        glGeneration_ = GraphicsContext::Generation();
+        uploadedVersion_ = 0;
+    }
     if (uploadedVersion_ == version_) return texture_;
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

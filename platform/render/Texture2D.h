@@ -64,6 +64,7 @@ private:
     TextureWrapMode wrap_ = TextureWrapMode::Repeat;
     std::uint64_t version_ = 1;
     std::uint64_t uploadedVersion_ = 0;
+    unsigned glGeneration_ = 0;
     unsigned texture_ = 0;
 };
 

@@ -1,7 +1,5 @@
 #include "platform/render/detail/MeshCache.h"
 
-#include <epoxy/gl.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Mesh.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/detail/Gl.h"
 
 namespace engine {
 
