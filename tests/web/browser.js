@@ -87,7 +87,8 @@ async function main() {
       userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
       viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false },
     };
-    const touch = await open(browser, base, phone);
+    // Info lines on the console too: the restored context says so at info level.
+    const touch = await open(browser, `${base}?log-level=info`, phone);
     await touch.waitForFunction(() => window.quilloFirstFrameMs !== undefined, { timeout: 30000 });
     const size = await touch.evaluate(() => [canvas.width, canvas.height]);
     check(size[0] === 780 && size[1] === 1688, 'the canvas draws at the capped pixel ratio 2', size.join(' x '));
