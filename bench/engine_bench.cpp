@@ -1,5 +1,6 @@
 // Frame loop overhead: one engine frame with N ticked scripts, against a bare loop of the same
-// virtual calls (the floor any frame loop pays).
+// virtual calls (the floor any frame loop pays); with a sequence per script, against the same loop
+// that also resumes each sequence straight from its handle.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -49,6 +50,23 @@ void BM_EngineFrameWithSequences(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_EngineFrameWithSequences)->Arg(1000);
+
+// Peer: the scripts' Update and a resume of each one's sequence, from two vectors.
+void BM_BareVirtualLoopWithSequences(benchmark::State& state) {
+    engine::Engine e;
+    std::vector<engine::Script*> scripts;
+    std::vector<engine::Co> sequences;
+    for (int i = 0; i < state.range(0); ++i) {
+        scripts.push_back(e.CreateGameObject("s")->AddComponent<Spinner>());
+        sequences.push_back(Ticker());
+    }
+    for (auto _ : state) {
+        for (auto* s : scripts) s->Update();
+        for (auto& co : sequences) co.GetHandle().resume();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BareVirtualLoopWithSequences)->Arg(1000);
 
 }  // namespace
 
