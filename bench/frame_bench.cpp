@@ -133,6 +133,8 @@ void PlayRunEnd(benchmark::State& state) {
         if (game->Frames() >= goalFrame - 1) {
             state.PauseTiming();
             trailPoints = game->TrailPoints();
+            // One engine at a time: the current engine of the thread is the latest one made.
+            game.reset();
             game = NearGoal(level, goalFrame);
             state.ResumeTiming();
         }

@@ -130,10 +130,11 @@ void Mesh::RecalculateTangents(std::size_t firstVertex, std::size_t firstIndex) 
     tangents_.resize(count);
     std::vector<Vec3>& tan = tangentSums_;
     std::vector<Vec3>& bitan = bitangentSums_;
-    tan.resize(firstVertex);
-    tan.resize(count, Vec3{});
-    bitan.resize(firstVertex);
-    bitan.resize(count, Vec3{});
+    const auto first = static_cast<std::ptrdiff_t>(firstVertex);
+    tan.resize(count);
+    bitan.resize(count);
+    std::fill(tan.begin() + first, tan.end(), Vec3{});
+    std::fill(bitan.begin() + first, bitan.end(), Vec3{});
     for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
         std::uint32_t i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];
         Vec3 e1 = vertices_[i1] - vertices_[i0];
@@ -145,9 +146,8 @@ void Mesh::RecalculateTangents(std::size_t firstVertex, std::size_t firstIndex) 
         float r = 1.0f / det;
         Vec3 sdir = (e1 * d2.y - e2 * d1.y) * r;
         Vec3 tdir = (e2 * d1.x - e1 * d2.x) * r;
+        // Sums of vertices before firstVertex are left stale: their tangents are kept, not recomputed.
         for (std::uint32_t i : {i0, i1, i2}) {
-            // Earlier vertices keep their tangents, so their sums are not needed.
-            if (i < firstVertex) continue;
             tan[i] += sdir;
             bitan[i] += tdir;
         }
