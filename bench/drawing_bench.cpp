@@ -66,6 +66,14 @@ struct Trail {
     std::shared_ptr<engine::Mesh> mesh;
 };
 
+// The timed bodies are never inlined, so that callgrind can count them alone (--toggle-collect='*Timed*').
+[[gnu::noinline]] void TimedRebuild(Trail& trail) { trail.Rebuild(); }
+
+[[gnu::noinline]] void TimedAppend(Trail& trail, const engine::Vec3& point) {
+    trail.path->Add(point);
+    trail.path->ManualUpdate(0.0f);
+}
+
 template <class Body>
 void RunCounted(benchmark::State& state, Body&& body) {
     for (int i = 0; i < 3; ++i) body();  // warm-up: every buffer reaches its size
@@ -79,7 +87,7 @@ void RunCounted(benchmark::State& state, Body&& body) {
 void BM_PathRendererRebuild(benchmark::State& state) {
     Trail trail(static_cast<int>(state.range(0)));
     RunCounted(state, [&] {
-        trail.Rebuild();
+        TimedRebuild(trail);
         benchmark::DoNotOptimize(trail.mesh->Version());
     });
 }
@@ -108,8 +116,7 @@ void BM_PathRendererAppend(benchmark::State& state) {
             reset();
             state.ResumeTiming();
         }
-        trail.path->Add(more[static_cast<std::size_t>(appended++)]);
-        trail.path->ManualUpdate(0.0f);
+        TimedAppend(trail, more[static_cast<std::size_t>(appended++)]);
         benchmark::DoNotOptimize(trail.mesh->Version());
     }
     const auto counted = static_cast<double>(allocations.load(std::memory_order_relaxed) - before);

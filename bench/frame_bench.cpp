@@ -90,11 +90,15 @@ private:
     int frames_ = 0;
 };
 
+/// One timed frame; never inlined, so that callgrind can count the timed frames alone
+/// (--toggle-collect='*TimedFrame*').
+[[gnu::noinline]] void TimedFrame(Game& game) { game.Step(); }
+
 void Play(benchmark::State& state, bool rendered) {
     const int level = static_cast<int>(state.range(0));
     auto game = std::make_unique<Game>(rendered, level);
     for (auto _ : state) {
-        game->Step();
+        TimedFrame(*game);
         if (rendered) glFinish();
         if (game->Frames() >= kFramesPerScene) {
             state.PauseTiming();
@@ -129,7 +133,7 @@ void PlayRunEnd(benchmark::State& state) {
     auto game = NearGoal(level, goalFrame);
     int trailPoints = 0;
     for (auto _ : state) {
-        game->Step();
+        TimedFrame(*game);
         if (game->Frames() >= goalFrame - 1) {
             state.PauseTiming();
             trailPoints = game->TrailPoints();
