@@ -50,7 +50,8 @@ inline float XzDistance(const engine::Vec3& a, const engine::Vec3& b) { return s
 template <typename T>
 void ExpectSameBits(std::span<const T> a, std::span<const T> b, const char* what) {
     ASSERT_EQ(a.size(), b.size()) << what;
-    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size_bytes()), 0) << what << " differ";
+    // An empty list may have no storage, which memcmp must not be given.
+    if (!a.empty()) EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size_bytes()), 0) << what << " differ";
 }
 
 /// Expects the streams, triangles and bounds of two meshes to be the same, bit for bit.
