@@ -51,7 +51,9 @@ template <typename T>
 void ExpectSameBits(std::span<const T> a, std::span<const T> b, const char* what) {
     ASSERT_EQ(a.size(), b.size()) << what;
     // An empty list may have no storage, which memcmp must not be given.
-    if (!a.empty()) EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size_bytes()), 0) << what << " differ";
+    if (!a.empty()) {
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size_bytes()), 0) << what << " differ";
+    }
 }
 
 /// Expects the streams, triangles and bounds of two meshes to be the same, bit for bit.
