@@ -1,7 +1,7 @@
-// The ribbon renderer's rebuild at trail lengths of 1,000 and 10,000 points, and the last step of a
-// rebuild (handing the streams to the mesh) through the copying Assign… setters and, as the peer,
-// through fresh vectors passed by value. Heap allocations are counted by a replaced global operator
-// new and reported per iteration after warm-up.
+// The ribbon renderer's rebuild at trail lengths of 1,000 and 10,000 points, a point appended to a
+// trail of those lengths (what the game's trail does every frame), and the last step of a rebuild (handing the streams
+// to the mesh) through the copying Assign… setters and, as the peer, through fresh vectors passed by value. Heap
+// allocations are counted by a replaced global operator new and reported per iteration after warm-up.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -46,12 +46,15 @@ struct Trail {
         path->width = 0.3f;
         path->ManualStart();
         for (int i = 0; i < count; ++i) {
-            const float s = static_cast<float>(i) * 0.2f;
-            points.push_back({4.0f * std::sin(s * 0.05f), 0.1f * std::sin(s), s});
+            points.push_back(Point(i));
             path->Add(points.back());
         }
         path->ManualUpdate(0.0f);
         mesh = filter->SharedMesh();
+    }
+    static engine::Vec3 Point(int i) {
+        const float s = static_cast<float>(i) * 0.2f;
+        return {4.0f * std::sin(s * 0.05f), 0.1f * std::sin(s), s};
     }
     void Rebuild() {
         path->Set(points);
@@ -62,6 +65,14 @@ struct Trail {
     std::vector<engine::Vec3> points;
     std::shared_ptr<engine::Mesh> mesh;
 };
+
+// The timed bodies are never inlined, so that callgrind can count them alone (--toggle-collect='*Timed*').
+[[gnu::noinline]] void TimedRebuild(Trail& trail) { trail.Rebuild(); }
+
+[[gnu::noinline]] void TimedAppend(Trail& trail, const engine::Vec3& point) {
+    trail.path->Add(point);
+    trail.path->ManualUpdate(0.0f);
+}
 
 template <class Body>
 void RunCounted(benchmark::State& state, Body&& body) {
@@ -76,11 +87,42 @@ void RunCounted(benchmark::State& state, Body&& body) {
 void BM_PathRendererRebuild(benchmark::State& state) {
     Trail trail(static_cast<int>(state.range(0)));
     RunCounted(state, [&] {
-        trail.Rebuild();
+        TimedRebuild(trail);
         benchmark::DoNotOptimize(trail.mesh->Version());
     });
 }
 BENCHMARK(BM_PathRendererRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// One point appended and the tick after it, on a trail of N points: every 1,000 appends the trail
+// is set back to its N points outside the timing, so it stays within N..N + 1,000.
+void BM_PathRendererAppend(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    constexpr int kAppends = 1000;
+    Trail trail(count);
+    std::vector<engine::Vec3> more;
+    for (int i = 0; i < kAppends; ++i) more.push_back(Trail::Point(count + i));
+    int appended = 0;
+    const auto reset = [&] {
+        trail.Rebuild();
+        appended = 0;
+    };
+    for (int i = 0; i < kAppends; ++i) trail.path->Add(more[static_cast<std::size_t>(i)]);  // every list grown
+    trail.path->ManualUpdate(0.0f);
+    reset();
+    const std::size_t before = allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) {
+        if (appended == kAppends) {
+            state.PauseTiming();
+            reset();
+            state.ResumeTiming();
+        }
+        TimedAppend(trail, more[static_cast<std::size_t>(appended++)]);
+        benchmark::DoNotOptimize(trail.mesh->Version());
+    }
+    const auto counted = static_cast<double>(allocations.load(std::memory_order_relaxed) - before);
+    state.counters["allocs_per_iteration"] = counted / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PathRendererAppend)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The streams of a finished rebuild, handed to a second mesh as the rebuild's last step does.
 void BM_MeshHandOverAssign(benchmark::State& state) {

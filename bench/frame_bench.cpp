@@ -4,7 +4,8 @@
 //   (Level4). The simulation alone (an engine without a renderer or GL context: input, physics, the
 //   driver's tick, coroutines) against the same frame rendered at 1080 x 1920 on the headless Mesa
 //   context. Both play the first 15 s of the level's run (the rider is on the road throughout) from
-//   a fresh scene, rebuilt outside the timing.
+//   a fresh scene, rebuilt outside the timing. The simulation is also timed over the last 10 s
+//   before the goal line, where the trail is at its longest: what grows with the run shows there.
 // - A synthetic scene of 2,000 lit cubes with box colliders in 40 groups of 50, one group in ten
 //   turning every frame (its 50 colliders move, the rest stand still), simulated alone and rendered
 //   at 540 x 960.
@@ -18,6 +19,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +27,12 @@
 #include "app/AutoplayBot.h"
 #include "app/PointerFeed.h"
 #include "bench/CubeMesh.h"
+#include "drawing/PathRenderer.h"
 #include "game/Hints.h"
+#include "game/Level.h"
 #include "game/Main.h"
 #include "game/MainUi.h"
+#include "game/Me.h"
 #include "game/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Resources.h"
@@ -50,6 +55,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFramesPerScene = 900;
+constexpr int kFramesBeforeGoal = 600;
 
 /// A fresh Main scene on one level with the bot on the pointer; rendered through a headless driver
 /// or not at all.
@@ -70,7 +76,10 @@ public:
         }
         engine::LoadScene(*engine_, "Main", engine::Resources::Default());
         for (const auto& root : engine_->Roots())
-            if (Main* main = root->GetComponent<Main>()) feed.SetSource(std::make_unique<AutoplayBot>(*main));
+            if (Main* main = root->GetComponent<Main>()) {
+                main_ = main;
+                feed.SetSource(std::make_unique<AutoplayBot>(*main));
+            }
         ui_ = engine_->FindRoot("UI")->GetComponent<MainUi>();
         hud_ = ui_->hud.Get();
     }
@@ -84,20 +93,30 @@ public:
         ++frames_;
     }
     int Frames() const { return frames_; }
+    bool PastGoal() const {
+        const Level* level = main_->CurrentLevel();
+        return level && level->Me().BeyondGoalLine();
+    }
+    int TrailPoints() const { return main_->drawingLine->PointCount(); }
 
 private:
     std::optional<engine::Engine> engine_;
     std::optional<engine::HeadlessDriver> driver_;
     MainUi* ui_ = nullptr;
     Hud* hud_ = nullptr;
+    Main* main_ = nullptr;
     int frames_ = 0;
 };
+
+/// One timed frame; never inlined, so that callgrind can count the timed frames alone
+/// (--toggle-collect='*TimedFrame*').
+[[gnu::noinline]] void TimedFrame(Game& game) { game.Step(); }
 
 void Play(benchmark::State& state, bool rendered) {
     const int level = static_cast<int>(state.range(0));
     auto game = std::make_unique<Game>(rendered, level);
     for (auto _ : state) {
-        game->Step();
+        TimedFrame(*game);
         if (rendered) glFinish();
         if (game->Frames() >= kFramesPerScene) {
             state.PauseTiming();
@@ -132,6 +151,45 @@ void BM_HudInRenderedFrame1080x1920(benchmark::State& state) {
     state.counters["withHud_us"] = seconds[1] / frames * 1e6;
     state.counters["withoutHud_us"] = seconds[0] / frames * 1e6;
     state.counters["ratio"] = seconds[1] / seconds[0];
+}
+
+/// The frame at which the bot's rider crosses the goal line of the level (the bot and the engine
+/// are deterministic), found once per level by playing it.
+int GoalFrame(int level) {
+    static std::map<int, int> frames;
+    if (auto it = frames.find(level); it != frames.end()) return it->second;
+    Game game(false, level);
+    while (!game.PastGoal()) game.Step();
+    return frames[level] = game.Frames();
+}
+
+/// A fresh game played, outside the timing, up to kFramesBeforeGoal frames before the goal line.
+std::unique_ptr<Game> NearGoal(int level, int goalFrame) {
+    auto game = std::make_unique<Game>(false, level);
+    while (game->Frames() < goalFrame - kFramesBeforeGoal) game->Step();
+    return game;
+}
+
+void PlayRunEnd(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const int goalFrame = GoalFrame(level);
+    auto game = NearGoal(level, goalFrame);
+    int trailPoints = 0;
+    for (auto _ : state) {
+        TimedFrame(*game);
+        if (game->Frames() >= goalFrame - 1) {
+            state.PauseTiming();
+            trailPoints = game->TrailPoints();
+            // One engine at a time: the current engine of the thread is the latest one made.
+            game.reset();
+            game = NearGoal(level, goalFrame);
+            state.ResumeTiming();
+        }
+    }
+    if (trailPoints == 0) trailPoints = game->TrailPoints();
+    state.counters["goal_frame"] = goalFrame;
+    state.counters["trail_points"] = trailPoints;
+    state.SetLabel("Level" + std::to_string(level));
 }
 
 /// Turns its object a little every frame, carrying the children with it.
@@ -184,11 +242,13 @@ void Cubes(benchmark::State& state, bool rendered) {
 }
 
 void BM_SimulationFrame(benchmark::State& state) { Play(state, false); }
+void BM_SimulationFrameRunEnd(benchmark::State& state) { PlayRunEnd(state); }
 void BM_RenderedFrame1080x1920(benchmark::State& state) { Play(state, true); }
 void BM_Cubes2000SimulationFrame(benchmark::State& state) { Cubes(state, false); }
 void BM_Cubes2000RenderedFrame540x960(benchmark::State& state) { Cubes(state, true); }
 
 BENCHMARK(BM_SimulationFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulationFrameRunEnd)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderedFrame1080x1920)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HudInRenderedFrame1080x1920)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cubes2000SimulationFrame)->Unit(benchmark::kMicrosecond);

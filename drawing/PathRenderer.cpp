@@ -29,6 +29,14 @@ float MakeXzDiffNormalized(Vec3& o, const Vec3& a, const Vec3& b) {
 
 Vec3 RotateXz90(const Vec3& v) { return {v.z, 0.0f, -v.x}; }
 
+// Grows the box lo..hi over points, in order, as Mesh::RecalculateBounds does.
+void Grow(Vec3& lo, Vec3& hi, std::span<const Vec3> points) {
+    for (const Vec3& p : points) {
+        lo = Vec3::Min(lo, p);
+        hi = Vec3::Max(hi, p);
+    }
+}
+
 }  // namespace
 
 void PathRenderer::Describe(engine::Describer<PathRenderer>& d) {
@@ -49,6 +57,7 @@ void PathRenderer::Describe(engine::Describer<PathRenderer>& d) {
 
 void PathRenderer::SetAuthoredPositions(std::vector<Vec3> points) {
     positions_ = std::move(points);
+    builtPoints_ = 0;
     colors_.assign(positions_.size(), kOpaqueWhite);
 }
 
@@ -70,7 +79,10 @@ void PathRenderer::ManualStart() {
 void PathRenderer::ManualUpdate(float) {
     if (!dirty_) return;
     dirty_ = false;
-    UpdateMesh();
+    if (builtPoints_ >= 2 && positions_.size() > builtPoints_ && builtShape_ == CurrentShape())
+        AppendToMesh();
+    else
+        UpdateMesh();
 }
 
 void PathRenderer::Add(const Vec3& point) { Add(point, kOpaqueWhite); }
@@ -93,6 +105,7 @@ void PathRenderer::Set(std::span<const Vec3> points) {
         positions_.assign(points.begin(), points.end());
     }
     colors_.assign(positions_.size(), kOpaqueWhite);
+    builtPoints_ = 0;
     dirty_ = true;
 }
 
@@ -115,7 +128,13 @@ const Vec3& PathRenderer::LastPoint() const {
     return positions_.back();
 }
 
+PathRenderer::Shape PathRenderer::CurrentShape() const {
+    return {width,      vPerMeter,           vBegin, uBegin,       uEnd,
+            normalBend, endRoundingDivision, looped, randomVBegin, followHeights};
+}
+
 void PathRenderer::UpdateMesh() {
+    builtPoints_ = 0;
     tmpPositions_.clear();
     tmpUv_.clear();
     tmpNormals_.clear();
@@ -123,20 +142,58 @@ void PathRenderer::UpdateMesh() {
     tmpIndices_.clear();
     mesh_->Clear();
     if (positions_.size() < 2) return;
-    GenerateMesh();
-    mesh_->AssignVertices(tmpPositions_);
-    mesh_->AssignUv(tmpUv_);
-    mesh_->AssignNormals(tmpNormals_);
-    mesh_->AssignColors(tmpColors_);
-    mesh_->AssignTriangles(tmpIndices_);
-    mesh_->RecalculateTangents();
-    mesh_->RecalculateBounds();
+    // v is carried directly (v = s + vPerMeter * length), so a vPerMeter of 0 gives a constant v.
+    const float v = randomVBegin ? GetEngine().GetRandom().Value() : vBegin;
+    const std::optional<Vec3> startDir = StartDirection();
+    firstDir_ = startDir.value_or(Vec3::Forward());
+    GenerateBody(0, firstDir_, v);
+    GenerateCaps();
+    HandOver(0, 0, 0, 0);
+    if (startDir && !looped && !randomVBegin) {
+        builtPoints_ = positions_.size();
+        builtShape_ = CurrentShape();
+    }
+}
+
+// Point b - 1, the old end, gets its join; the points after it are new; the caps follow the body, so
+// they move and are laid out again. The pair before the old end keeps its vertices but not its
+// tangents, which sum over the segment that the join changes.
+void PathRenderer::AppendToMesh() {
+    const std::size_t b = builtPoints_;
+    const std::size_t from = 2 * (b - 1);
+    const std::size_t fromIndex = 6 * (b - 1);
+    tmpPositions_.resize(from);
+    tmpUv_.resize(from);
+    tmpNormals_.resize(from);
+    tmpColors_.resize(from);
+    tmpIndices_.resize(fromIndex);
+    GenerateBody(b - 1, endDir_, endV_);
+    GenerateCaps();
+    HandOver(from, fromIndex, 2 * (b - 2), b >= 3 ? 6 * (b - 3) : 0);
+    builtPoints_ = positions_.size();
+}
+
+void PathRenderer::HandOver(std::size_t from, std::size_t fromIndex, std::size_t tangentVertex,
+                            std::size_t tangentIndex) {
+    mesh_->AssignVertices(std::span(tmpPositions_).subspan(from), from);
+    mesh_->AssignUv(std::span(tmpUv_).subspan(from), from);
+    mesh_->AssignNormals(std::span(tmpNormals_).subspan(from), from);
+    mesh_->AssignColors(std::span(tmpColors_).subspan(from), from);
+    mesh_->AssignTriangles(std::span(tmpIndices_).subspan(fromIndex), fromIndex);
+    mesh_->RecalculateTangents(tangentVertex, tangentIndex);
+    // The same box as a pass over every vertex in order: the settled part's, grown by the rest.
+    const std::size_t settled = 2 * (positions_.size() - 1);
+    const std::span<const Vec3> vertices(tmpPositions_);
+    if (from == 0) settledLo_ = settledHi_ = vertices[0];
+    Grow(settledLo_, settledHi_, vertices.subspan(from, settled - from));
+    Vec3 lo = settledLo_, hi = settledHi_;
+    Grow(lo, hi, vertices.subspan(settled));
+    mesh_->SetBounds(engine::Bounds::FromMinMax(lo, hi));
 }
 
 // The direction into the first point: for a ring the closing step, for an open line the first step.
-// Steps of no x-z length have no direction; the nearest step with one stands in (+z when all points
-// coincide).
-Vec3 PathRenderer::StartDirection() const {
+// Steps of no x-z length have no direction; the nearest step with one stands in.
+std::optional<Vec3> PathRenderer::StartDirection() const {
     const std::size_t n = positions_.size();
     Vec3 dir;
     if (looped) {
@@ -150,19 +207,15 @@ Vec3 PathRenderer::StartDirection() const {
             if (dir.SqrLength() > 0.0f) return dir;
         }
     }
-    return Vec3::Forward();
+    return std::nullopt;
 }
 
-void PathRenderer::GenerateMesh() {
+void PathRenderer::GenerateBody(std::size_t first, Vec3 prevDir, float v) {
     const std::size_t n = positions_.size();
-    // v is carried directly (v = s + vPerMeter * length), so a vPerMeter of 0 gives a constant v.
-    float v = randomVBegin ? GetEngine().GetRandom().Value() : vBegin;
-    Vec3 cur = Place(positions_[0]);
-    Vec3 prevDir = StartDirection();
-    const Vec3 firstDir = prevDir;
+    Vec3 cur = Place(positions_[first]);
     const std::size_t count = looped ? n + 1 : n;
     const float halfWidth = width * 0.5f;
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = first; k < count; ++k) {
         tmpUv_.emplace_back(uBegin, v);
         tmpUv_.emplace_back(uEnd, v);
         const Rgba8 color = colors_[k == n ? 0 : k];
@@ -194,15 +247,21 @@ void PathRenderer::GenerateMesh() {
         AddNormals(sideDir);
 
         v = nextV;
-        if (k > 0) FillIndices(static_cast<std::uint32_t>(2 * k));
+        // The segment into the first pair is already there.
+        if (k > first) FillIndices(static_cast<std::uint32_t>(2 * k));
         cur = next;
         prevDir = nextDir;
     }
-    if (!looped && endRoundingDivision >= 2) {
-        // The beginning cap is laid out at v = 0, not at the body's start value.
-        RoundEnd(positions_[0], -firstDir, colors_[0], 0.0f, true);
-        RoundEnd(positions_[n - 1], prevDir, colors_[n - 1], v, false);
-    }
+    endDir_ = prevDir;
+    endV_ = v;
+}
+
+void PathRenderer::GenerateCaps() {
+    if (looped || endRoundingDivision < 2) return;
+    const std::size_t n = positions_.size();
+    // The beginning cap is laid out at v = 0, not at the body's start value.
+    RoundEnd(positions_[0], -firstDir_, colors_[0], 0.0f, true);
+    RoundEnd(positions_[n - 1], endDir_, colors_[n - 1], endV_, false);
 }
 
 // A half-disc fan bulging outward (along outward) from endPoint, centre vertex first.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,8 +22,14 @@ class MeshRenderer;
 
 /// Draws a polyline as a flat ribbon in the x-z plane of its own object (every vertex at y = 0, heights
 /// ignored), with a colour per point and optional half-disc caps. Points are appended by the caller;
-/// the mesh is rebuilt from all of them at most once per tick. A point of alpha 0 fades the ribbon out
-/// towards it, given a material that uses the vertex colour.
+/// the mesh is updated at most once per tick. A point of alpha 0 fades the ribbon out towards it,
+/// given a material that uses the vertex colour.
+///
+/// Points appended to an open ribbon rewrite only the end they change (the last pair's join, the new
+/// pairs, both caps, which move), so a trail costs the same each frame however long it grows; the
+/// mesh is bit for bit the one a rebuild from every point gives. Anything else rebuilds: Set, Clear,
+/// a looped ribbon, randomVBegin (a fresh v per build), a field changed since the last build, and
+/// points that all lie on one spot in x-z (the first step with a length sets the start direction).
 class PathRenderer : public ManualUpdatableBehaviour {
 public:
     static void Describe(engine::Describer<PathRenderer>& d);
@@ -30,7 +37,7 @@ public:
     /// Creates the mesh "PathRendererMesh", hands it to meshFilter and takes a private instance of
     /// meshRenderer's material. Runs once; throws std::runtime_error when either reference is unset.
     void ManualStart() override;
-    /// Rebuilds the mesh if points changed since the last tick.
+    /// Updates the mesh if points changed since the last tick.
     void ManualUpdate(float deltaTime) override;
 
     /// Appends a point in opaque white. Points are not filtered: spacing is the caller's job.
@@ -79,12 +86,30 @@ public:
     bool followHeights = false;
 
 private:
+    /// The fields a build reads; a change between two builds makes the next one a rebuild.
+    struct Shape {
+        float width, vPerMeter, vBegin, uBegin, uEnd, normalBend;
+        int endRoundingDivision;
+        bool looped, randomVBegin, followHeights;
+        bool operator==(const Shape&) const = default;
+    };
+
     /// A point as a vertex: its x and z, and its y only when followHeights.
     engine::Vec3 Place(const engine::Vec3& point) const;
+    Shape CurrentShape() const;
     void SetAuthoredPositions(std::vector<engine::Vec3> points);
     void UpdateMesh();
-    void GenerateMesh();
-    engine::Vec3 StartDirection() const;
+    void AppendToMesh();
+    /// The pairs of points first.. into the scratch lists, which hold the pairs before first; prevDir
+    /// is the direction into point first and v its texture v. Leaves endDir_ and endV_ at the last point.
+    void GenerateBody(std::size_t first, engine::Vec3 prevDir, float v);
+    void GenerateCaps();
+    /// Hands the scratch lists from vertex and index from on to the mesh; earlier ones are already
+    /// there. Tangents are summed again from tangentVertex and tangentIndex on.
+    void HandOver(std::size_t from, std::size_t fromIndex, std::size_t tangentVertex, std::size_t tangentIndex);
+    /// The first step with an x-z length (for a ring, the closing step back to the first point); none
+    /// when every point lies on one spot.
+    std::optional<engine::Vec3> StartDirection() const;
     void RoundEnd(const engine::Vec3& endPoint, const engine::Vec3& outward, const engine::Rgba8& color, float v,
                   bool isBeginning);
     void AddNormals(const engine::Vec3& side);
@@ -101,4 +126,13 @@ private:
     std::vector<engine::Rgba8> tmpColors_;
     std::vector<std::uint32_t> tmpIndices_;
     bool dirty_ = false;
+    /// Points in the mesh that appended points may build on; 0 when the next build is a rebuild.
+    std::size_t builtPoints_ = 0;
+    Shape builtShape_{};
+    engine::Vec3 firstDir_{};
+    engine::Vec3 endDir_{};
+    float endV_ = 0.0f;
+    /// The box of the body vertices before the last pair's, which appending leaves as they are.
+    engine::Vec3 settledLo_{};
+    engine::Vec3 settledHi_{};
 };

@@ -96,8 +96,8 @@ void Main::Update() {
     engine::ColorF trailColor{0, 0, 0, 0};
     bool noTrailPoint = true;
     if (!me.BeyondGoalLine() && !me.Dead() && (position - prevMePosition_).SqrLength() >= 1e-10f) {
-        for (const engine::RaycastHit& hit :
-             engine::Physics::RaycastAll(position + engine::Vec3{0, 0.1f, 0}, {0, -1, 0}, 0.2f)) {
+        engine::Physics::RaycastAll(position + engine::Vec3{0, 0.1f, 0}, {0, -1, 0}, 0.2f, floorHits_);
+        for (const engine::RaycastHit& hit : floorHits_) {
             if (hit.collider && hit.collider->GetGameObject().Name().find("GeneratedFloor") != std::string::npos) {
                 trailColor = me.CrayonModel().TipColor();
                 me.ShortenCrayon((position - prevMePosition_).Length());

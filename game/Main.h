@@ -16,6 +16,7 @@
 #include "platform/core/Script.h"
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/ui/IPointerDownHandler.h"
 #include "platform/ui/IPointerUpHandler.h"
 
@@ -120,4 +121,6 @@ private:
     /// The finished level's route, taken once when the finish starts: the whole view frames it
     /// every frame and the road does not change.
     std::vector<engine::Vec3> routePoints_;
+    /// The floor check's hits, kept so that the check allocates nothing per frame.
+    std::vector<engine::RaycastHit> floorHits_;
 };

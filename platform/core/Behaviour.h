@@ -12,7 +12,7 @@ public:
     void SetEnabled(bool enabled);
 
 private:
-    bool EnabledFlag() const override { return enabled_; }
+    bool EnabledFlag() const final { return enabled_; }
     bool enabled_ = true;
 };
 

@@ -260,24 +260,41 @@ void Engine::StepSeconds(float seconds, float dt) {
     while (!paused_ && time_.time < end) Step(dt);
 }
 
-void Engine::RegisterScript(Script& script) { scripts_.emplace_back(&script); }
+void Engine::RegisterScript(Script& script) {
+    scripts_.emplace_back(&script);
+    unstarted_.emplace_back(&script);
+}
+
+namespace {
+
+// Ticked while it and its object are active and enabled and neither is waiting to be destroyed.
+bool Runnable(const Script* s) {
+    if (!s) return false;
+    const GameObject& object = s->GetGameObject();
+    return object.ActiveInHierarchy() && s->Enabled() && !s->IsDestroyRequested() && !object.IsDestroyRequested();
+}
+
+}  // namespace
 
 void Engine::RunScripts() {
-    auto runnable = [](Script* s) {
-        return s && s->IsActiveAndEnabled() && !s->IsDestroyRequested() && !s->GetGameObject().IsDestroyRequested();
-    };
+    // Both passes take the scripts there were when the frame's scripts began; a script made by a
+    // Start or an Update has its first Start in the next frame.
     const std::size_t count = scripts_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Script* s = scripts_[i].Get();
-        if (!runnable(s) || s->started_) continue;
+    // Only the scripts not yet started are visited for Start, in the order they came; one that cannot
+    // run yet stays on the list.
+    const std::size_t waiting = unstarted_.size();
+    for (std::size_t i = 0; i < waiting; ++i) {
+        Script* s = unstarted_[i].Get();
+        if (!Runnable(s)) continue;
         s->started_ = true;
         Guarded("Start", &s->GetGameObject(), [s] { s->Start(); });
     }
+    if (waiting > 0) std::erase_if(unstarted_, [](const Ref<Script>& r) { return !r || r->started_; });
     bool anyGone = false;
     for (std::size_t i = 0; i < count; ++i) {
         Script* s = scripts_[i].Get();
         anyGone |= s == nullptr;
-        if (!runnable(s) || !s->started_) continue;
+        if (!Runnable(s) || !s->started_) continue;
         Guarded("Update", &s->GetGameObject(), [s] { s->Update(); });
     }
     if (anyGone) std::erase_if(scripts_, [](const Ref<Script>& r) { return !r; });
@@ -285,11 +302,13 @@ void Engine::RunScripts() {
 
 void Engine::StartCoroutine(Object& owner, Co co) {
     Coroutine entry{Ref<Object>(&owner), std::move(co)};
-    if (ResumeCoroutine(entry)) coroutines_.push_back(std::move(entry));
+    if (ResumeCoroutine(entry.co.GetHandle()))
+        coroutines_.push_back(std::move(entry));
+    else
+        ReportCoroutineEnd(entry);
 }
 
-bool Engine::ResumeCoroutine(Coroutine& entry) {
-    Co::Handle root = entry.co.GetHandle();
+bool Engine::ResumeCoroutine(Co::Handle root) {
     if (!root || root.done()) return false;
     Co::Handle leaf = root;
     while (leaf.promise().wait == Co::Wait::Child && leaf.promise().child) leaf = leaf.promise().child;
@@ -299,33 +318,33 @@ bool Engine::ResumeCoroutine(Coroutine& entry) {
     if (p.wait == Co::Wait::Time)
         ready = time_.frameCount > p.waitFrame && time_.time - p.waitStart >= p.waitSeconds - kTimeTolerance;
     if (ready) leaf.resume();
-    if (!root.done()) return true;
+    return !root.done();
+}
+
+void Engine::ReportCoroutineEnd(const Coroutine& entry) {
+    const Co::Handle root = entry.co.GetHandle();
+    if (!root || !root.done()) return;
     if (auto ex = root.promise().exception) {
         const GameObject* object = nullptr;
         if (auto* c = dynamic_cast<Component*>(entry.owner.Get())) object = &c->GetGameObject();
         Guarded("a coroutine", object, [ex] { std::rethrow_exception(ex); });
     }
-    return false;
 }
 
 void Engine::StepCoroutines() {
+    // Resuming may start new sequences and grow the list, so entries are found by index after each
+    // resume. A sequence that ended, or whose owner is gone, leaves its frame in endedCoroutines_:
+    // the frames go once the list is whole again, in list order, so that what their destructors do
+    // cannot meet a list half moved.
     const std::size_t count = coroutines_.size();
-    std::vector<bool> keep(count, true);
     for (std::size_t i = 0; i < count; ++i) {
-        if (!coroutines_[i].owner) {
-            keep[i] = false;
-            continue;
-        }
-        // Resuming may start new sequences and grow the vector: work on a moved-out entry.
-        Coroutine entry = std::move(coroutines_[i]);
-        keep[i] = ResumeCoroutine(entry);
-        coroutines_[i] = std::move(entry);
+        if (coroutines_[i].owner && ResumeCoroutine(coroutines_[i].co.GetHandle())) continue;
+        if (coroutines_[i].owner) ReportCoroutineEnd(coroutines_[i]);
+        endedCoroutines_.push_back(std::move(coroutines_[i].co));
     }
-    std::vector<Coroutine> next;
-    next.reserve(coroutines_.size());
-    for (std::size_t i = 0; i < coroutines_.size(); ++i)
-        if (i >= count || keep[i]) next.push_back(std::move(coroutines_[i]));
-    coroutines_.swap(next);
+    if (endedCoroutines_.empty()) return;
+    std::erase_if(coroutines_, [](const Coroutine& entry) { return !entry.co.GetHandle(); });
+    endedCoroutines_.clear();
 }
 
 void Engine::FlushDestroys() {

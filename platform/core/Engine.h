@@ -131,7 +131,10 @@ private:
     void RegisterScript(Script& script);
     void RunScripts();
     void StepCoroutines();
-    bool ResumeCoroutine(Coroutine& entry);  // false once finished
+    /// Resumes the innermost sequence of root when its wait is over; false once root has finished.
+    bool ResumeCoroutine(Co::Handle root);
+    /// Logs the exception that ended a finished sequence, if one did.
+    void ReportCoroutineEnd(const Coroutine& entry);
     void FlushDestroys();
     void DestroyNow(Object& object);
     void DestroyTree(GameObject& object);
@@ -165,7 +168,11 @@ private:
     bool resumed_ = false;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Ref<Script>> scripts_;
+    /// The scripts whose Start has not run, in the order they came.
+    std::vector<Ref<Script>> unstarted_;
     std::vector<Coroutine> coroutines_;
+    /// Kept so that stepping the sequences allocates nothing once it has grown.
+    std::vector<Co> endedCoroutines_;
     std::vector<Ref<Object>> pendingDestroys_;
     std::vector<Walk> walks_;
     std::uint64_t nextSerial_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/core/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,20 @@ void CheckIndices(std::span<const std::uint32_t> triangles, std::size_t vertexCo
         if (i >= vertexCount)
             throw std::out_of_range(std::string(who) + ": index " + std::to_string(i) + " is past the " +
                                     std::to_string(vertexCount) + " vertices");
+}
+
+void CheckStart(std::size_t from, std::size_t size, const char* who, const char* what) {
+    if (from > size)
+        throw std::out_of_range(std::string(who) + ": " + what + " " + std::to_string(from) + " is past the " +
+                                std::to_string(size) + " there are");
+}
+
+// Keeps stream[0, from) and copies values after it.
+template <typename T>
+void AssignFrom(std::vector<T>& stream, std::span<const T> values, std::size_t from, const char* who) {
+    CheckStart(from, stream.size(), who, "from");
+    stream.resize(from);
+    stream.insert(stream.end(), values.begin(), values.end());
 }
 
 void CheckTriangles(std::span<const std::uint32_t> indices, std::size_t vertexCount, const char* who) {
@@ -50,25 +65,26 @@ void Mesh::SetTriangles(std::vector<std::uint32_t> indices) {
     Touch();
 }
 
-void Mesh::AssignVertices(std::span<const Vec3> v) {
-    vertices_.assign(v.begin(), v.end());
+void Mesh::AssignVertices(std::span<const Vec3> v, std::size_t from) {
+    AssignFrom(vertices_, v, from, "Mesh::AssignVertices");
     Touch();
 }
-void Mesh::AssignNormals(std::span<const Vec3> v) {
-    normals_.assign(v.begin(), v.end());
+void Mesh::AssignNormals(std::span<const Vec3> v, std::size_t from) {
+    AssignFrom(normals_, v, from, "Mesh::AssignNormals");
     Touch();
 }
-void Mesh::AssignUv(std::span<const Vec2> v) {
-    uv_.assign(v.begin(), v.end());
+void Mesh::AssignUv(std::span<const Vec2> v, std::size_t from) {
+    AssignFrom(uv_, v, from, "Mesh::AssignUv");
     Touch();
 }
-void Mesh::AssignColors(std::span<const Rgba8> v) {
-    colors_.assign(v.begin(), v.end());
+void Mesh::AssignColors(std::span<const Rgba8> v, std::size_t from) {
+    AssignFrom(colors_, v, from, "Mesh::AssignColors");
     Touch();
 }
-void Mesh::AssignTriangles(std::span<const std::uint32_t> indices) {
+void Mesh::AssignTriangles(std::span<const std::uint32_t> indices, std::size_t from) {
+    if (from % 3 != 0) throw std::out_of_range("Mesh::AssignTriangles: from is not a multiple of 3");
     CheckTriangles(indices, vertices_.size(), "Mesh::AssignTriangles");
-    triangles_.assign(indices.begin(), indices.end());
+    AssignFrom(triangles_, indices, from, "Mesh::AssignTriangles");
     Touch();
 }
 
@@ -99,20 +115,28 @@ void Mesh::RecalculateNormals() {
     Touch();
 }
 
-void Mesh::RecalculateTangents() {
+void Mesh::RecalculateTangents(std::size_t firstVertex, std::size_t firstIndex) {
     const std::size_t count = vertices_.size();
+    CheckStart(firstVertex, count, "Mesh::RecalculateTangents", "first vertex");
+    CheckStart(firstIndex, triangles_.size(), "Mesh::RecalculateTangents", "first index");
     if (normals_.size() != count || uv_.size() != count) {
-        tangents_.assign(count, Vec4(1, 0, 0, 1));
+        tangents_.resize(count);
+        std::fill(tangents_.begin() + static_cast<std::ptrdiff_t>(firstVertex), tangents_.end(), Vec4(1, 0, 0, 1));
         Touch();
         return;
     }
-    CheckIndices(triangles_, count, "Mesh::RecalculateTangents");
+    const std::span<const std::uint32_t> triangles = std::span(triangles_).subspan(firstIndex);
+    CheckIndices(triangles, count, "Mesh::RecalculateTangents");
+    tangents_.resize(count);
     std::vector<Vec3>& tan = tangentSums_;
     std::vector<Vec3>& bitan = bitangentSums_;
-    tan.assign(count, Vec3{});
-    bitan.assign(count, Vec3{});
-    for (std::size_t t = 0; t + 2 < triangles_.size(); t += 3) {
-        std::uint32_t i0 = triangles_[t], i1 = triangles_[t + 1], i2 = triangles_[t + 2];
+    const auto first = static_cast<std::ptrdiff_t>(firstVertex);
+    tan.resize(count);
+    bitan.resize(count);
+    std::fill(tan.begin() + first, tan.end(), Vec3{});
+    std::fill(bitan.begin() + first, bitan.end(), Vec3{});
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        std::uint32_t i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];
         Vec3 e1 = vertices_[i1] - vertices_[i0];
         Vec3 e2 = vertices_[i2] - vertices_[i0];
         Vec2 d1 = uv_[i1] - uv_[i0];
@@ -122,13 +146,13 @@ void Mesh::RecalculateTangents() {
         float r = 1.0f / det;
         Vec3 sdir = (e1 * d2.y - e2 * d1.y) * r;
         Vec3 tdir = (e2 * d1.x - e1 * d2.x) * r;
+        // Sums of vertices before firstVertex are left stale: their tangents are kept, not recomputed.
         for (std::uint32_t i : {i0, i1, i2}) {
             tan[i] += sdir;
             bitan[i] += tdir;
         }
     }
-    tangents_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = firstVertex; i < count; ++i) {
         const Vec3& n = normals_[i];
         Vec3 t = (tan[i] - n * Vec3::Dot(n, tan[i])).Normalized();
         if (t.SqrLength() == 0.0f) {
@@ -152,7 +176,7 @@ void Mesh::RecalculateBounds() {
         lo = Vec3::Min(lo, v);
         hi = Vec3::Max(hi, v);
     }
-    bounds_ = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    bounds_ = Bounds::FromMinMax(lo, hi);
 }
 
 }  // namespace engine

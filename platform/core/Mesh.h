@@ -19,6 +19,8 @@ struct Bounds {
     Vec3 Min() const { return center - extents; }
     Vec3 Max() const { return center + extents; }
     Vec3 Size() const { return extents * 2.0f; }
+    /// The box from its lowest to its highest corner.
+    static Bounds FromMinMax(const Vec3& lo, const Vec3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
 };
 
 /// Mesh data: vertex streams and the triangle list of sub-mesh 0. The renderer uploads it and the
@@ -47,22 +49,32 @@ public:
     void SetTriangles(std::vector<std::uint32_t> indices);
 
     /// Copies into the mesh's own streams, reusing their capacity: a caller that rebuilds every frame
-    /// keeps its buffers and neither side allocates once both have grown. AssignTriangles throws as
-    /// SetTriangles does.
-    void AssignVertices(std::span<const Vec3> v);
-    void AssignNormals(std::span<const Vec3> v);
-    void AssignUv(std::span<const Vec2> v);
-    void AssignColors(std::span<const Rgba8> v);
-    void AssignTriangles(std::span<const std::uint32_t> indices);
+    /// keeps its buffers and neither side allocates once both have grown. With from, the stream keeps
+    /// its first from elements and the copy replaces the rest, so a mesh that changes only at its end
+    /// (a growing trail) rewrites only that. Each throws std::out_of_range when from is past the
+    /// stream's end; AssignTriangles also as SetTriangles does (checking the indices it copies, and a
+    /// from that is not a multiple of 3).
+    void AssignVertices(std::span<const Vec3> v, std::size_t from = 0);
+    void AssignNormals(std::span<const Vec3> v, std::size_t from = 0);
+    void AssignUv(std::span<const Vec2> v, std::size_t from = 0);
+    void AssignColors(std::span<const Rgba8> v, std::size_t from = 0);
+    void AssignTriangles(std::span<const std::uint32_t> indices, std::size_t from = 0);
     /// Removes every stream and triangle; the streams keep their capacity.
     void Clear();
 
     /// Tangents from positions, normals and uv (Lengyel's method); needs all three.
     /// Both throw std::out_of_range when an index is past the vertices (shrunk since SetTriangles).
-    void RecalculateTangents();
+    void RecalculateTangents() { RecalculateTangents(0, 0); }
+    /// The same for the vertices from firstVertex on, summed over the triangles from index firstIndex
+    /// on; earlier tangents are kept. When no triangle before firstIndex uses a vertex from firstVertex
+    /// on, the result is bit for bit that of the whole recalculation. Throws std::out_of_range when
+    /// either is past its list's end or an index it reads is past the vertices.
+    void RecalculateTangents(std::size_t firstVertex, std::size_t firstIndex);
     /// Normals as the area-weighted sum of the faces around each vertex.
     void RecalculateNormals();
     void RecalculateBounds();
+    /// For a caller that keeps the box of what it writes (a mesh that grows at its end).
+    void SetBounds(const Bounds& bounds) { bounds_ = bounds; }
     const Bounds& GetBounds() const { return bounds_; }
 
     /// Hint that the mesh is edited often (the renderer keeps a streaming buffer).

@@ -18,6 +18,10 @@ public:
     /// PhysicsWorld::kMaxRayDistance.
     static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
                                               float maxDistance = std::numeric_limits<float>::infinity());
+    /// The same hits into hitsOut, which is cleared first; once hitsOut has grown to the hits a cast
+    /// finds, a cast allocates nothing (a caller casting every frame keeps its list).
+    static void RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                           std::vector<RaycastHit>& hitsOut);
 };
 
 }  // namespace engine

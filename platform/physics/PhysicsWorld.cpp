@@ -184,9 +184,12 @@ struct AllHits final : btCollisionWorld::RayResultCallback {
         float fraction;
         btVector3 normal;
     };
-    std::vector<Hit> hits;
+    std::vector<Hit>& hits;
 
-    AllHits() { m_flags = btTriangleRaycastCallback::kF_FilterBackfaces; }
+    explicit AllHits(std::vector<Hit>& hitsOut) : hits(hitsOut) {
+        hits.clear();
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const btCollisionObject& object = *r.m_collisionObject;
@@ -224,6 +227,8 @@ struct BulletWorld {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    // Every ray cast's raw hits, kept so that a cast per frame does not allocate them anew.
+    std::vector<AllHits::Hit> rayHits;
 };
 
 }  // namespace physics_detail
@@ -779,34 +784,34 @@ void PhysicsWorld::ForgetOverlaps(std::uint64_t colliderId) {
 
 // ---- Queries ----
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance) {
+void PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                              std::vector<RaycastHit>& hitsOut) {
+    hitsOut.clear();
     if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance)) {
         Log::Error("Physics::RaycastAll: the origin, direction and length must be numbers; no hits");
-        return {};
+        return;
     }
     const Vec3 dir = direction.Normalized();
-    if (dir == Vec3{} || !(maxDistance > 0.0f)) return {};
+    if (dir == Vec3{} || !(maxDistance > 0.0f)) return;
     const float length = std::min(maxDistance, kMaxRayDistance);
     SyncForQuery();
 
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * length);
-    AllHits callback;
+    AllHits callback(bullet_->rayHits);
     bullet_->world.rayTest(from, to, callback);
 
     // One hit per collider, its nearest, as the engine's ray casts report.
-    std::sort(callback.hits.begin(), callback.hits.end(), [](const AllHits::Hit& x, const AllHits::Hit& y) {
+    std::vector<AllHits::Hit>& raw = callback.hits;
+    std::sort(raw.begin(), raw.end(), [](const AllHits::Hit& x, const AllHits::Hit& y) {
         return x.fraction != y.fraction ? x.fraction < y.fraction : x.state->id < y.state->id;
     });
-    std::vector<RaycastHit> hits;
-    std::vector<const ColliderState*> seen;
-    for (const AllHits::Hit& h : callback.hits) {
-        if (std::find(seen.begin(), seen.end(), h.state) != seen.end()) continue;
-        seen.push_back(h.state);
-        const float distance = h.fraction * length;
-        hits.push_back({h.state->owner, origin + dir * distance, FromBt(h.normal.normalized()), distance});
+    for (auto h = raw.begin(); h != raw.end(); ++h) {
+        const auto sameCollider = [&](const AllHits::Hit& other) { return other.state == h->state; };
+        if (std::any_of(raw.begin(), h, sameCollider)) continue;
+        const float distance = h->fraction * length;
+        hitsOut.push_back({h->state->owner, origin + dir * distance, FromBt(h->normal.normalized()), distance});
     }
-    return hits;
 }
 
 }  // namespace engine

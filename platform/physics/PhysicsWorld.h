@@ -43,7 +43,7 @@ public:
 
     void FixedStep(float dt) override;
     /// See Physics::RaycastAll.
-    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance);
+    void RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, std::vector<RaycastHit>& hitsOut);
 
 private:
     friend class Rigidbody;

@@ -266,6 +266,58 @@ TEST_F(PathRendererTest, AddsBetweenTicksCoalesceIntoOneRebuild) {
     EXPECT_EQ(Mesh().Version(), rebuilt) << "a tick without new points must not rebuild";
 }
 
+// Each case appends its points a few at a time and ticks; after every tick the mesh must be the one
+// a rebuild from all the points gives.
+TEST_F(PathRendererTest, AppendedPointsGiveTheMeshOfARebuild) {
+    struct Case {
+        const char* name;
+        std::vector<Vec3> points;
+        int endRoundingDivision;
+        bool followHeights;
+    };
+    std::vector<Vec3> winding;
+    for (int i = 0; i < 40; ++i) {
+        const float t = static_cast<float>(i) * 0.37f;
+        winding.push_back({3 * std::sin(t), 0.2f * t, 2 * t + std::cos(3 * t)});
+    }
+    // clang-format off
+    const Case cases[] = {
+        {"winding, climbing", winding, 8, true},
+        {"square ends", winding, 1, false},
+        {"zero steps, a reversal, a bend", {{0, 0, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, 2}, {0, 0, 1}, {1, 0, 1},
+                                            {1, 0, 1}, {3, 0, 2}, {3, 1, 2}, {2, 0, 5}}, 8, false},
+        {"starting on one spot", {{1, 0, 1}, {1, 3, 1}, {1, 0, 1}, {2, 0, 1}, {2, 0, 3}, {4, 0, 3}}, 8, false},
+    };
+    // clang-format on
+    RebuiltRibbon rebuilt(engine_);
+    path_->ManualStart();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        path_->endRoundingDivision = c.endRoundingDivision;
+        path_->followHeights = c.followHeights;
+        path_->Clear();
+        const std::size_t steps[] = {1, 2, 1, 5, 1, 3};
+        for (std::size_t i = 0, s = 0; i < c.points.size(); ++s) {
+            for (std::size_t k = 0; k < steps[s % 6] && i < c.points.size(); ++k, ++i)
+                path_->Add(c.points[i], i % 4 == 3 ? kClear : Rgba8{static_cast<std::uint8_t>(i), 90, 30, 255});
+            path_->ManualUpdate(0.0f);
+            SCOPED_TRACE(std::to_string(i) + " points");
+            ExpectSameMeshBits(Mesh(), rebuilt.Of(*path_));
+        }
+    }
+}
+
+TEST_F(PathRendererTest, AFieldChangedBetweenTicksRebuildsTheWholeRibbon) {
+    RebuiltRibbon rebuilt(engine_);
+    Build({{0, 0, 0}, {0, 0, 1}, {1, 0, 2}});
+    path_->width = 2.0f;
+    path_->vPerMeter = 3.0f;
+    path_->Add({2, 0, 2});
+    path_->ManualUpdate(0.0f);
+    ExpectSameMeshBits(Mesh(), rebuilt.Of(*path_));
+    EXPECT_NEAR(XzDistance(Mesh().Vertices()[0], {0, 0, 0}), 1.0f, 1e-6f) << "the first pair is two wide";
+}
+
 TEST_F(PathRendererTest, LoopedRibbonRepeatsItsFirstPairAndHasNoCaps) {
     path_->looped = true;
     path_->vBegin = 0.5f;

@@ -115,6 +115,52 @@ TEST_F(EngineTest, SequencesEndWithTheirOwner) {
     EXPECT_EQ(engine_.RunningCoroutineCount(), 0u);
 }
 
+Co Steps(std::vector<std::string>& log, std::string tag, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        log.push_back(tag + std::to_string(i));
+        co_await engine::NextFrame();
+    }
+}
+
+// Starts a sequence on host from its destructor, which runs when the frame holding it goes.
+struct StartsOnTheWayOut {
+    std::vector<std::string>& log;
+    Host* host;
+    ~StartsOnTheWayOut() { host->StartCoroutine(Steps(log, "late", 2)); }
+};
+
+Co Holds(std::vector<std::string>& log, Host* other) {
+    StartsOnTheWayOut guard{log, other};
+    for (;;) co_await engine::NextFrame();
+}
+
+Co Spawns(std::vector<std::string>& log, Host* host) {
+    co_await engine::NextFrame();
+    host->StartCoroutine(Steps(log, "spawned", 2));
+    log.push_back("spawner end");
+}
+
+TEST_F(EngineTest, SequencesKeepTheirOrderAsSomeEndAndOthersStart) {
+    std::vector<std::string> log;
+    Host* host = MakeHost();
+    Host* doomed = MakeHost("doomed");
+    host->StartCoroutine(Steps(log, "a", 1));
+    doomed->StartCoroutine(Holds(log, host));
+    host->StartCoroutine(Spawns(log, host));
+    host->StartCoroutine(Steps(log, "b", 3));
+    engine_.Destroy(&doomed->GetGameObject());
+    engine_.Step(0.1f);  // a ends; the spawner starts a sequence, which runs at once, then ends
+    EXPECT_EQ(log, (std::vector<std::string>{"a0", "b0", "spawned0", "spawner end", "b1"}));
+    log.clear();
+    engine_.Step(0.1f);  // the doomed host's sequence goes, and its frame starts one more
+    EXPECT_EQ(log, (std::vector<std::string>{"b2", "spawned1", "late0"}));
+    log.clear();
+    engine_.Step(0.1f);
+    engine_.Step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"late1"}));
+    EXPECT_EQ(engine_.RunningCoroutineCount(), 0u);
+}
+
 Co Throws(const engine::Engine&) {
     co_await engine::NextFrame();
     throw std::runtime_error("boom in sequence");

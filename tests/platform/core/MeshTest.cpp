@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -78,6 +80,51 @@ TEST(MeshTest, AssignTrianglesRefusesWhatSetTrianglesRefuses) {
     EXPECT_THROW(mesh.AssignTriangles(pastTheVertices), std::out_of_range);
     EXPECT_THROW(mesh.AssignTriangles(notTriples), std::out_of_range);
     EXPECT_EQ(mesh.Triangles(), before);
+}
+
+// A strip of quads along z whose far end is rewritten, as a growing ribbon rewrites its end.
+TEST(MeshTest, AssignFromAndTangentsFromRewriteOnlyTheEnd) {
+    std::vector<Vec3> vertices;
+    std::vector<Vec2> uv;
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t k = 0; k < 6; ++k) {
+        const float z = static_cast<float>(k * k) * 0.3f;
+        vertices.insert(vertices.end(), {{0, 0, z}, {1, 0.1f * z, z}});
+        uv.insert(uv.end(), {{0, z * 0.5f}, {1, z * 0.5f}});
+        if (k > 0) indices.insert(indices.end(), {2 * k - 2, 2 * k, 2 * k - 1, 2 * k - 1, 2 * k, 2 * k + 1});
+    }
+    Mesh whole;
+    whole.AssignVertices(vertices);
+    whole.AssignUv(uv);
+    whole.AssignTriangles(indices);
+    whole.RecalculateNormals();
+    whole.RecalculateTangents();
+
+    Mesh grown;
+    const std::size_t kept = 6, keptIndices = 12;  // three pairs and the two quads between them
+    grown.AssignVertices(std::span(vertices).first(kept));
+    grown.AssignUv(std::span(uv).first(kept));
+    grown.AssignNormals(std::span(whole.Normals()).first(kept));
+    grown.AssignTriangles(std::span(indices).first(keptIndices));
+    grown.RecalculateTangents();
+    grown.AssignVertices(std::span(vertices).subspan(kept), kept);
+    grown.AssignUv(std::span(uv).subspan(kept), kept);
+    grown.AssignNormals(std::span(whole.Normals()).subspan(kept), kept);
+    grown.AssignTriangles(std::span(indices).subspan(keptIndices), keptIndices);
+    EXPECT_EQ(grown.Vertices(), whole.Vertices());
+    EXPECT_EQ(grown.Triangles(), whole.Triangles());
+    // The last kept pair gains a quad: its tangents are summed again, from the first quad that uses it.
+    grown.RecalculateTangents(4, 6);
+    ASSERT_EQ(grown.Tangents().size(), whole.Tangents().size());
+    EXPECT_EQ(std::memcmp(grown.Tangents().data(), whole.Tangents().data(), whole.Tangents().size() * sizeof(Vec4)), 0);
+
+    // Past the end, or triangles from the middle of one, is refused and changes nothing.
+    EXPECT_THROW(grown.AssignVertices(std::span(vertices), vertices.size() + 1), std::out_of_range);
+    EXPECT_THROW(grown.AssignTriangles(std::span(indices).first(3), 4), std::out_of_range);
+    EXPECT_THROW(grown.RecalculateTangents(vertices.size() + 1, 0), std::out_of_range);
+    EXPECT_THROW(grown.RecalculateTangents(0, indices.size() + 3), std::out_of_range);
+    EXPECT_EQ(grown.Vertices(), whole.Vertices());
+    EXPECT_EQ(grown.Triangles(), whole.Triangles());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -182,6 +183,57 @@ TEST_F(SceneTest, UpdateRunsForActiveEnabledScriptsOnly) {
     EXPECT_EQ(a->updates, 3);
     EXPECT_EQ(b->updates, 0);
     EXPECT_EQ(c->updates, 0);
+}
+
+// Notes its Start and each Update; adds a Journaled script to its object in its first Start or Update
+// when told to.
+class Journaled : public engine::Script {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string tag;
+    std::string spawnInStart, spawnInUpdate;
+    void Start() override {
+        journal->push_back(tag + ".Start");
+        Spawn(spawnInStart);
+    }
+    void Update() override {
+        journal->push_back(tag + ".Update");
+        Spawn(spawnInUpdate);
+    }
+
+private:
+    void Spawn(std::string& spawnTag) {
+        if (spawnTag.empty()) return;
+        auto* made = GetGameObject().AddComponent<Journaled>();
+        made->journal = journal;
+        made->tag = std::exchange(spawnTag, "");
+    }
+};
+
+TEST_F(SceneTest, StartsComeInOrderBeforeUpdatesAndWaitForAScriptToRun) {
+    std::vector<std::string> journal;
+    GameObject* object = engine_.CreateGameObject("o");
+    auto add = [&](const std::string& tag) {
+        auto* script = object->AddComponent<Journaled>();
+        script->journal = &journal;
+        script->tag = tag;
+        return script;
+    };
+    Journaled* a = add("a");
+    Journaled* b = add("b");
+    Journaled* c = add("c");
+    a->spawnInStart = "fromStart";
+    c->spawnInUpdate = "fromUpdate";
+    b->SetEnabled(false);
+    engine_.Step(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "c.Start", "a.Update", "c.Update"}))
+        << "what a Start or an Update adds starts in the next frame";
+    journal.clear();
+    b->SetEnabled(true);
+    engine_.Step(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b.Start", "fromStart.Start", "fromUpdate.Start", "a.Update",
+                                                 "b.Update", "c.Update", "fromStart.Update", "fromUpdate.Update"}))
+        << "a script that could not start waits its turn in the order the scripts came";
 }
 
 }  // namespace

@@ -54,6 +54,30 @@ TEST_F(RaycastTest, HitsComeNearestFirstWithTriggersAndBodies) {
     }
 }
 
+TEST_F(RaycastTest, FillingFormReplacesTheCallersListWithTheSameHits) {
+    Box("Trigger", {0, 6, 5}, {.isTrigger = true}, std::nullopt);
+    Box("Static", {0, 2, 5}, {}, std::nullopt);
+    const auto expected = Physics::RaycastAll({0, 10, 5}, {0, -1, 0}, 20.0f);
+    ASSERT_EQ(expected.size(), 3u);
+
+    std::vector<RaycastHit> hits(5);
+    Physics::RaycastAll({0, 10, 5}, {0, -1, 0}, 20.0f, hits);
+    ASSERT_EQ(hits.size(), expected.size()) << "the list is cleared first";
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        EXPECT_EQ(hits[i].collider, expected[i].collider) << i;
+        EXPECT_EQ(hits[i].distance, expected[i].distance) << i;
+    }
+    const RaycastHit* storage = hits.data();
+    Physics::RaycastAll({0, 10, 5}, {0, -1, 0}, 20.0f, hits);
+    EXPECT_EQ(hits.data(), storage) << "the list's storage is reused";
+    Physics::RaycastAll({1.0f, 0.3f, 5.0f}, {0, -1, 0}, 0.2f, hits);
+    EXPECT_TRUE(hits.empty()) << "a miss leaves no earlier hit";
+    hits.resize(2);
+    LogCapture log;
+    Physics::RaycastAll({NAN, 1, 5}, {0, -1, 0}, 2.0f, hits);
+    EXPECT_TRUE(hits.empty()) << "a refused ray leaves no earlier hit";
+}
+
 TEST_F(RaycastTest, RayLeavingAColliderFromInsideDoesNotHitIt) {
     Box("Box", {0, 0.5f, 5}, {}, std::nullopt);
     // Starts inside the box, as the floor check does inside the rider's own box.
