@@ -6,6 +6,7 @@
 //   right of the road's centre, and a second finger neither jumps nor steers;
 // - the time from page load to the first frame;
 // - a lost and restored WebGL context draws again without a reload;
+// - the sound device opens on Web Audio;
 // - without WebGL2 the page shows a message.
 // node tests/web/browser.js SITE OUT "NATIVE LINE" ARGS  (ARGS: the address's parameters of both runs)
 'use strict';
@@ -138,6 +139,9 @@ async function main() {
       restored.join(','));
     await touch.screenshot({ path: path.join(out, 'web-restored.png') });
     // Without an ad SDK key (none is committed) the game reports it, as on the desktop.
+    // The sound goes out through Web Audio (emscripten's OpenAL); a device that did not open says so.
+    const silent = touch.lines.filter((l) => /the game plays silently/.test(l));
+    check(silent.length === 0, 'the sound device opens on Web Audio', silent.join(' | '));
     const errors = touch.lines.filter((l) => /^pageerror|^\[error\] (?!MaxSdkWrapper: key is empty\.$)/.test(l));
     check(errors.length === 0, 'no error lines on the phone', errors.slice(0, 3).join(' | '));
     await touch.close();
