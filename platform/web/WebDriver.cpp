@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kMousePointerId = -1;
 constexpr int kTouchPointerId = 0;
-constexpr float kResumeDeltaTime = 1.0f / 60.0f;
+constexpr float kFirstDeltaTime = 1.0f / 60.0f;
 
 // The canvas's top-left corner in client (viewport) CSS pixels.
 EM_JS(double, QuilloCanvasLeft, (const char* selector),
@@ -82,6 +82,7 @@ struct WebDriver::Callbacks {
         auto& d = *static_cast<WebDriver*>(data);
         d.hidden_ = e->hidden;
         if (d.hidden_) d.ReleaseAll();
+        d.UpdatePause();
         return EM_FALSE;
     }
 
@@ -93,6 +94,7 @@ struct WebDriver::Callbacks {
     static EM_BOOL ContextLost(int, const void*, void* data) {
         auto& d = *static_cast<WebDriver*>(data);
         d.contextLost_ = true;
+        d.UpdatePause();
         Log::Warning("WebDriver: the WebGL context was lost; waiting for the browser to restore it");
         // Handled: without preventDefault the browser would never restore it.
         return EM_TRUE;
@@ -102,6 +104,7 @@ struct WebDriver::Callbacks {
         auto& d = *static_cast<WebDriver*>(data);
         GraphicsContext::ContextRestored();
         d.contextLost_ = false;
+        d.UpdatePause();
         Log::Info("WebDriver: the WebGL context is back");
         return EM_TRUE;
     }
@@ -129,6 +132,7 @@ WebDriver::WebDriver(Engine& engine, const WebDriverSettings& settings)
     emscripten_set_webglcontextrestored_callback(canvas, this, true, &Callbacks::ContextRestored);
     EmscriptenVisibilityChangeEvent visibility{};
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = visibility.hidden;
+    UpdatePause();
 }
 
 WebDriver::~WebDriver() {
@@ -186,6 +190,8 @@ void WebDriver::Release(int pointerId, Vec2 position) {
     pointers_->Release(pointerId, position);
 }
 
+void WebDriver::UpdatePause() { engine_.SetPaused(hidden_ || contextLost_); }
+
 void WebDriver::ReleaseAll() {
     for (const auto& [id, position] : down_) pointers_->Release(id, position);
     down_.clear();
@@ -194,13 +200,11 @@ void WebDriver::ReleaseAll() {
 
 bool WebDriver::Frame() {
     const double now = emscripten_get_now() / 1000.0;
-    if (hidden_ || contextLost_) {
-        lastTime_ = 0.0;
-        return false;
-    }
+    if (engine_.Paused()) return false;
     UpdateScreenSize();
+    // After a pause the engine counts the last frame's time instead of this one, so nothing jumps.
     float dt = settings_.fixedDeltaTime;
-    if (dt <= 0.0f) dt = lastTime_ == 0.0 ? kResumeDeltaTime : static_cast<float>(now - lastTime_);
+    if (dt <= 0.0f) dt = lastTime_ == 0.0 ? kFirstDeltaTime : static_cast<float>(now - lastTime_);
     const bool first = engine_.GetTime().frameCount == 0;
     lastTime_ = now;
     engine_.Step(dt);

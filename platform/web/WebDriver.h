@@ -27,8 +27,8 @@ struct WebDriverSettings {
 
 /// Runs an engine in the browser: a WebGL2 context on the page's canvas, Screen kept at the
 /// canvas's drawable size, mouse and touch gathered as pointers, one engine step per animation
-/// frame. While the page is hidden or the context is lost no frame is stepped, and the first frame
-/// after counts as one frame at 60 Hz, so the game neither runs on unseen nor jumps ahead.
+/// frame. While the page is hidden or the context is lost the engine is paused (Engine::SetPaused),
+/// so the game neither runs on unseen nor jumps ahead when it comes back.
 class WebDriver {
 public:
     /// Makes the context (throws std::runtime_error when the browser has no WebGL2) and adds the
@@ -57,6 +57,7 @@ private:
     void Move(int pointerId, Vec2 position);
     void Release(int pointerId, Vec2 position);
     void ReleaseAll();
+    void UpdatePause();
 
     Engine& engine_;
     WebDriverSettings settings_;
