@@ -16,6 +16,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/PointerFeed.h"
+#include "bench/MainSceneBench.h"
 #include "game/Main.h"
 #include "game/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
@@ -108,14 +109,4 @@ BENCHMARK(BM_GameFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Each fresh scene's mask dump and SDK lines would swamp the report.
-    engine::Log::SetStderrEnabled(false);
-    engine::Application::SetDataDirectoryOverride(std::filesystem::temp_directory_path() / "quillo-audio-bench");
-    RegisterAllTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunMainSceneBenchmarks(argc, argv, "quillo-audio-bench"); }

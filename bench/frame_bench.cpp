@@ -27,6 +27,7 @@
 #include "app/AutoplayBot.h"
 #include "app/PointerFeed.h"
 #include "bench/CubeMesh.h"
+#include "bench/MainSceneBench.h"
 #include "drawing/PathRenderer.h"
 #include "game/Hints.h"
 #include "game/Level.h"
@@ -256,14 +257,4 @@ BENCHMARK(BM_Cubes2000RenderedFrame540x960)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Each fresh scene's mask dump and SDK lines would swamp the report.
-    engine::Log::SetStderrEnabled(false);
-    engine::Application::SetDataDirectoryOverride(std::filesystem::temp_directory_path() / "quillo-frame-bench");
-    RegisterAllTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunMainSceneBenchmarks(argc, argv, "quillo-frame-bench"); }

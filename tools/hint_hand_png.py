@@ -10,9 +10,8 @@ Usage: tools/hint_hand_png.py [OUTPUT]   (default: the asset path above, from th
 """
 
 import os
-import sys
 
-from level_complete_png import Canvas, circle, grown, polyline, rgb, rounded_rect
+from level_complete_png import Canvas, circle, grown, polyline, rgb, rounded_rect, write_png
 
 WIDTH, HEIGHT = 256, 256
 DEFAULT_OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Assets", "Game", "Resources", "UI",
@@ -52,12 +51,7 @@ def draw():
 
 
 def main():
-    output = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUTPUT
-    data = draw().png()
-    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
-    with open(output, "wb") as f:
-        f.write(data)
-    print(f"wrote {os.path.relpath(output)} ({WIDTH} x {HEIGHT}, {len(data)} bytes)")
+    write_png(draw(), DEFAULT_OUTPUT)
 
 
 if __name__ == "__main__":

@@ -201,13 +201,18 @@ def draw():
     return c
 
 
-def main():
-    output = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUTPUT
-    data = draw().png()
+def write_png(canvas, default_output):
+    """Writes the canvas to the path given on the command line, else to default_output."""
+    output = sys.argv[1] if len(sys.argv) > 1 else default_output
+    data = canvas.png()
     os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
     with open(output, "wb") as f:
         f.write(data)
-    print(f"wrote {os.path.relpath(output)} ({WIDTH} x {HEIGHT}, {len(data)} bytes)")
+    print(f"wrote {os.path.relpath(output)} ({canvas.width} x {canvas.height}, {len(data)} bytes)")
+
+
+def main():
+    write_png(draw(), DEFAULT_OUTPUT)
 
 
 if __name__ == "__main__":
