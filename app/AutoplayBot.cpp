@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drawing/FillingGame.h"
 #include "drawing/MaskRenderer.h"
 #include "drawing/PathRenderer.h"
 #include "game/CrayonItem.h"
 #include "game/CrayonModel.h"
+#include "game/FillingGame.h"
 #include "game/Level.h"
 #include "game/Main.h"
 #include "platform/core/Engine.h"

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "drawing/FillingGame.h"
 #include "drawing/MaskRenderer.h"
 #include "drawing/PathRenderer.h"
 #include "game/CrayonModel.h"
+#include "game/FillingGame.h"
 #include "game/Level.h"
 #include "game/LossReason.h"
 #include "game/Main.h"

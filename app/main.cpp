@@ -8,7 +8,7 @@
 
 #include "app/AppLog.h"
 #include "app/GameApp.h"
-#include "game/RegisterAllTypes.h"
+#include "app/RegisterAllTypes.h"
 #include "json/JsonTest.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "game/RegisterAllTypes.h"
+#include "app/RegisterAllTypes.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 

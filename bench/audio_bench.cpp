@@ -16,9 +16,9 @@
 
 #include "app/AutoplayBot.h"
 #include "app/PointerFeed.h"
+#include "app/RegisterAllTypes.h"
 #include "bench/MainSceneBench.h"
 #include "game/Main.h"
-#include "game/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioClip.h"

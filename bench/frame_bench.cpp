@@ -26,6 +26,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/PointerFeed.h"
+#include "app/RegisterAllTypes.h"
 #include "bench/CubeMesh.h"
 #include "bench/MainSceneBench.h"
 #include "drawing/PathRenderer.h"
@@ -34,7 +35,6 @@
 #include "game/Main.h"
 #include "game/MainUi.h"
 #include "game/Me.h"
-#include "game/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Application.h"

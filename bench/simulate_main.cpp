@@ -11,8 +11,8 @@
 
 #include "app/AutoplayBot.h"
 #include "app/PointerFeed.h"
+#include "app/RegisterAllTypes.h"
 #include "game/Main.h"
-#include "game/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"

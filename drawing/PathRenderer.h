@@ -6,12 +6,12 @@
 #include <span>
 #include <vector>
 
-#include "game/ManualUpdatableBehaviour.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Rgba8.h"
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
+#include "toolkit/ManualUpdatableBehaviour.h"
 
 namespace engine {
 class Material;

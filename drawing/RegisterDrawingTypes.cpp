@@ -1,6 +1,5 @@
 #include "drawing/RegisterDrawingTypes.h"
 
-#include "drawing/FillingGame.h"
 #include "drawing/MaskRenderer.h"
 #include "drawing/PathRenderer.h"
 #include "platform/core/ComponentRegistry.h"
@@ -9,5 +8,4 @@ void RegisterDrawingTypes() {
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
     registry.Register<PathRenderer>("PathRenderer");
     registry.Register<MaskRenderer>("MaskRenderer");
-    registry.Register<FillingGame>("FillingGame");
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "game/ManualUpdatableBehaviour.h"
 #include "platform/core/ColorF.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vec3.h"
+#include "toolkit/ManualUpdatableBehaviour.h"
 
 namespace engine {
 class ParticleSystem;

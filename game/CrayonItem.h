@@ -1,12 +1,12 @@
 #pragma once
 
 #include "game/CrayonColor.h"
-#include "game/ManualUpdatableBehaviour.h"
 #include "game/Tracking3PointAnimaion.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vec3.h"
 #include "platform/render/MaterialPropertyBlock.h"
+#include "toolkit/ManualUpdatableBehaviour.h"
 
 namespace engine {
 class Collider;

@@ -5,11 +5,11 @@
 
 #include "game/CrayonColor.h"
 #include "game/CrayonColorDefinition.h"
-#include "game/ManualUpdatableBehaviour.h"
 #include "platform/core/ColorF.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vec3.h"
+#include "toolkit/ManualUpdatableBehaviour.h"
 
 namespace engine {
 class Prefab;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "game/CrayonColor.h"
-#include "game/ManualUpdatableBehaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vec3.h"
 #include "platform/render/MaterialPropertyBlock.h"
+#include "toolkit/ManualUpdatableBehaviour.h"
 
 namespace engine {
 class MeshRenderer;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "drawing/FillingGame.h"
 #include "drawing/PathRenderer.h"
 #include "game/CrayonGrindEffect.h"
 #include "game/CrayonItem.h"
+#include "game/FillingGame.h"
 #include "game/Level.h"
 #include "game/LevelComplete.h"
 #include "game/Main.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "drawing/FillingGame.h"
 #include "game/CrayonModel.h"
+#include "game/FillingGame.h"
 #include "game/Level.h"
 #include "game/LevelCounter.h"
 #include "game/Main.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/ManualUpdatableBehaviour.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Ref.h"
+#include "toolkit/ManualUpdatableBehaviour.h"
 
 namespace engine {
 class GameObject;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/ManualUpdatableBehaviour.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Ref.h"
 #include "road/RouteLengths.h"
+#include "toolkit/ManualUpdatableBehaviour.h"
 
 namespace engine {
 class GameObject;

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "game/CrayonColorDefinition.h"
-#include "game/ManualUpdatableBehaviour.h"
 #include "game/Me.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
 #include "road/DynamicRoad.h"
+#include "toolkit/ManualUpdatableBehaviour.h"
 
 namespace engine {
 class GameObject;

@@ -6,11 +6,11 @@
 #include <limits>
 #include <vector>
 
-#include "drawing/FillingGame.h"
 #include "drawing/PathRenderer.h"
 #include "game/CrayonGrindEffect.h"
 #include "game/CrayonItem.h"
 #include "game/CrayonModel.h"
+#include "game/FillingGame.h"
 #include "game/Goal.h"
 #include "game/Level.h"
 #include "game/LevelCounter.h"
@@ -154,7 +154,7 @@ engine::Co Main::CoClear() {
     state_ = State::WholeView;
     HideSceneryAbovePaper();
     surfer->GetGameObject().SetActive(false);
-    co_await fillingGame->CoShow(level_->GetRouteCurves(), level_->Me());
+    co_await fillingGame->CoShow(level_->GetRouteCurves(), level_->Me().CrayonModel());
     mainUi->levelComplete->Show();
     co_await engine::Seconds(2.0f);
     fillingGame->Hide();

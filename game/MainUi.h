@@ -5,9 +5,9 @@
 #include "game/LevelComplete.h"
 #include "game/LossFeedback.h"
 #include "game/LossReason.h"
-#include "game/ManualUpdatableBehaviour.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Ref.h"
+#include "toolkit/ManualUpdatableBehaviour.h"
 
 /// The game's UI root: the level-complete panel, and beside it the HUD, the hints and the loss
 /// message, which it ticks and tells of the level's start and loss.

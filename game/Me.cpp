@@ -115,8 +115,6 @@ void Me::ShortenCrayon(float distance) {
 
 engine::Vec3 Me::CalcCrayonTop() const { return crayonModel->CalcTopPosition(); }
 
-void Me::HideCrayon() { crayonModel->GetGameObject().SetActive(false); }
-
 float Me::CrayonLength() const { return crayonModel->Length(); }
 
 engine::Quat Me::LocalRotation() const { return GetTransform().LocalRotation(); }

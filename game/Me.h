@@ -4,7 +4,6 @@
 
 #include "game/CrayonColor.h"
 #include "game/CrayonColorDefinition.h"
-#include "game/ManualUpdatableBehaviour.h"
 #include "platform/core/ColorF.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Quat.h"
@@ -12,6 +11,7 @@
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
 #include "road/DynamicRoad.h"
+#include "toolkit/ManualUpdatableBehaviour.h"
 
 namespace engine {
 class BoxCollider;
@@ -68,8 +68,6 @@ public:
     /// The driver's report of the world distance the crayon ground along the floor.
     void ShortenCrayon(float distance);
     engine::Vec3 CalcCrayonTop() const;
-    /// Deactivates the crayon's object (the finish takes it over).
-    void HideCrayon();
     void OnTriggerEnter(engine::Collider& other) override;
 
     ::CrayonModel& CrayonModel() const { return *crayonModel; }

@@ -4,6 +4,7 @@
 #include "game/CrayonItem.h"
 #include "game/CrayonModel.h"
 #include "game/CrayonSegment.h"
+#include "game/FillingGame.h"
 #include "game/GameSounds.h"
 #include "game/Goal.h"
 #include "game/Hints.h"
@@ -28,6 +29,7 @@ void RegisterGameTypes() {
     registry.Register<Me>("Me");
     registry.Register<Goal>("Goal");
     registry.Register<Level>("Level");
+    registry.Register<FillingGame>("FillingGame");
     registry.Register<Main>("Main");
     registry.Register<MainUi>("MainUi");
     registry.Register<Brisko::HyperCasual::LevelComplete>("LevelComplete");

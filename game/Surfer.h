@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "game/ManualUpdatableBehaviour.h"
 #include "game/Tracking3PointAnimaion.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vec3.h"
+#include "toolkit/ManualUpdatableBehaviour.h"
 
 namespace engine {
 class Animator;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/RegisterAllTypes.h"
+#include "app/RegisterAllTypes.h"
 #include "platform/core/Random.h"
 #include "platform/render/Material.h"
 #include "tests/drawing/PathRendererFixture.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "app/RegisterAllTypes.h"
 #include "game/CrayonColorDefinition.h"
 #include "game/CrayonModel.h"
-#include "game/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"

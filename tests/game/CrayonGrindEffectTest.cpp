@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/RegisterAllTypes.h"
+#include "app/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/RegisterAllTypes.h"
 #include "game/CrayonColorDefinition.h"
-#include "game/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Transform.h"

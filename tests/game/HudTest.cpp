@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "drawing/FillingGame.h"
 #include "game/CrayonModel.h"
+#include "game/FillingGame.h"
 #include "game/Hints.h"
 #include "game/LevelCounter.h"
 #include "game/LossFeedback.h"

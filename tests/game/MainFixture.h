@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "app/RegisterAllTypes.h"
 #include "game/Goal.h"
 #include "game/Level.h"
 #include "game/Main.h"
 #include "game/Me.h"
-#include "game/RegisterAllTypes.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Application.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "drawing/FillingGame.h"
 #include "drawing/PathRenderer.h"
 #include "game/CrayonGrindEffect.h"
 #include "game/CrayonModel.h"
+#include "game/FillingGame.h"
 #include "game/Goal.h"
 #include "game/LevelComplete.h"
 #include "game/MainUi.h"

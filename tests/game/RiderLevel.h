@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/RegisterAllTypes.h"
 #include "game/CrayonColorDefinition.h"
 #include "game/CrayonItem.h"
 #include "game/Level.h"
 #include "game/Me.h"
-#include "game/RegisterAllTypes.h"
 #include "game/Surfer.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Prefab.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/RegisterAllTypes.h"
 #include "game/CrayonModel.h"
-#include "game/RegisterAllTypes.h"
 #include "game/Surfer.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Resources.h"

@@ -3,13 +3,13 @@
 #include <deque>
 #include <stdexcept>
 
+#include "app/RegisterAllTypes.h"
 #include "drawing/MaskRenderer.h"
 #include "game/CrayonColorDefinition.h"
 #include "game/CrayonItem.h"
 #include "game/Goal.h"
 #include "game/Level.h"
 #include "game/Me.h"
-#include "game/RegisterAllTypes.h"
 #include "game/Surfer.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Prefab.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/LogCapture.h"
-#include "tests/drawing/FinishFixture.h"
+#include "tests/game/FinishFixture.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <span>
 
 #include "game/CrayonColorDefinition.h"
-#include "game/ManualUpdatableBehaviour.h"
 #include "platform/core/Co.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Ref.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/IDragHandler.h"
 #include "platform/ui/IEndDragHandler.h"
 #include "platform/ui/IPointerDownHandler.h"
+#include "toolkit/ManualUpdatableBehaviour.h"
 #include "toolkit/QuadraticBSpline3.h"
 
 namespace engine {
@@ -23,7 +23,6 @@ class GameObject;
 }  // namespace engine
 class CrayonModel;
 class MaskRenderer;
-class Me;
 class PathRenderer;
 
 /// The finish: the crayon left over from the run takes over from the ridden one, and drags on the
@@ -42,9 +41,10 @@ public:
     void ManualStart(const CrayonColorDefinition& colorDefinition, engine::Camera& mainCamera);
     void ManualUpdate(float deltaTime) override;
     /// The show: mask, the 0.5 s take-over from the ridden crayon, then drawing until the crayon is
-    /// used up. `routeCurves` must outlive the sequence (the level's road keeps them). A rider
-    /// destroyed before the take-over ends the show there: there is no crayon left to take over.
-    engine::Co CoShow(std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves, Me& me);
+    /// used up. `routeCurves` must outlive the sequence (the level's road keeps them). A ridden crayon
+    /// destroyed before the take-over (with its rider) ends the show there: nothing to take over.
+    engine::Co CoShow(std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves,
+                      CrayonModel& riddenCrayon);
     /// Deactivates what the finish shows; the stroke stays until the next show.
     void Hide();
     /// Drawing is accepted (after the take-over).

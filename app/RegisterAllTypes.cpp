@@ -1,4 +1,4 @@
-#include "game/RegisterAllTypes.h"
+#include "app/RegisterAllTypes.h"
 
 #include "ads/RegisterAdsTypes.h"
 #include "drawing/RegisterDrawingTypes.h"

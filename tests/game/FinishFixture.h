@@ -10,13 +10,13 @@
 #include <span>
 #include <vector>
 
-#include "drawing/FillingGame.h"
+#include "app/RegisterAllTypes.h"
 #include "drawing/MaskRenderer.h"
 #include "drawing/PathRenderer.h"
 #include "game/CrayonColorDefinition.h"
 #include "game/CrayonModel.h"
+#include "game/FillingGame.h"
 #include "game/Me.h"
-#include "game/RegisterAllTypes.h"
 #include "game/Surfer.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Resources.h"
@@ -61,7 +61,7 @@ public:
 
 private:
     engine::Co Show() {
-        co_await game->CoShow(curves, *me);
+        co_await game->CoShow(curves, me->CrayonModel());
         endFrame = engine::Engine::Current().GetTime().frameCount;
     }
 };

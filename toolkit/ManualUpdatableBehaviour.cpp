@@ -1,4 +1,4 @@
-#include "game/ManualUpdatableBehaviour.h"
+#include "toolkit/ManualUpdatableBehaviour.h"
 
 #include "platform/core/Transform.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/core/Rgba8.h"
 #include "platform/render/Texture2D.h"
-#include "tests/drawing/FinishFixture.h"
+#include "tests/game/FinishFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "drawing/FillingGame.h"
+#include "game/FillingGame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,6 @@
 #include "drawing/MaskRenderer.h"
 #include "drawing/PathRenderer.h"
 #include "game/CrayonModel.h"
-#include "game/Me.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Quat.h"
@@ -39,24 +38,26 @@ void FillingGame::ManualUpdate(float deltaTime) {
     crayonModel->ManualUpdate(deltaTime);
 }
 
-engine::Co FillingGame::CoShow(std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves, Me& me) {
-    // Taken before the first wait: the rider may be destroyed while the mask renders.
-    const engine::Ref<Me> rider(&me);
+engine::Co FillingGame::CoShow(std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves,
+                               CrayonModel& riddenCrayon) {
+    // Taken before the first wait: the rider, and its crayon with it, may be destroyed while the mask
+    // renders.
+    const engine::Ref<CrayonModel> ridden(&riddenCrayon);
     line->Clear();
     fillReady_ = false;
     visibleRoot->SetActive(true);
     PlaceCanvasUnder(routeCurves);
     maskRenderer->Render(routeCurves);
     while (!maskRenderer->RenderingComplete()) co_await engine::NextFrame();
-    if (!rider) co_return;
+    if (!ridden) co_return;
 
-    engine::Transform& ridden = rider->CrayonModel().GetTransform();
+    engine::Transform& riddenTransform = ridden->GetTransform();
     engine::Transform& filling = crayonModel->GetTransform();
-    const engine::Quat startRotation = ridden.Rotation();
-    const engine::Vec3 startScale = ridden.LocalScale();
+    const engine::Quat startRotation = riddenTransform.Rotation();
+    const engine::Vec3 startScale = riddenTransform.LocalScale();
     const engine::Quat goalRotation = filling.Rotation();
     const engine::Vec3 goalScale = filling.LocalScale();
-    crayonModel->Reset(rider->CrayonModel());
+    crayonModel->Reset(*ridden);
 
     float t = 0.0f;
     const float duration = 0.5f;
@@ -71,7 +72,7 @@ engine::Co FillingGame::CoShow(std::span<const std::shared_ptr<Brisko::Quadratic
 
     filling.SetRotation(goalRotation);
     filling.SetLocalScale(goalScale);
-    if (rider) rider->HideCrayon();
+    if (ridden) ridden->GetGameObject().SetActive(false);
     fillReady_ = true;
     while (crayonModel->Length() > 0.0f) co_await engine::NextFrame();
 }
