@@ -27,15 +27,7 @@ void BackgroundWorker::Loop() {
     std::unique_lock lock(mutex_);
     // A job that queues another runs it after itself, in order, as the thread would.
     if (busy_) return;
-    while (!jobs_.empty()) {
-        auto job = std::move(jobs_.front());
-        jobs_.pop_front();
-        busy_ = true;
-        lock.unlock();
-        RunJob(job);
-        lock.lock();
-        busy_ = false;
-    }
+    while (!jobs_.empty()) RunNext(lock);
 }
 
 #else
@@ -69,20 +61,18 @@ void BackgroundWorker::Loop() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
         if (jobs_.empty()) return;  // stopping, nothing left
-        auto job = std::move(jobs_.front());
-        jobs_.pop_front();
-        busy_ = true;
-        lock.unlock();
-        RunJob(job);
-        lock.lock();
-        busy_ = false;
+        RunNext(lock);
         if (jobs_.empty()) idle_.notify_all();
     }
 }
 
 #endif
 
-void BackgroundWorker::RunJob(const std::function<void()>& job) {
+void BackgroundWorker::RunNext(std::unique_lock<std::mutex>& lock) {
+    auto job = std::move(jobs_.front());
+    jobs_.pop_front();
+    busy_ = true;
+    lock.unlock();
     try {
         job();
     } catch (const std::exception& e) {
@@ -90,6 +80,8 @@ void BackgroundWorker::RunJob(const std::function<void()>& job) {
     } catch (...) {
         Log::Error("Exception in a background job: unknown exception");
     }
+    lock.lock();
+    busy_ = false;
 }
 
 }  // namespace engine

@@ -26,7 +26,8 @@ public:
 
 private:
     void Loop();
-    static void RunJob(const std::function<void()>& job);
+    /// Runs the first queued job outside the lock (called and returning with it held); a throw is logged.
+    void RunNext(std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;
     std::condition_variable wake_;
