@@ -4,32 +4,34 @@
 
 namespace engine {
 
-std::shared_ptr<Prefab> Prefab::LoadReferenced(std::string_view path) const {
-    if (!contents_.loadReferenced)
-        throw AssetError(contents_.file + ": cannot load prefab '" + std::string(path) +
+namespace {
+
+/// What a field names is loaded by the Resources that read the file; a file read without them has
+/// no loader.
+template <class Loader>
+auto LoadThrough(const Loader& load, const std::string& file, const char* kind, std::string_view path) {
+    if (!load)
+        throw AssetError(file + ": cannot load " + kind + " '" + std::string(path) +
                          "': no Resources loaded this file");
-    return contents_.loadReferenced(path);
+    return load(path);
+}
+
+}  // namespace
+
+std::shared_ptr<Prefab> Prefab::LoadReferenced(std::string_view path) const {
+    return LoadThrough(contents_.loadReferenced, contents_.file, "prefab", path);
 }
 
 std::shared_ptr<Texture2D> Prefab::LoadTexture(std::string_view path) const {
-    if (!contents_.loadTexture)
-        throw AssetError(contents_.file + ": cannot load texture '" + std::string(path) +
-                         "': no Resources loaded this file");
-    return contents_.loadTexture(path);
+    return LoadThrough(contents_.loadTexture, contents_.file, "texture", path);
 }
 
 std::shared_ptr<const AudioClip> Prefab::LoadAudioClip(std::string_view path) const {
-    if (!contents_.loadAudioClip)
-        throw AssetError(contents_.file + ": cannot load audio clip '" + std::string(path) +
-                         "': no Resources loaded this file");
-    return contents_.loadAudioClip(path);
+    return LoadThrough(contents_.loadAudioClip, contents_.file, "audio clip", path);
 }
 
 std::shared_ptr<Font> Prefab::LoadFont(std::string_view path) const {
-    if (!contents_.loadFont)
-        throw AssetError(contents_.file + ": cannot load font '" + std::string(path) +
-                         "': no Resources loaded this file");
-    return contents_.loadFont(path);
+    return LoadThrough(contents_.loadFont, contents_.file, "font", path);
 }
 
 }  // namespace engine

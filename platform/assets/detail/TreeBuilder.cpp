@@ -18,6 +18,16 @@ namespace engine {
 
 namespace {
 
+/// A file the loader cannot read is a fault of the field that names it.
+template <class Load>
+auto AsFieldError(const Load& load) {
+    try {
+        return load();
+    } catch (const AssetError& e) {
+        throw FieldError(e.what());
+    }
+}
+
 /// {"mesh": 0} or {"mesh": "Name"}: the index of an entry of the prefab's own list of count entries.
 template <class NameAt>
 std::size_t FindByIndexOrName(const nlohmann::json& value, std::size_t count, NameAt nameAt, const char* what) {
@@ -161,35 +171,19 @@ GameObject* TreeBuilder::FindNode(GameObject& from, std::string_view path) {
 }
 
 std::shared_ptr<Prefab> TreeBuilder::LoadPrefab(std::string_view path) {
-    try {
-        return prefab_.LoadReferenced(path);
-    } catch (const AssetError& e) {
-        throw FieldError(e.what());
-    }
+    return AsFieldError([&] { return prefab_.LoadReferenced(path); });
 }
 
 std::shared_ptr<Texture2D> TreeBuilder::LoadTexture(std::string_view path) {
-    try {
-        return prefab_.LoadTexture(path);
-    } catch (const AssetError& e) {
-        throw FieldError(e.what());
-    }
+    return AsFieldError([&] { return prefab_.LoadTexture(path); });
 }
 
 std::shared_ptr<const AudioClip> TreeBuilder::LoadAudioClip(std::string_view path) {
-    try {
-        return prefab_.LoadAudioClip(path);
-    } catch (const AssetError& e) {
-        throw FieldError(e.what());
-    }
+    return AsFieldError([&] { return prefab_.LoadAudioClip(path); });
 }
 
 std::shared_ptr<Font> TreeBuilder::LoadFont(std::string_view path) {
-    try {
-        return prefab_.LoadFont(path);
-    } catch (const AssetError& e) {
-        throw FieldError(e.what());
-    }
+    return AsFieldError([&] { return prefab_.LoadFont(path); });
 }
 
 std::shared_ptr<Material> TreeBuilder::FindMaterial(const nlohmann::json& reference) {
