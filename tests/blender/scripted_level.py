@@ -12,8 +12,10 @@ at a time and checks that the export refuses each with its one line.
 """
 
 import math
+import os
 import pathlib
 import sys
+import tempfile
 
 import addon_utils
 import bpy
@@ -46,6 +48,7 @@ def material(name, color, texture=None, alpha=1.0):
     bsdf = m.node_tree.nodes["Principled BSDF"]
     bsdf.inputs["Base Color"].default_value = (*color, 1.0)
     bsdf.inputs["Roughness"].default_value = 1.0
+    m.diffuse_color = (*color, alpha)  # the viewport's colour
     if texture is not None:
         node = m.node_tree.nodes.new("ShaderNodeTexImage")
         node.image = texture
@@ -73,7 +76,7 @@ def build():
     clear_scene()
     curve = bpy.data.curves.new("Route", 'CURVE')
     curve.dimensions = '3D'
-    curve.bevel_depth = 0.5  # seen in the viewport only: the route curve is not exported
+    curve.bevel_depth = 1.0  # seen in the viewport only: the route curve is not exported
     spline = curve.splines.new('POLY')
     spline.points.add(len(ROUTE) - 1)
     for point, co in zip(spline.points, ROUTE):
@@ -90,7 +93,7 @@ def build():
         x, y, z = midpoint(at)
         rgb = {"Blue": (0.2, 0.4, 1.0), "Yellow": (1.0, 0.85, 0.1), "Green": (0.2, 0.8, 0.3)}[color]
         item = mesh_object("Item%d" % number, bpy.ops.mesh.primitive_cylinder_add, material("Item%s" % color, rgb),
-                           (x, y, z + 0.5), radius=0.2, depth=1.6, rotation=(0, math.pi / 2, 0))
+                           (x, y, z + 1.5), radius=0.6, depth=3, rotation=(0, math.pi / 2, 0))
         item["item"] = color
     goal = bpy.data.objects.new("Goal", None)
     goal.empty_display_type = 'CUBE'
@@ -107,10 +110,10 @@ def build():
     sky.active_material.use_backface_culling = False
     mesh_object("Ground", bpy.ops.mesh.primitive_plane_add, material("Ground", (0.5, 0.62, 0.42)), (0, 0, GROUND),
                 size=900)
-    mesh_object("Crate", bpy.ops.mesh.primitive_cube_add, material("Crate", (1, 1, 1), grid), (62, -20, GROUND + 3),
-                size=6)
+    mesh_object("Crate", bpy.ops.mesh.primitive_cube_add, material("Crate", (1, 1, 1), grid), (25, 30, GROUND + 5),
+                size=10)
     mesh_object("Tower", bpy.ops.mesh.primitive_cylinder_add, material("Glass", (0.7, 0.9, 1.0), grid, alpha=0.6),
-                (-40, -40, GROUND + 6), radius=3, depth=12)
+                (11, -6, GROUND + 12), radius=2.5, depth=24)
     return route
 
 
@@ -127,9 +130,9 @@ def render(path):
     bpy.data.objects["Sky"].hide_render = True
     camera = bpy.data.objects.new("View", bpy.data.cameras.new("View"))
     scene.collection.objects.link(camera)
-    camera.location = (-20, -110, 85)
-    camera.rotation_euler = (math.radians(52), 0, math.radians(-10))
-    camera.data.lens = 30
+    camera.location = (-12, -100, 85)
+    camera.rotation_euler = (math.radians(45), 0, math.radians(-4))
+    camera.data.lens = 24
     scene.camera = camera
     scene.render.engine = 'BLENDER_WORKBENCH'
     scene.display.shading.color_type = 'TEXTURE'
@@ -150,24 +153,25 @@ def bad_input():
         bpy.context.scene.collection.objects.link(copy)
 
     def item_off_road():
-        bpy.data.objects["Item1"].location.x += 12
+        bpy.data.objects["Item1"].location.x -= 12
 
     def short_curve():
-        bpy.data.objects["Goal"].location = midpoint(len(ROUTE) - 3)
+        bpy.data.objects["Goal"].location = midpoint(len(ROUTE) - 2)
 
     cases = [
         (no_route, "no route: mark one curve object as the route (custom property 'route')"),
-        (two_routes, "two routes: 'Route', 'Route copy' are all marked as the route (custom property 'route'); "
+        (two_routes, "two routes: 'Route' and 'Route copy' are both marked as the route (custom property 'route'); "
                      "mark one"),
         (item_off_road, "item 'Item1' is off the road: nearest to "),
         (short_curve, "curve 'Route' is too short for the goal 'Goal': it ends "),
     ]
     failures = []
+    folder = tempfile.mkdtemp()
     for case, expected in cases:
         build()
         case()
         try:
-            quillo_level.export_level("/nonexistent/Level0.gltf")
+            quillo_level.export_level(os.path.join(folder, "Level0.gltf"))
             failures.append("%s: exported" % case.__name__)
         except quillo_level.LevelError as error:
             if not str(error).startswith(expected):

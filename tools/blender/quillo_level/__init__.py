@@ -75,8 +75,12 @@ def find_route(objects):
     if not routes:
         raise LevelError("no route: mark one curve object as the route (custom property 'route')")
     if len(routes) > 1:
-        names = ", ".join("'%s'" % o.name for o in sorted(routes, key=lambda o: o.name))
-        raise LevelError("two routes: %s are all marked as the route (custom property 'route'); mark one" % names)
+        names = ["'%s'" % o.name for o in sorted(routes, key=lambda o: o.name)]
+        if len(names) == 2:
+            raise LevelError("two routes: %s and %s are both marked as the route (custom property 'route'); mark one"
+                             % tuple(names))
+        raise LevelError("%d routes: %s are marked as the route (custom property 'route'); mark one"
+                         % (len(names), ", ".join(names)))
     route = routes[0]
     if route.type != 'CURVE':
         raise LevelError("object '%s' is marked as the route but is a %s, not a curve" % (route.name, route.type.lower()))
@@ -357,6 +361,7 @@ def export_level(filepath, context=None):
     global _active
     context = context or bpy.context
     scene = context.scene
+    context.view_layer.update()  # world matrices of objects a script has just moved
     objects = [o for o in scene.objects if o.visible_get()]
     route = find_route(objects)
     if len([s for s in route.material_slots if s.material is not None]) < 2:
