@@ -19,6 +19,7 @@ import tempfile
 
 import addon_utils
 import bpy
+import mathutils
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools" / "blender"))
 addon_utils.enable("quillo_level", default_set=True)
@@ -31,7 +32,7 @@ ROUTE = [(0, -30, 9.0), (0, -18, 8.76), (0, -6, 8.52), (0, 6, 8.28), (0, 18, 8.0
          (43.7, 26.2, 6.4), (38.4, 15.4, 5.35), (28.3, 8.9, 3.48), (16.3, 8.7, 1.56), (3.4, 12.2, 1.22),
          (-9.5, 15.7, 0.95), (-22.3, 19.1, 0.7), (-32.7, 20.0, 0.49), (-42.8, 17.3, 0.28),
          (-51.3, 11.3, 0.06), (-60.7, 1.9, -0.2), (-70.2, -7.5, -0.47), (-79.6, -16.9, -0.73)]
-# Items between these route points, and the goal.
+# Items between these route points, and the goal on this one.
 ITEMS = [(2, "Blue"), (6, "Yellow"), (10, "Green")]
 GOAL_AT = 16
 GROUND = -11.0
@@ -77,10 +78,15 @@ def build():
     curve = bpy.data.curves.new("Route", 'CURVE')
     curve.dimensions = '3D'
     curve.bevel_depth = 1.0  # seen in the viewport only: the route curve is not exported
-    spline = curve.splines.new('POLY')
-    spline.points.add(len(ROUTE) - 1)
-    for point, co in zip(spline.points, ROUTE):
-        point.co = (*co, 1.0)
+    # A Bézier curve through the points, smooth at each (handles along the neighbours' chord).
+    spline = curve.splines.new('BEZIER')
+    spline.bezier_points.add(len(ROUTE) - 1)
+    for k, point in enumerate(spline.bezier_points):
+        before, after = mathutils.Vector(ROUTE[max(k - 1, 0)]), mathutils.Vector(ROUTE[min(k + 1, len(ROUTE) - 1)])
+        point.co = ROUTE[k]
+        point.handle_left_type = point.handle_right_type = 'ALIGNED'
+        point.handle_left = point.co - (after - before) / 6
+        point.handle_right = point.co + (after - before) / 6
     route = bpy.data.objects.new("Route", curve)
     bpy.context.scene.collection.objects.link(route)
     route["route"] = 1
@@ -97,7 +103,7 @@ def build():
         item["item"] = color
     goal = bpy.data.objects.new("Goal", None)
     goal.empty_display_type = 'CUBE'
-    goal.location = midpoint(GOAL_AT)
+    goal.location = ROUTE[GOAL_AT]
     bpy.context.scene.collection.objects.link(goal)
     goal["goal"] = 1
 
@@ -191,7 +197,7 @@ def main():
         # The loop's last points before the lower pass, raised towards the start above them.
         route = bpy.data.objects["Route"].data.splines[0]
         for index in (14, 15, 16):
-            route.points[index].co.z += 5.0
+            route.bezier_points[index].co.z += 5.0
         export(args[1])
     elif args[0] == "render":
         render(args[1])
