@@ -136,8 +136,8 @@ def render(path):
     bpy.data.objects["Sky"].hide_render = True
     camera = bpy.data.objects.new("View", bpy.data.cameras.new("View"))
     scene.collection.objects.link(camera)
-    camera.location = (-12, -100, 85)
-    camera.rotation_euler = (math.radians(45), 0, math.radians(-4))
+    camera.location = (-14, -62, 72)
+    camera.rotation_euler = (math.radians(40), 0, math.radians(-6))
     camera.data.lens = 24
     scene.camera = camera
     scene.render.engine = 'BLENDER_WORKBENCH'

@@ -24,7 +24,7 @@ import bpy
 import mathutils
 import numpy
 from bpy.props import StringProperty
-from bpy_extras.io_utils import ExportHelper
+from bpy_extras.io_utils import ExportHelper, ImportHelper
 
 bl_info = {
     "name": "Quillo level",
@@ -52,7 +52,7 @@ NEAR_ROAD_HEIGHT = 3.0
 # Between samples of the centre line when placing items and the goal.
 SAMPLE_STEP = 0.25
 
-PREFABS = pathlib.Path(__file__).resolve().parents[3] / "Assets" / "Game" / "Resources" / "Prefabs"
+PREFABS = pathlib.Path("Assets") / "Game" / "Resources" / "Prefabs"
 
 
 # Blender 3.4's glTF importer still names numpy.bool, which numpy 1.24 (Debian 12's) no longer has.
@@ -243,12 +243,30 @@ def _facing(direction):
     return direction.to_track_quat('Y', 'Z')
 
 
+class QuilloLevelPreferences(bpy.types.AddonPreferences):
+    bl_idname = __name__
+    checkout: StringProperty(name="Quillo checkout", subtype='DIR_PATH',
+                             description="The folder of the game's sources, whose prefabs the levels use",
+                             default=str(pathlib.Path(__file__).resolve().parents[3]))
+
+    def draw(self, context):
+        self.layout.prop(self, "checkout")
+
+
+def _prefab_folder():
+    addon = bpy.context.preferences.addons.get(__name__)
+    root = pathlib.Path(addon.preferences.checkout if addon else pathlib.Path(__file__).resolve().parents[3])
+    if not (root / PREFABS).is_dir():
+        raise LevelError("the Quillo checkout '%s' has no %s: set it in the add-on's preferences" % (root, PREFABS))
+    return root / PREFABS
+
+
 class _Prefab:
     """A committed prefab imported once with Blender's glTF importer: its objects by node index, and
     the file's own node names and extras, which the export writes back as they were."""
 
     def __init__(self, name, collection):
-        path = PREFABS / (name + ".gltf")
+        path = _prefab_folder() / (name + ".gltf")
         self.gltf = json.loads(path.read_text())
         before = set(bpy.data.objects)
         bpy.ops.import_scene.gltf(filepath=str(path))
@@ -273,7 +291,7 @@ class _Prefab:
         match(root, [o for o in imported if o.parent is None])
         self.root = root
 
-    def place(self, name, matrix, parent, export, collection, set_fields=None):
+    def place(self, name, matrix, parent, export, set_fields=None):
         """A copy of the prefab under parent with the root at matrix; set_fields changes fields of the
         root's components by type, as a level's includes do."""
         nodes = self.gltf["nodes"]
@@ -281,7 +299,7 @@ class _Prefab:
         def clone(index, new_parent):
             source = self.objects[index]
             o = source.copy()
-            collection.objects.link(o)
+            export.collection.objects.link(o)
             o.parent = new_parent
             o.matrix_parent_inverse = mathutils.Matrix.Identity(4)
             extras = copy.deepcopy(nodes[index].get("extras"))
@@ -302,7 +320,6 @@ class _Export:
 
     def __init__(self):
         self.nodes = {}
-        self.materials = {}
         self.collection = bpy.data.collections.new("Quillo export")
         bpy.context.scene.collection.children.link(self.collection)
 
@@ -401,14 +418,13 @@ def export_level(filepath, context=None):
         start, second = points[0][0], points[1][0]
         facing = _facing(mathutils.Vector((second.x - start.x, second.y - start.y, 0)))
         rider_matrix = mathutils.Matrix.Translation(start + mathutils.Vector((0, 0, 0.05))) @ facing.to_matrix().to_4x4()
-        prefabs["Rider"].place("Me", rider_matrix, root, export, export.collection, {"Me": {"firstSegmentColor": rider_color}})
+        prefabs["Rider"].place("Me", rider_matrix, root, export, {"Me": {"firstSegmentColor": rider_color}})
         for item, (position, right) in placed_items:
             matrix = mathutils.Matrix.Translation(position) @ _facing(right).to_matrix().to_4x4()
-            prefabs["CrayonItem"].place(item.name, matrix, root, export, export.collection,
-                                        {"CrayonItem": {"color": item[ITEM_KEY]}})
+            prefabs["CrayonItem"].place(item.name, matrix, root, export, {"CrayonItem": {"color": item[ITEM_KEY]}})
         position, forward = goal_at
         goal_matrix = mathutils.Matrix.Translation(position) @ _facing(forward).to_matrix().to_4x4()
-        prefabs["Goal"].place("Goal", goal_matrix, root, export, export.collection)
+        prefabs["Goal"].place("Goal", goal_matrix, root, export)
 
         for o in parents:
             o.parent = root
@@ -558,15 +574,41 @@ class ExportQuilloLevel(bpy.types.Operator, ExportHelper):
         return {'FINISHED'}
 
 
-def _menu(self, context):
+class ImportQuilloLevel(bpy.types.Operator, ImportHelper):
+    """Open a Quillo level template as a route curve, marked items and goal, and its scenery"""
+    bl_idname = "import_scene.quillo_level"
+    bl_label = "Import Quillo level"
+    filter_glob: StringProperty(default="*.gltf;*.glb", options={'HIDDEN'})
+
+    def execute(self, context):
+        try:
+            import_level(self.filepath, context)
+        except LevelError as error:
+            self.report({'ERROR'}, str(error))
+            return {'CANCELLED'}
+        return {'FINISHED'}
+
+
+def _export_menu(self, context):
     self.layout.operator(ExportQuilloLevel.bl_idname, text="Quillo level (.gltf/.glb)")
 
 
+def _import_menu(self, context):
+    self.layout.operator(ImportQuilloLevel.bl_idname, text="Quillo level (.gltf/.glb)")
+
+
+_CLASSES = (QuilloLevelPreferences, ExportQuilloLevel, ImportQuilloLevel)
+
+
 def register():
-    bpy.utils.register_class(ExportQuilloLevel)
-    bpy.types.TOPBAR_MT_file_export.append(_menu)
+    for cls in _CLASSES:
+        bpy.utils.register_class(cls)
+    bpy.types.TOPBAR_MT_file_export.append(_export_menu)
+    bpy.types.TOPBAR_MT_file_import.append(_import_menu)
 
 
 def unregister():
-    bpy.types.TOPBAR_MT_file_export.remove(_menu)
-    bpy.utils.unregister_class(ExportQuilloLevel)
+    bpy.types.TOPBAR_MT_file_import.remove(_import_menu)
+    bpy.types.TOPBAR_MT_file_export.remove(_export_menu)
+    for cls in reversed(_CLASSES):
+        bpy.utils.unregister_class(cls)
