@@ -123,11 +123,23 @@ def build():
     return route
 
 
+def scene_state():
+    """What an export must leave as it was: every object's name, parent and placement, and the data."""
+    objects = sorted((o.name, o.parent.name if o.parent else None, tuple(tuple(r) for r in o.matrix_world))
+                     for o in bpy.data.objects)
+    data = {block: sorted(d.name for d in getattr(bpy.data, block))
+            for block in ("meshes", "materials", "images", "collections")}
+    return objects, data
+
+
 def export(path):
+    before = scene_state()
     try:
         quillo_level.export_level(path)
     except quillo_level.LevelError as error:
         sys.exit("scripted level: %s" % error)
+    if scene_state() != before:
+        sys.exit("scripted level: the export changed the scene")
 
 
 def render(path):

@@ -320,6 +320,7 @@ class _Export:
 
     def __init__(self):
         self.nodes = {}
+        self.data_before = {block: set(getattr(bpy.data, block)) for block in ("meshes", "materials", "images")}
         self.collection = bpy.data.collections.new("Quillo export")
         bpy.context.scene.collection.children.link(self.collection)
 
@@ -339,10 +340,11 @@ class _Export:
         for o in list(self.collection.all_objects):
             bpy.data.objects.remove(o, do_unlink=True)
         bpy.data.collections.remove(self.collection)
-        for block in (bpy.data.meshes, bpy.data.materials, bpy.data.images):
-            for item in list(block):
-                if item.users == 0:
-                    block.remove(item)
+        # What the prefabs' import made; the designer's data stays as it was.
+        for block, before in self.data_before.items():
+            data = getattr(bpy.data, block)
+            for item in [item for item in data if item not in before]:
+                data.remove(item)
 
 
 _active = None
