@@ -120,6 +120,8 @@ def road_points(route):
                              % (route.name, number, spline.type.lower()))
         if spline.use_cyclic_u:
             raise LevelError("curve '%s': spline %d is closed; a route runs from a start to an end" % (route.name, number))
+        if len(samples) < 2:
+            raise LevelError("curve '%s': spline %d has one point; a stretch of road needs two" % (route.name, number))
         for k, (position, radius) in enumerate(samples):
             points.append((mathutils.Vector(position), width * radius, k == len(samples) - 1))
     if len(points) < 3:
