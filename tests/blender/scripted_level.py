@@ -1,14 +1,15 @@
 """A small level built in Blender by script, the way a designer would draw it: a route curve with a loop
 that passes under its own start, three items, a goal, a sky, a ground and two textured scenery meshes.
 
-    blender -b --factory-startup --python tests/blender/scripted_level.py -- export OUT.gltf|OUT.glb
-    blender -b --factory-startup --python tests/blender/scripted_level.py -- low-crossing OUT.gltf
+    blender -b --factory-startup --python tests/blender/scripted_level.py -- save LEVEL.blend
+    blender -b --factory-startup --python tests/blender/scripted_level.py -- low-crossing OUT.gltf|OUT.glb
     blender -b --factory-startup --python tests/blender/scripted_level.py -- render OUT.png
     blender -b --factory-startup --python tests/blender/scripted_level.py -- bad-input
 
-"low-crossing" exports the level with its loop's far end raised, so that the lower pass has too little
-room under the upper one, for the level checker to find. "bad-input" breaks the scene one convention
-at a time and checks that the export refuses each with its one line.
+"save" writes the scene as a designer would leave it, for tools/blender/export_level.py. "low-crossing"
+exports the level with its lower pass raised, so that it has too little room under the upper one, for
+the level checker to find. "bad-input" checks that an export leaves the scene as it was, then breaks
+the scene one convention at a time and checks that the export refuses each with its one line.
 """
 
 import math
@@ -133,13 +134,10 @@ def scene_state():
 
 
 def export(path):
-    before = scene_state()
     try:
         quillo_level.export_level(path)
     except quillo_level.LevelError as error:
         sys.exit("scripted level: %s" % error)
-    if scene_state() != before:
-        sys.exit("scripted level: the export changed the scene")
 
 
 def render(path):
@@ -183,8 +181,11 @@ def bad_input():
         (item_off_road, "item 'Item1' is off the road: nearest to "),
         (short_curve, "curve 'Route' is too short for the goal 'Goal': it ends "),
     ]
-    failures = []
     folder = tempfile.mkdtemp()
+    build()
+    before = scene_state()
+    export(os.path.join(folder, "Level0.gltf"))
+    failures = [] if scene_state() == before else ["the export changed the scene"]
     for case, expected in cases:
         build()
         case()
@@ -203,8 +204,8 @@ def bad_input():
 def main():
     args = sys.argv[sys.argv.index("--") + 1:]
     build()
-    if args[0] == "export":
-        export(args[1])
+    if args[0] == "save":
+        bpy.ops.wm.save_as_mainfile(filepath=args[1])
     elif args[0] == "low-crossing":
         # The loop's last points before the lower pass, raised towards the start above them.
         route = bpy.data.objects["Route"].data.splines[0]
