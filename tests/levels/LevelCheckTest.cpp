@@ -3,31 +3,58 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "game/CrayonItem.h"
+#include "game/Goal.h"
 #include "game/Level.h"
+#include "game/Me.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "road/DynamicRoad.h"
 #include "tests/levels/LevelFixture.h"
 #include "tests/levels/LevelRules.h"
 
 namespace {
 
-class CommittedLevel : public ::testing::TestWithParam<int> {
+/// A level to check: a committed one, or one exported from Blender into the folder that
+/// QUILLO_LEVELS_OVERLAY names (scripts/test's Blender run).
+struct CheckedLevelCase {
+    std::string path;
+    bool fromBlender = false;
+};
+
+std::vector<CheckedLevelCase> CommittedLevels() {
+    std::vector<CheckedLevelCase> cases;
+    for (int index = 0; index < LevelFixture::kLevelCount; ++index)
+        cases.push_back({"Levels/Level" + std::to_string(index), false});
+    return cases;
+}
+
+std::vector<CheckedLevelCase> ExportedLevels() {
+    std::vector<CheckedLevelCase> cases;
+    for (const std::string& path : OverlayLevels()) cases.push_back({path, true});
+    return cases;
+}
+
+void PrintTo(const CheckedLevelCase& level, std::ostream* out) { *out << level.path; }
+
+class CheckedLevel : public ::testing::TestWithParam<CheckedLevelCase> {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(fixture_.Load(GetParam())); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(fixture_.Load(GetParam().path, GetParam().fromBlender)); }
 
     LevelRules Rules() const { return LevelRules(fixture_.tuning); }
 
     LevelFixture fixture_;
 };
 
-TEST_P(CommittedLevel, OutlineEnclosesLargeAreas) {
+TEST_P(CheckedLevel, OutlineEnclosesLargeAreas) {
     const auto areas = fixture_.EnclosedAreas(fixture_.level->GetRouteCurves());
     // One line per level for whoever tunes the content: what the checker measured.
     const LevelSurvey& survey = fixture_.survey;
@@ -45,45 +72,58 @@ TEST_P(CommittedLevel, OutlineEnclosesLargeAreas) {
         << Lines(LevelRules::CheckEnclosedAreas(fixture_.survey.name, areas));
 }
 
-TEST_P(CommittedLevel, CrossingsLeaveRoomForTheTallestCrayonAndTheFigure) {
+TEST_P(CheckedLevel, CrossingsLeaveRoomForTheTallestCrayonAndTheFigure) {
     const auto faults = Rules().CheckCrossings(fixture_.survey);
     EXPECT_TRUE(faults.empty()) << Lines(faults);
 }
 
-TEST_P(CommittedLevel, RouteStaysInsideTheMaskCameraRange) {
+TEST_P(CheckedLevel, RouteStaysInsideTheMaskCameraRange) {
     const auto faults = Rules().CheckHeights(fixture_.survey);
     EXPECT_TRUE(faults.empty()) << Lines(faults);
 }
 
-TEST_P(CommittedLevel, GapsAreClearedAtTheTunedSpeed) {
+TEST_P(CheckedLevel, GapsAreClearedAtTheTunedSpeed) {
     const auto faults = Rules().CheckGaps(fixture_.survey);
     EXPECT_TRUE(faults.empty()) << Lines(faults);
 }
 
-TEST_P(CommittedLevel, CanBeFinishedWithCrayonToSpareInTwentyToSixtySeconds) {
+TEST_P(CheckedLevel, CanBeFinishedWithCrayonToSpareInTwentyToSixtySeconds) {
     const auto faults = Rules().CheckRun(fixture_.survey);
     EXPECT_TRUE(faults.empty()) << Lines(faults);
 }
 
-TEST_P(CommittedLevel, SceneryStandsOffTheRoad) {
-    const engine::GameObject* scenery = fixture_.level->GetGameObject().Find("Scenery");
-    ASSERT_NE(scenery, nullptr);
-    int pieces = 0;
-    for (std::size_t i = 0; i < scenery->ChildCount(); ++i) {
-        const engine::GameObject& piece = scenery->Child(i);
-        if (piece.Name() == "Sky" || piece.Name() == "Ground") continue;
-        ++pieces;
-        const engine::Vec3 p = piece.GetTransform().Position();
-        for (const auto& s : fixture_.survey.samples) {
-            ASSERT_GE(std::hypot(p.x - s.position.x, p.z - s.position.z), s.width * 0.5f + 3.0f)
-                << fixture_.survey.name << ": scenery '" << piece.Name() << "' stands on the road";
-        }
-    }
-    EXPECT_GE(pieces, 8) << fixture_.survey.name << ": too little scenery";
+/// Every drawn object of the level but the road, the rider, the items, the goal, the sky and the
+/// ground: wherever it sits in the tree, as a Blender level keeps its scenery where the designer put it.
+void CollectScenery(const engine::GameObject& object, std::vector<const engine::GameObject*>& pieces) {
+    if (object.GetComponent<DynamicRoad>() || object.GetComponent<Me>() || object.GetComponent<CrayonItem>() ||
+        object.GetComponent<Goal>() || object.Name() == "Sky" || object.Name() == "Ground")
+        return;
+    if (object.GetComponent<engine::MeshRenderer>()) pieces.push_back(&object);
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectScenery(object.Child(i), pieces);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, CommittedLevel, ::testing::Range(0, LevelFixture::kLevelCount),
-                         [](const auto& caseInfo) { return "Level" + std::to_string(caseInfo.param); });
+TEST_P(CheckedLevel, SceneryStandsOffTheRoad) {
+    std::vector<const engine::GameObject*> pieces;
+    CollectScenery(fixture_.level->GetGameObject(), pieces);
+    for (const engine::GameObject* piece : pieces) {
+        const engine::Vec3 p = piece->GetTransform().Position();
+        for (const auto& s : fixture_.survey.samples) {
+            ASSERT_GE(std::hypot(p.x - s.position.x, p.z - s.position.z), s.width * 0.5f + 3.0f)
+                << fixture_.survey.name << ": scenery '" << piece->Name() << "' stands on the road";
+        }
+    }
+    // The shipped levels are dressed; a designer's level may be bare.
+    if (!GetParam().fromBlender) {
+        EXPECT_GE(pieces.size(), 8u) << fixture_.survey.name << ": too little scenery";
+    }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<CheckedLevelCase>& info) {
+    return info.param.path.substr(info.param.path.rfind('/') + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CheckedLevel, ::testing::ValuesIn(CommittedLevels()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Exported, CheckedLevel, ::testing::ValuesIn(ExportedLevels()), CaseName);
 
 /// What the level sequence must grow or shrink along.
 struct Difficulty {

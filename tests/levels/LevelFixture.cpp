@@ -1,6 +1,9 @@
 #include "tests/levels/LevelFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <stdexcept>
 
 #include "app/RegisterAllTypes.h"
@@ -55,12 +58,16 @@ LevelFixture::LevelFixture() : driver(engine, engine::HeadlessDriverSettings{64,
     tuning.maskFar = camera.FarClipPlane();
 }
 
-void LevelFixture::Load(int index) {
-    const std::string name = "Level" + std::to_string(index);
-    engine::GameObject* instance =
-        engine::Instantiate(*engine::Resources::Default().LoadPrefab("Levels/" + name), nullptr);
+void LevelFixture::Load(int index) { Load("Levels/Level" + std::to_string(index), false); }
+
+void LevelFixture::Load(const std::string& path, bool fromBlender) {
+    std::string name = path.substr(path.rfind('/') + 1);
+    engine::GameObject* instance = engine::Instantiate(*engine::Resources::Default().LoadPrefab(path), nullptr);
     level = instance->GetComponent<Level>();
     ASSERT_NE(level, nullptr) << name << ": the template's root has no Level";
+    const DynamicRoad* road = instance->GetComponentInChildren<DynamicRoad>();
+    ASSERT_NE(road, nullptr) << name << ": the template has no road";
+    if (fromBlender) name = "curve '" + road->GetGameObject().Name() + "'";
 
     // Items, the goal and the rider as placed, before the level hides its goal.
     survey = {};
@@ -79,9 +86,8 @@ void LevelFixture::Load(int index) {
     settings.shorteningSpeed = tuning.shorteningSpeed;
     ASSERT_NO_THROW(level->ManualStart(settings, CrayonColorDefinition{}, *surfer)) << name;
 
-    const DynamicRoad& road = level->Road();
-    survey.samples = LevelSurvey::SampleRoute(road, kSampleStep);
-    survey.thickness = road.thickness;
+    survey.samples = LevelSurvey::SampleRoute(level->Road(), kSampleStep);
+    survey.thickness = level->Road().thickness;
     for (const auto& [itemName, position] : items) survey.Place(survey.items, itemName, position);
     for (const auto& position : goals) survey.Place(survey.goals, "Goal", position);
 }
@@ -133,6 +139,23 @@ std::vector<float> LevelFixture::EnclosedAreas(std::span<const std::shared_ptr<B
         areas.push_back(static_cast<float>(count) * pixelX * pixelZ);
     }
     return areas;
+}
+
+std::vector<std::string> OverlayLevels() {
+    const char* overlay = std::getenv("QUILLO_LEVELS_OVERLAY");
+    if (overlay == nullptr || *overlay == '\0') return {};
+    engine::ResourcesSettings settings;
+    settings.overlayRoot = overlay;
+    engine::Resources::SetDefaultSettings(settings);
+    std::vector<std::string> paths;
+    const std::filesystem::path folder = std::filesystem::path(overlay) / "Resources" / "Levels";
+    if (!std::filesystem::is_directory(folder)) throw std::runtime_error(folder.string() + " is not a folder");
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const auto extension = entry.path().extension();
+        if (extension == ".gltf" || extension == ".glb") paths.push_back("Levels/" + entry.path().stem().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 std::string Lines(const std::vector<std::string>& messages) {

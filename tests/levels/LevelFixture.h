@@ -30,6 +30,10 @@ public:
 
     /// Loads "Levels/LevelN" and measures it.
     void Load(int index);
+    /// Loads the level at a resource path and measures it. A level exported from Blender is named in
+    /// the checker's messages by its route curve, whose name its road node carries ("curve 'Route'");
+    /// a committed one by its own name.
+    void Load(const std::string& path, bool fromBlender);
     /// The areas the finish's mask finds enclosed by these curves' outline, one per connected piece.
     std::vector<float> EnclosedAreas(std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> curves);
 
@@ -40,6 +44,11 @@ public:
     LevelSurvey survey;
     MaskRenderer* mask = nullptr;
 };
+
+/// The levels of the folder named by QUILLO_LEVELS_OVERLAY (its Resources/Levels/*.gltf and *.glb, as
+/// resource paths), made the overlay of Resources::Default(); none when it is unset. Call before the
+/// first use of Resources::Default().
+std::vector<std::string> OverlayLevels();
 
 /// One message per line, for failure output.
 std::string Lines(const std::vector<std::string>& messages);
