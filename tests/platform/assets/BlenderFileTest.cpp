@@ -13,6 +13,7 @@
 #include "platform/core/LogCapture.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/HeadlessDriver.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
@@ -258,6 +259,28 @@ TEST_F(BlenderFileTest, TheImageShowsTheRightWayRoundAndTheMappingNodeMovesItsUv
         EXPECT_NEAR(mapped.x, 2 * plain.x + 0.5f, 1e-5f);
         EXPECT_NEAR(mapped.y, 2 * plain.y + 0.25f, 1e-5f);
     }
+}
+
+TEST_F(BlenderFileTest, SeenFromAboveTheSignShowsItsImageAsBlendersTopViewDoes) {
+    engine::HeadlessDriver driver(engine_, engine::HeadlessDriverSettings{64, 64, 1.0f / 60.0f});
+    engine::Instantiate(*resources_.LoadPrefab("Blender/Props"), nullptr);
+    engine::CameraSettings settings;
+    settings.orthographic = true;
+    settings.orthographicSize = 1;  // just the sign, 2 across
+    settings.backgroundColor = engine::ColorF::Black();
+    settings.nearClipPlane = 0.1f;
+    settings.farClipPlane = 100.0f;
+    GameObject* eye = engine_.CreateGameObject("Eye");
+    eye->GetTransform().SetPosition({0, 5, 0});
+    eye->GetTransform().SetRotation(engine::Quat::LookRotation(Vec3::Down(), Vec3::Forward()));
+    eye->AddComponent<engine::Camera>(settings);
+    driver.Step();
+    // The file's sun lights it from straight above, bright enough to show each texel at full.
+    const auto screen = driver.CaptureScreen();
+    EXPECT_EQ(screen->GetPixel(16, 16), engine::Rgba8(255, 0, 0, 255)) << "bottom left";
+    EXPECT_EQ(screen->GetPixel(48, 16), engine::Rgba8(0, 255, 0, 255)) << "bottom right";
+    EXPECT_EQ(screen->GetPixel(16, 48), engine::Rgba8(0, 0, 255, 255)) << "top left";
+    EXPECT_EQ(screen->GetPixel(48, 48), engine::Rgba8(255, 255, 255, 255)) << "top right";
 }
 
 TEST_F(BlenderFileTest, TextWithItsFilesAndBinaryLoadTheSameScene) {
