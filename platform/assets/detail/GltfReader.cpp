@@ -788,10 +788,14 @@ void ReadNodeLight(const nlohmann::json& raw, const std::vector<PunctualLight>& 
                    Prefab::Node& node, const std::string& warnAt) {
     const nlohmann::json* extension = MemberAt(&raw, {"extensions", "KHR_lights_punctual"});
     if (!extension) return;
-    const auto index = static_cast<std::size_t>(IndexMember(*extension, "light"));
-    if (index >= lights.size())
-        throw BadFile("KHR_lights_punctual: light " + Str(index) + " is not in the file (it has " + Str(lights.size()) +
-                      ")");
+    std::size_t index = 0;
+    try {
+        index = static_cast<std::size_t>(IndexMember(*extension, "light"));
+        if (index >= lights.size())
+            throw BadFile("light " + Str(index) + " is not in the file (it has " + Str(lights.size()) + ")");
+    } catch (const BadFile& e) {
+        throw BadFile(std::string("KHR_lights_punctual: ") + e.what());
+    }
     const PunctualLight& light = lights[index];
     if (light.type != "directional") {
         Log::Warning(warnAt + light.type + " light '" + light.name +
