@@ -322,8 +322,16 @@ struct MeshPart {
     int material;
 };
 
+/// A base colour texture's KHR_texture_transform, in glTF's uv frame: uv' = [a b c; d e f] (u, v, 1).
+/// The engine's materials have no uv transform, and TEXCOORD_0 feeds no other texture, so it is
+/// applied to the uv of the primitives drawn with the material.
+struct UvTransform {
+    float a = 1, b = 0, c = 0;
+    float d = 0, e = 1, f = 0;
+};
+
 std::shared_ptr<Mesh> ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive,
-                                    const std::string& name) {
+                                    const std::string& name, const std::vector<UvTransform>& uvTransforms) {
     if (primitive.mode != TINYGLTF_MODE_TRIANGLES)
         throw BadFile("primitive mode " + std::to_string(primitive.mode) + "; the loader reads triangle lists (4)");
     if (primitive.material < -1 || primitive.material >= static_cast<int>(model.materials.size()))
@@ -378,9 +386,14 @@ std::shared_ptr<Mesh> ReadPrimitive(const tinygltf::Model& model, const tinygltf
     // glTF's v runs down the image, the engine's (and GL's) up.
     if (auto a =
             Attribute(model, primitive, "TEXCOORD_0", n, {{2, kFloat, false}, {2, kUByte, true}, {2, kUShort, true}})) {
+        const UvTransform t =
+            primitive.material >= 0 ? uvTransforms[static_cast<std::size_t>(primitive.material)] : UvTransform{};
         std::vector<float> v = ReadFloats(*a);
         std::vector<Vec2> uv(n);
-        for (std::size_t i = 0; i < n; ++i) uv[i] = {v[2 * i], 1.0f - v[2 * i + 1]};
+        for (std::size_t i = 0; i < n; ++i) {
+            const float u = v[2 * i], w = v[2 * i + 1];
+            uv[i] = {t.a * u + t.b * w + t.c, 1.0f - (t.d * u + t.e * w + t.f)};
+        }
         mesh->SetUv(std::move(uv));
     }
     if (auto a = Attribute(model, primitive, "COLOR_0", n,
@@ -404,6 +417,7 @@ std::shared_ptr<Mesh> ReadPrimitive(const tinygltf::Model& model, const tinygltf
 /// Each primitive becomes a Mesh of its own in meshesOut, named after the glTF mesh, with " 0",
 /// " 1", ... added when there are several.
 std::vector<MeshPart> ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& source, std::size_t index,
+                               const std::vector<UvTransform>& uvTransforms,
                                std::vector<std::shared_ptr<Mesh>>& meshesOut) {
     const std::string name = source.name.empty() ? "Mesh " + Str(index) : source.name;
     try {
@@ -413,7 +427,8 @@ std::vector<MeshPart> ReadMesh(const tinygltf::Model& model, const tinygltf::Mes
         for (std::size_t i = 0; i < source.primitives.size(); ++i) {
             const tinygltf::Primitive& primitive = source.primitives[i];
             try {
-                meshesOut.push_back(ReadPrimitive(model, primitive, several ? name + " " + Str(i) : name));
+                meshesOut.push_back(
+                    ReadPrimitive(model, primitive, several ? name + " " + Str(i) : name, uvTransforms));
             } catch (const BadFile& e) {
                 throw BadFile(several ? "primitives[" + Str(i) + "]: " + e.what() : e.what());
             }
@@ -440,6 +455,39 @@ const nlohmann::json* RawEntry(const nlohmann::json& doc, const char* array, std
 }
 
 std::string Shown(const nlohmann::json& value) { return JsonPreview::Format(value); }
+
+/// The member at the end of a chain of object keys, or none where a link is missing or not an object.
+const nlohmann::json* MemberAt(const nlohmann::json* at, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (!at) return nullptr;
+        at = Member(*at, key);
+    }
+    return at;
+}
+
+/// A member that must hold an index: a non-negative integer that fits an int.
+int IndexMember(const nlohmann::json& object, const char* key) {
+    const nlohmann::json* value = Member(object, key);
+    if (!value) throw BadFile(std::string("no \"") + key + "\"");
+    if (!value->is_number_integer() || value->get<long long>() < 0 || value->get<long long>() > INT_MAX)
+        throw BadFile(std::string("\"") + key + "\" must be an index, got " + Shown(*value));
+    return value->get<int>();
+}
+
+/// N numbers in a JSON array, each within the float range.
+template <std::size_t N>
+void ReadJsonNumbers(const nlohmann::json& value, const std::string& what, float (&out)[N]) {
+    const bool numbers = value.is_array() && value.size() == N &&
+                         std::all_of(value.begin(), value.end(), [](const nlohmann::json& v) { return v.is_number(); });
+    if (!numbers) throw BadFile(what + " needs " + Str(N) + " numbers, got " + Shown(value));
+    for (std::size_t i = 0; i < N; ++i) out[i] = ToFloat(value[i].get<double>(), what + "[" + Str(i) + "]");
+}
+
+/// A number within the float range.
+float ReadJsonNumber(const nlohmann::json& value, const std::string& what) {
+    if (!value.is_number()) throw BadFile(what + " must be a number, got " + Shown(value));
+    return ToFloat(value.get<double>(), what);
+}
 
 /// Extras are open to every tool: what is not ours is passed over with a warning. where starts
 /// the line ("Assets/X.gltf: node 'Rig' (nodes[0]): "). Returns our keys' values, or none.
@@ -469,8 +517,10 @@ public:
           file_(file),
           textures_(model.textures.size()) {}
 
-    std::shared_ptr<Material> Read(std::size_t index) {
+    /// The material, and into uvTransformOut the transform of its base colour texture's uv.
+    std::shared_ptr<Material> Read(std::size_t index, UvTransform& uvTransformOut) {
         const tinygltf::Material& source = model_.materials[index];
+        const nlohmann::json* raw = RawEntry(doc_, "materials", index);
         MaterialSettings settings;
         settings.name = source.name.empty() ? "Material " + Str(index) : source.name;
         try {
@@ -487,6 +537,9 @@ public:
                     throw BadFile("base colour texture uses TEXCOORD_" + std::to_string(texture.texCoord) +
                                   "; the loader reads TEXCOORD_0");
                 settings.baseColorTexture = Texture(texture.index);
+                if (const nlohmann::json* transform = MemberAt(
+                        raw, {"pbrMetallicRoughness", "baseColorTexture", "extensions", "KHR_texture_transform"}))
+                    uvTransformOut = ReadTextureTransform(*transform);
             }
             if (source.alphaMode == "BLEND") {
                 settings.blendMode = BlendMode::AlphaBlend;
@@ -499,7 +552,7 @@ public:
             }
             settings.doubleSided = source.doubleSided;
             const std::string where = file_ + ": material '" + settings.name + "' (materials[" + Str(index) + "]): ";
-            ReadExtras(OpenExtras(Member(*RawEntry(doc_, "materials", index), "extras"), where), settings, where);
+            ReadExtras(OpenExtras(Member(*raw, "extras"), where), settings, where);
             return std::make_shared<Material>(settings);
         } catch (const std::exception& e) {
             throw BadFile("material '" + settings.name + "' (materials[" + Str(index) + "]): " + e.what());
@@ -507,6 +560,25 @@ public:
     }
 
 private:
+    static UvTransform ReadTextureTransform(const nlohmann::json& value) {
+        try {
+            if (!value.is_object()) throw BadFile("must be an object, got " + Shown(value));
+            float offset[2] = {0, 0};
+            float scale[2] = {1, 1};
+            float rotation = 0;
+            if (const nlohmann::json* v = Member(value, "offset")) ReadJsonNumbers(*v, "offset", offset);
+            if (const nlohmann::json* v = Member(value, "scale")) ReadJsonNumbers(*v, "scale", scale);
+            if (const nlohmann::json* v = Member(value, "rotation")) rotation = ReadJsonNumber(*v, "rotation");
+            if (const nlohmann::json* v = Member(value, "texCoord"); v && !(v->is_number_integer() && *v == 0))
+                throw BadFile("texCoord " + Shown(*v) + "; the loader reads TEXCOORD_0");
+            // Translation × rotation × scale, as the extension composes them.
+            const float c = std::cos(rotation), s = std::sin(rotation);
+            return {c * scale[0], s * scale[1], offset[0], -s * scale[0], c * scale[1], offset[1]};
+        } catch (const BadFile& e) {
+            throw BadFile(std::string("base colour texture: KHR_texture_transform: ") + e.what());
+        }
+    }
+
     static void ReadExtras(const nlohmann::json* extras, MaterialSettings& settings, const std::string& where) {
         if (!extras) return;
         for (const auto& [key, value] : extras->items()) {
@@ -615,12 +687,22 @@ private:
     std::unordered_map<std::string, std::vector<std::shared_ptr<Texture2D>>> imagesBySource_;
 };
 
-void ReadNodeExtras(const nlohmann::json* extras, Prefab::Node& node, const std::string& where) {
+/// true or false; 1 and 0 too, as Blender's exporter writes a boolean custom property.
+bool ReadFlag(const nlohmann::json& value, const char* key) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number_integer() && (value == 0 || value == 1)) return value == 1;
+    throw BadFile(std::string("extras '") + key + "' must be true or false, got " + Shown(value));
+}
+
+/// lightsInOut: whether the node's directional lights become Lights; its parent's choice on entry,
+/// the node's own (extras "lights", for it and what is below it) on return.
+void ReadNodeExtras(const nlohmann::json* extras, Prefab::Node& node, bool& lightsInOut, const std::string& where) {
     if (!extras) return;
     for (const auto& [key, value] : extras->items()) {
         if (key == "active") {
-            if (!value.is_boolean()) throw BadFile("extras 'active' must be true or false, got " + Shown(value));
-            node.active = value.get<bool>();
+            node.active = ReadFlag(value, "active");
+        } else if (key == "lights") {
+            lightsInOut = ReadFlag(value, "lights");
         } else if (key == "layer") {
             if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 31)
                 throw BadFile("extras 'layer' must be an integer 0..31, got " + Shown(value));
@@ -648,8 +730,105 @@ bool ReadNumbers(const std::vector<double>& values, const char* what, const std:
     return true;
 }
 
+// --- Lights and cameras ----------------------------------------------------------------------
+
+/// A KHR_lights_punctual light as the file gives it.
+struct PunctualLight {
+    std::string name;
+    /// "directional", "point" or "spot".
+    std::string type;
+    ColorF color = ColorF::White();
+    /// Lux for a directional light.
+    float intensity = 1.0f;
+};
+
+/// The file's KHR_lights_punctual lights, checked.
+std::vector<PunctualLight> ReadLights(const nlohmann::json& doc) {
+    const nlohmann::json* lights = MemberAt(&doc, {"extensions", "KHR_lights_punctual", "lights"});
+    if (!lights) return {};
+    std::vector<PunctualLight> out;
+    try {
+        if (!lights->is_array()) throw BadFile("\"lights\" must be an array, got " + Shown(*lights));
+        for (std::size_t i = 0; i < lights->size(); ++i) {
+            const nlohmann::json& source = (*lights)[i];
+            try {
+                if (!source.is_object()) throw BadFile("must be an object, got " + Shown(source));
+                PunctualLight& light = out.emplace_back();
+                const nlohmann::json* name = Member(source, "name");
+                light.name = name && name->is_string() ? name->get<std::string>() : "Light " + Str(i);
+                const nlohmann::json* type = Member(source, "type");
+                if (!type || !(*type == "directional" || *type == "point" || *type == "spot"))
+                    throw BadFile("\"type\" must be directional, point or spot, got " +
+                                  (type ? Shown(*type) : std::string("none")));
+                light.type = type->get<std::string>();
+                if (const nlohmann::json* color = Member(source, "color")) {
+                    float c[3];
+                    ReadJsonNumbers(*color, "color", c);
+                    light.color = {c[0], c[1], c[2], 1.0f};
+                }
+                if (const nlohmann::json* intensity = Member(source, "intensity"))
+                    light.intensity = ReadJsonNumber(*intensity, "intensity");
+            } catch (const BadFile& e) {
+                throw BadFile("lights[" + Str(i) + "]: " + e.what());
+            }
+        }
+    } catch (const BadFile& e) {
+        throw BadFile(std::string("KHR_lights_punctual: ") + e.what());
+    }
+    return out;
+}
+
+/// Lux per unit of Light intensity: Blender's exporter (Standard lighting) writes a sun of strength
+/// 1 W/m² as 683 lux, and that sun is the Light at intensity 1.
+constexpr float kLuxPerIntensity = 683.0f;
+
+/// The node's light: a directional one becomes a Light component when the file chose so, anything
+/// else is passed over with a warning. warnAt starts the warning line.
+void ReadNodeLight(const nlohmann::json& raw, const std::vector<PunctualLight>& lights, bool useLights,
+                   Prefab::Node& node, const std::string& warnAt) {
+    const nlohmann::json* extension = MemberAt(&raw, {"extensions", "KHR_lights_punctual"});
+    if (!extension) return;
+    std::size_t index = 0;
+    try {
+        index = static_cast<std::size_t>(IndexMember(*extension, "light"));
+        if (index >= lights.size())
+            throw BadFile("light " + Str(index) + " is not in the file (it has " + Str(lights.size()) + ")");
+    } catch (const BadFile& e) {
+        throw BadFile(std::string("KHR_lights_punctual: ") + e.what());
+    }
+    const PunctualLight& light = lights[index];
+    if (light.type != "directional") {
+        Log::Warning(warnAt + light.type + " light '" + light.name +
+                     "' ignored; the engine lights a scene with one directional Light");
+    } else if (!useLights) {
+        Log::Warning(warnAt + "directional light '" + light.name +
+                     "' ignored; extras \"lights\": true on it or a node above makes it the scene's Light");
+    } else {
+        // glTF's lights shine along their node's -z, which the mirror turns into the engine's +z,
+        // the Light's own direction.
+        node.components.push_back({{"type", "Light"},
+                                   {"color", {light.color.r, light.color.g, light.color.b, 1.0f}},
+                                   {"intensity", light.intensity / kLuxPerIntensity}});
+    }
+}
+
+/// Cameras are components the scenes set up (the game's camera follows the rider), so a camera of
+/// the file is passed over with a warning.
+void WarnNodeCamera(const nlohmann::json& doc, const nlohmann::json& raw, const std::string& warnAt) {
+    if (!Member(raw, "camera")) return;
+    const auto index = static_cast<std::size_t>(IndexMember(raw, "camera"));
+    const nlohmann::json* cameras = Member(doc, "cameras");
+    const std::size_t count = cameras && cameras->is_array() ? cameras->size() : 0;
+    if (index >= count) throw BadFile("camera " + Str(index) + " is not in the file (it has " + Str(count) + ")");
+    const nlohmann::json* name = Member((*cameras)[index], "name");
+    Log::Warning(warnAt + "camera '" + (name && name->is_string() ? name->get<std::string>() : "Camera " + Str(index)) +
+                 "' ignored; a scene's cameras are Camera components");
+}
+
+/// lightsInOut as for ReadNodeExtras.
 Prefab::Node ReadNode(const tinygltf::Model& model, const nlohmann::json& doc, std::size_t index,
-                      const std::vector<std::vector<MeshPart>>& meshParts, const std::string& file) {
+                      const std::vector<std::vector<MeshPart>>& meshParts, const std::vector<PunctualLight>& lights,
+                      const std::string& file, bool& lightsInOut) {
     const tinygltf::Node& source = model.nodes[index];
     const std::string where = NodeWhere(model, index);
     Prefab::Node node;
@@ -679,7 +858,10 @@ Prefab::Node ReadNode(const tinygltf::Model& model, const nlohmann::json& doc, s
     }
     try {
         const std::string warnAt = file + ": " + where + ": ";
-        ReadNodeExtras(OpenExtras(Member(*RawEntry(doc, "nodes", index), "extras"), warnAt), node, warnAt);
+        const nlohmann::json& raw = *RawEntry(doc, "nodes", index);
+        ReadNodeExtras(OpenExtras(Member(raw, "extras"), warnAt), node, lightsInOut, warnAt);
+        ReadNodeLight(raw, lights, lightsInOut, node, warnAt);
+        WarnNodeCamera(doc, raw, warnAt);
     } catch (const BadFile& e) {
         throw BadFile(where + ": " + e.what());
     }
@@ -689,6 +871,7 @@ Prefab::Node ReadNode(const tinygltf::Model& model, const nlohmann::json& doc, s
 /// The scene's nodes, parents before children, after checking that they form a forest.
 void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc,
               const std::vector<std::vector<MeshPart>>& meshParts, Prefab::Contents& out) {
+    const std::vector<PunctualLight> lights = ReadLights(doc);
     if (model.scenes.empty()) throw BadFile("no scene");
     const int sceneIndex = model.defaultScene < 0 ? 0 : model.defaultScene;
     if (static_cast<std::size_t>(sceneIndex) >= model.scenes.size())
@@ -726,15 +909,18 @@ void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc,
     struct Pending {
         std::size_t fileIndex;
         std::optional<std::size_t> parent;
+        /// The parent's choice of lights.
+        bool lights;
     };
     for (int root : model.scenes[static_cast<std::size_t>(sceneIndex)].nodes) {
-        std::vector<Pending> stack{{static_cast<std::size_t>(root), std::nullopt}};
+        std::vector<Pending> stack{{static_cast<std::size_t>(root), std::nullopt, false}};
         out.roots.push_back(out.nodes.size());
         while (!stack.empty()) {
             Pending next = stack.back();
             stack.pop_back();
             const std::size_t at = out.nodes.size();
-            out.nodes.push_back(ReadNode(model, doc, next.fileIndex, meshParts, out.file));
+            bool useLights = next.lights;
+            out.nodes.push_back(ReadNode(model, doc, next.fileIndex, meshParts, lights, out.file, useLights));
             if (next.parent) out.nodes[*next.parent].children.push_back(at);
             if (const int mesh = model.nodes[next.fileIndex].mesh;
                 mesh >= 0 && meshParts[static_cast<std::size_t>(mesh)].size() > 1)
@@ -750,7 +936,7 @@ void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc,
                 }
             const auto& children = model.nodes[next.fileIndex].children;
             for (auto it = children.rbegin(); it != children.rend(); ++it)
-                stack.push_back({static_cast<std::size_t>(*it), at});
+                stack.push_back({static_cast<std::size_t>(*it), at, useLights});
         }
     }
 }
@@ -758,15 +944,6 @@ void ReadTree(const tinygltf::Model& model, const nlohmann::json& doc,
 // --- Animations ------------------------------------------------------------------------------
 // Read from the loader's own parse: tinygltf drops channels it cannot parse without a word, which
 // would shift the indices the messages name.
-
-/// A member that must hold an index: a non-negative integer that fits an int.
-int IndexMember(const nlohmann::json& object, const char* key) {
-    const nlohmann::json* value = Member(object, key);
-    if (!value) throw BadFile(std::string("no \"") + key + "\"");
-    if (!value->is_number_integer() || value->get<long long>() < 0 || value->get<long long>() > INT_MAX)
-        throw BadFile(std::string("\"") + key + "\" must be an index, got " + Shown(*value));
-    return value->get<int>();
-}
 
 const nlohmann::json& ArrayMember(const nlohmann::json& object, const char* key) {
     const nlohmann::json* value = Member(object, key);
@@ -1002,6 +1179,25 @@ nlohmann::json TakeArray(nlohmann::json& doc, const char* key) {
     return taken;
 }
 
+/// Extensions the loader reads. Blender lists KHR_lights_punctual as required whenever it writes a light.
+constexpr std::string_view kReadExtensions[] = {"KHR_lights_punctual", "KHR_texture_transform"};
+
+/// A required extension the loader lacks refuses the file; any other is one warning, as the file
+/// still draws without what it adds (emission, specular, ...).
+void CheckExtensions(const tinygltf::Model& model, const std::string& file) {
+    auto reads = [](const std::string& name) {
+        return std::find(std::begin(kReadExtensions), std::end(kReadExtensions), name) != std::end(kReadExtensions);
+    };
+    for (const std::string& name : model.extensionsRequired)
+        if (!reads(name)) throw BadFile("needs the extension '" + name + "', which the loader lacks");
+    std::vector<std::string_view> warned;
+    for (const std::string& name : model.extensionsUsed)
+        if (!reads(name) && std::find(warned.begin(), warned.end(), name) == warned.end()) {
+            warned.push_back(name);
+            Log::Warning(file + ": extension '" + name + "' is not supported; what it adds is ignored");
+        }
+}
+
 /// text: the file's glTF JSON; binaryChunk: the BIN chunk of binary glTF.
 Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path& file, std::string_view text,
                            const std::optional<std::string_view>& binaryChunk, std::uintmax_t maxDecodedBytes) {
@@ -1029,18 +1225,19 @@ Prefab::Contents ReadModel(const AssetFiles& files, const std::filesystem::path&
     if (!warn.empty()) Log::Warning(files.Display(file) + ": " + TidyTinyGltfMessage(warn));
     if (model.asset.version.rfind("2.", 0) != 0)
         throw BadFile("glTF version '" + model.asset.version + "'; the loader reads 2.0");
-    if (!model.extensionsRequired.empty())
-        throw BadFile("needs the extension '" + model.extensionsRequired.front() + "', which the loader lacks");
+    CheckExtensions(model, files.Display(file));
     Decoded decoded(files, baseDir, maxDecodedBytes);
     ReadBuffers(decoded, buffers, binaryChunk, model);
 
     Prefab::Contents contents;
     contents.file = files.Display(file);
     MaterialReader materials(decoded, model, doc, images, contents.file);
-    for (std::size_t i = 0; i < model.materials.size(); ++i) contents.materials.push_back(materials.Read(i));
+    std::vector<UvTransform> uvTransforms(model.materials.size());
+    for (std::size_t i = 0; i < model.materials.size(); ++i)
+        contents.materials.push_back(materials.Read(i, uvTransforms[i]));
     std::vector<std::vector<MeshPart>> meshParts;
     for (std::size_t i = 0; i < model.meshes.size(); ++i)
-        meshParts.push_back(ReadMesh(model, model.meshes[i], i, contents.meshes));
+        meshParts.push_back(ReadMesh(model, model.meshes[i], i, uvTransforms, contents.meshes));
     ReadTree(model, doc, meshParts, contents);
     for (std::size_t i = 0; i < animations.size(); ++i)
         contents.animations.push_back(ReadAnimation(model, animations[i], i));

@@ -13,33 +13,13 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
 #include "tests/platform/assets/GltfBuilder.h"
+#include "tests/platform/assets/SameTree.h"
 #include "tests/platform/assets/TestComponents.h"
 
 namespace {
 
 using engine::GameObject;
 using nlohmann::json;
-
-void ExpectSameTree(GameObject& a, GameObject& b, const std::string& path) {
-    EXPECT_EQ(a.Name(), b.Name()) << path;
-    EXPECT_EQ(a.GetTransform().LocalPosition(), b.GetTransform().LocalPosition()) << path;
-    EXPECT_EQ(engine::Quat::Angle(a.GetTransform().LocalRotation(), b.GetTransform().LocalRotation()), 0.0f) << path;
-    EXPECT_EQ(a.GetTransform().LocalScale(), b.GetTransform().LocalScale()) << path;
-    EXPECT_EQ(a.GetComponent<assets_test::Probe>() != nullptr, b.GetComponent<assets_test::Probe>() != nullptr) << path;
-    auto* filterA = a.GetComponent<engine::MeshFilter>();
-    auto* filterB = b.GetComponent<engine::MeshFilter>();
-    ASSERT_EQ(filterA != nullptr, filterB != nullptr) << path;
-    if (filterA) {
-        EXPECT_EQ(filterA->SharedMesh()->Vertices(), filterB->SharedMesh()->Vertices()) << path;
-        EXPECT_EQ(filterA->SharedMesh()->Triangles(), filterB->SharedMesh()->Triangles()) << path;
-        EXPECT_EQ(a.GetComponent<engine::MeshRenderer>()->SharedMaterial()->Name(),
-                  b.GetComponent<engine::MeshRenderer>()->SharedMaterial()->Name())
-            << path;
-    }
-    ASSERT_EQ(a.ChildCount(), b.ChildCount()) << path;
-    for (std::size_t i = 0; i < a.ChildCount(); ++i)
-        ExpectSameTree(a.Child(i), b.Child(i), path + "/" + a.Child(i).Name());
-}
 
 class ForeignFileTest : public ::testing::Test {
 protected:
@@ -161,15 +141,15 @@ TEST_F(ForeignFileTest, BinaryGltfLoadsTheSameTreeAsItsTextTwinWhateverTheFileIs
                          {{"name", "Tip"}, {"translation", {0, 1, 0}}}};
     GameObject* text = engine::Instantiate(*Parse(gltf.Text(), "Twin.gltf"), nullptr);
     const std::string binary = gltf.Glb();
-    ExpectSameTree(*text, *engine::Instantiate(*Parse(binary, "Twin.glb"), nullptr), "Rig");
-    ExpectSameTree(*text, *engine::Instantiate(*Parse(binary, "Misnamed.gltf"), nullptr), "Rig");
-    ExpectSameTree(*text, *engine::Instantiate(*Parse(gltf.Text(), "Misnamed.glb"), nullptr), "Rig");
+    assets_test::ExpectSameTree(*text, *engine::Instantiate(*Parse(binary, "Twin.glb"), nullptr), "Rig");
+    assets_test::ExpectSameTree(*text, *engine::Instantiate(*Parse(binary, "Misnamed.gltf"), nullptr), "Rig");
+    assets_test::ExpectSameTree(*text, *engine::Instantiate(*Parse(gltf.Text(), "Misnamed.glb"), nullptr), "Rig");
 }
 
 TEST_F(ForeignFileTest, TheToolsBinaryGltfLoadsTheSameTreeAsItsTextTwin) {
     GameObject* text = engine::Instantiate(*resources_.LoadPrefab("Tests/Tree"), nullptr);
     GameObject* binary = engine::Instantiate(*resources_.LoadPrefab("Tests/TreeBinary"), nullptr);
-    ExpectSameTree(*text, *binary, "Rig");
+    assets_test::ExpectSameTree(*text, *binary, "Rig");
     EXPECT_EQ(binary->GetComponent<assets_test::Holder>()->material->Name(), "Glass");
 }
 
