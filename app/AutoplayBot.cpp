@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "drawing/MaskRenderer.h"
 #include "drawing/PathRenderer.h"
@@ -20,7 +21,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "road/DynamicRoad.h"
-#include "road/RoadPoint.h"
 
 namespace {
 constexpr int kFinger = 0;
@@ -55,24 +55,13 @@ void AutoplayBot::Frame(std::int64_t, Events& out) {
     Lift(out);
 }
 
-void AutoplayBot::Survey(const Level& level) {
-    const DynamicRoad& road = level.Road();
-    route_ = RouteLengths(road);
-    gaps_.clear();
-    // The floor stops in the middle of an end point's curve and starts again in the next one's.
-    const std::vector<RoadPoint*> points = road.pointsRoot->GetComponentsInChildren<RoadPoint>(true);
-    for (std::size_t i = 0; i + 1 < points.size() && i + 1 < route_.CurveCount(); ++i) {
-        if (!points[i]->IsEnd()) continue;
-        gaps_.emplace_back(route_.CurveStart(i) + 0.5f * route_.CurveLength(i),
-                           route_.CurveStart(i + 1) + 0.5f * route_.CurveLength(i + 1));
-    }
-}
+void AutoplayBot::Survey(const Level& level) { route_ = RouteLengths(level.Road()); }
 
 int AutoplayBot::GapState(const Level& level) const {
     const float here = route_.Along(level.CurrentRoadPointInfo());
-    for (const auto& [start, end] : gaps_) {
-        if (here >= start && here <= end) return 2;
-        if (here < start && start - here <= settings_.gapApproach) return 1;
+    for (const RouteLengths::Gap& gap : route_.Gaps()) {
+        if (here >= gap.from && here <= gap.to) return 2;
+        if (here < gap.from && gap.from - here <= settings_.gapApproach) return 1;
     }
     return 0;
 }

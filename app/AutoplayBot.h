@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "app/PointerFeed.h"
@@ -59,7 +58,7 @@ private:
     void Steer(const Level& level, Events& out);
     /// The point on the road the bot steers for.
     engine::Vec3 AimPoint(const Level& level, bool nearGap) const;
-    /// Learns the road's curve lengths and gaps, once per level.
+    /// Learns the road's route lengths and gaps, once per level.
     void Survey(const Level& level);
     /// How the rider stands to the next gap: 0 far from any, 1 approaching one, 2 over it.
     int GapState(const Level& level) const;
@@ -83,8 +82,6 @@ private:
     };
     engine::Ref<Level> plannedFor_;
     RouteLengths route_;
-    /// The route lengths where each gap starts and ends.
-    std::vector<std::pair<float, float>> gaps_;
     std::vector<Stroke> strokes_;
     int pass_ = 0;
     std::size_t strokeIndex_ = 0;

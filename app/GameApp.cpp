@@ -95,21 +95,243 @@ const Main* playing = nullptr;
 using Window = engine::WindowDriver;
 #endif
 
-/// What a run's frames use, on the heap: in the browser the frame loop outlives Run's stack.
+/// A run's state and its steps, on the heap: in the browser the frame loop outlives Run's stack.
 /// Members in the order they are made, so they go in the reverse one.
-struct Session {
-    GameApp::Options options;
-    std::optional<InputRecording> replay;
-    std::optional<engine::Engine> engine;
-    std::optional<Window> window;
-    std::optional<engine::HeadlessDriver> headless;
-    engine::Ref<Main> main;
-    InputRecording recording;
-    std::optional<ResultReporter> reporter;
-    int frameLimit = -1;
-    bool sceneCleared = false;
-    int ran = 0;
+class Session {
+public:
+    explicit Session(const GameApp::Options& options) : options_(options) {}
+
+    /// A replay's seed, frame time and screen size win over the options'. False: it cannot be read.
+    bool LoadReplay();
+    /// The data folder, the assets overlay and the screenshots' folder. False: the overlay is no folder.
+    bool PrepareFolders();
+    /// The engine with its pointer feed, a window where one opens (else headless) and the sound.
+    void StartEngine();
+    /// The Main scene, its ads switched by the key. False: it has no driver.
+    bool LoadMainScene();
+    /// The pointer source, the recording and the result reporter.
+    void ConnectInput();
+    /// One frame of the loop; false once the run is over.
+    bool Frame();
+    /// Writes what the run leaves behind; the exit status.
+    int Finish();
+
+private:
+    enum class Stepped { Ran, Idle, Closed };
+
+    bool FrameLimitReached() const;
+    Stepped StepEngine();
+    /// Prints the frame's result line, if a result came in.
+    std::optional<ResultReporter::Result> ReportResult();
+    void SaveScreenshots(const std::optional<ResultReporter::Result>& result);
+    bool ContentFailed() const { return !main_ || main_->ContentError(); }
+    /// Once: every root but the main camera's goes, so the window shows the sky alone.
+    void ShowSkyOnly();
+    bool LevelsDone() const;
+    /// False when the file cannot be written (logged).
+    bool SaveRecording();
+    bool SaveSound();
+
+    GameApp::Options options_;
+    std::optional<InputRecording> replay_;
+    std::optional<engine::Engine> engine_;
+    PointerFeed* feed_ = nullptr;
+    std::optional<Window> window_;
+    std::optional<engine::HeadlessDriver> headless_;
+    engine::Ref<Main> main_;
+    InputRecording recording_;
+    std::optional<ResultReporter> reporter_;
+    bool sceneCleared_ = false;
+    int ran_ = 0;
 };
+
+bool Session::LoadReplay() {
+    if (options_.replayFile.empty()) return true;
+    try {
+        replay_ = InputRecording::Load(options_.replayFile);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("quillo: cannot replay: ") + e.what());
+        return false;
+    }
+    options_.seed = replay_->seed;
+    options_.deltaTime = replay_->deltaTime;
+    options_.width = replay_->screenWidth;
+    options_.height = replay_->screenHeight;
+    return true;
+}
+
+bool Session::PrepareFolders() {
+    if (!options_.dataDir.empty())
+        engine::Application::SetDataDirectoryOverride(std::filesystem::path(options_.dataDir));
+    if (!options_.assetsOverlay.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options_.assetsOverlay, ec)) {
+            engine::Log::Error("quillo: the assets overlay '" + options_.assetsOverlay + "' is not a folder");
+            return false;
+        }
+        engine::ResourcesSettings resources;
+        resources.overlayRoot = options_.assetsOverlay;
+        engine::Resources::SetDefaultSettings(resources);
+    }
+    if (!options_.screenshotsDir.empty()) std::filesystem::create_directories(options_.screenshotsDir);
+    return true;
+}
+
+void Session::StartEngine() {
+    engine::EngineSettings settings;
+    settings.randomSeed = options_.seed;
+    engine::Engine& engine = engine_.emplace(settings);
+    feed_ = &PointerFeed::Attach(engine);
+#ifdef __EMSCRIPTEN__
+    // The page's canvas always shows the game; a headless run keeps its fixed frame time and size.
+    engine::WebDriverSettings webSettings;
+    if (options_.headless) {
+        webSettings.width = options_.width;
+        webSettings.height = options_.height;
+        webSettings.fixedDeltaTime = options_.deltaTime;
+    }
+    window_.emplace(engine, webSettings);
+#else
+    if (!options_.headless && HasDisplay()) {
+        try {
+            engine::WindowDriverSettings windowSettings;
+            windowSettings.width = options_.width;
+            windowSettings.height = options_.height;
+            window_.emplace(engine, windowSettings);
+        } catch (const std::exception& e) {
+            engine::Log::Warning(std::string("quillo: no window (") + e.what() + "), running headless");
+        }
+    }
+#endif
+    if (!window_)
+        headless_.emplace(engine, engine::HeadlessDriverSettings{options_.width, options_.height, options_.deltaTime});
+
+    engine::AudioSystem& audio = engine.Module<engine::AudioSystem>();
+    audio.SetMuted(options_.mute);
+    // Headless time is not real time, so only a window plays to the device.
+    if (window_) audio.OpenDevice();
+    if (!options_.audioOut.empty()) audio.StartCapture();
+}
+
+bool Session::LoadMainScene() {
+    engine::LoadScene(*engine_, "Main", engine::Resources::Default());
+    SwitchAdsByKey(*engine_);
+    Main* found = FindMain(*engine_);
+    if (!found) {
+        engine::Log::Error("quillo: the Main scene has no Main component");
+        return false;
+    }
+    main_ = found;
+#ifdef __EMSCRIPTEN__
+    playing = found;
+#endif
+    return true;
+}
+
+void Session::ConnectInput() {
+    if (replay_) {
+        feed_->SetSource(std::make_unique<ReplaySource>(*replay_));
+    } else if (options_.autoplay) {
+        feed_->SetSource(std::make_unique<AutoplayBot>(*main_));
+    } else if (window_) {
+#ifdef __EMSCRIPTEN__
+        feed_->SetSource(std::make_unique<PointerInputSource>(window_->Pointers()));
+#else
+        feed_->SetSource(std::make_unique<SdlPointerSource>(*engine_));
+#endif
+    }
+    recording_.seed = options_.seed;
+    recording_.deltaTime = options_.deltaTime;
+    if (!options_.recordFile.empty()) feed_->SetRecording(&recording_);
+    reporter_.emplace(*main_);
+}
+
+bool Session::Frame() {
+    if (FrameLimitReached()) return false;
+    const Stepped stepped = StepEngine();
+    if (stepped != Stepped::Ran) return stepped == Stepped::Idle;
+    ++ran_;
+    const std::optional<ResultReporter::Result> result = ReportResult();
+    SaveScreenshots(result);
+    if (ContentFailed()) {
+        // Headless runs stop at a content error; a window stays open on the empty scene.
+        if (!window_) return false;
+        ShowSkyOnly();
+    }
+    return !LevelsDone();
+}
+
+int Session::Finish() {
+    const bool played = !ContentFailed();
+    if (!options_.screenshotFile.empty()) SaveScreen(*engine_, options_.screenshotFile);
+    const bool recorded = SaveRecording();
+    const bool sounded = SaveSound();
+    engine::Log::Info("quillo: ran " + std::to_string(ran_) + " frames " + (window_ ? "in a window" : "headless") +
+                      ", " + std::to_string(reporter_->ResultCount()) + " level results");
+    return played && recorded && sounded ? 0 : 1;
+}
+
+bool Session::FrameLimitReached() const {
+    // A window runs until it closes, a run of levels until they are done.
+    const int limit = options_.frames >= 0 ? options_.frames : (window_ || options_.levels > 0) ? -1 : 600;
+    return limit >= 0 && ran_ >= limit;
+}
+
+Session::Stepped Session::StepEngine() {
+    if (!window_) {
+        engine_->Step(replay_ ? replay_->DeltaTimeOf(engine_->GetTime().frameCount + 1) : options_.deltaTime);
+        return Stepped::Ran;
+    }
+#ifdef __EMSCRIPTEN__
+    if (!window_->Frame()) return Stepped::Idle;  // hidden page or lost context: nothing stepped
+#else
+    if (!window_->Frame()) return Stepped::Closed;
+#endif
+    return engine_->Paused() ? Stepped::Idle : Stepped::Ran;
+}
+
+std::optional<ResultReporter::Result> Session::ReportResult() {
+    std::optional<ResultReporter::Result> result = reporter_->Poll();
+    if (result) {
+        std::printf("%s\n", result->Line().c_str());
+        std::fflush(stdout);
+    }
+    return result;
+}
+
+void Session::SaveScreenshots(const std::optional<ResultReporter::Result>& result) {
+    if (options_.screenshotsDir.empty()) return;
+    const std::filesystem::path dir(options_.screenshotsDir);
+    if (options_.every > 0 && ran_ % options_.every == 0) SaveScreen(*engine_, dir / Numbered("frame", ran_));
+    if (result) SaveScreen(*engine_, dir / Numbered("result", result->number));
+}
+
+void Session::ShowSkyOnly() {
+    if (sceneCleared_) return;
+    sceneCleared_ = true;
+    if (const Main* main = main_.Get()) ClearScene(*engine_, *main);
+}
+
+bool Session::LevelsDone() const {
+    return options_.levels > 0 && reporter_->ResultCount() >= options_.levels && reporter_->NextLevelLoaded();
+}
+
+bool Session::SaveRecording() {
+    if (options_.recordFile.empty()) return true;
+    recording_.screenWidth = engine::Screen::Width();
+    recording_.screenHeight = engine::Screen::Height();
+    const auto error = recording_.Save(options_.recordFile);
+    if (error)
+        engine::Log::Error("quillo: cannot write the recording '" + options_.recordFile + "': " + error->message);
+    return !error;
+}
+
+bool Session::SaveSound() {
+    if (options_.audioOut.empty()) return true;
+    const auto error = engine_->Module<engine::AudioSystem>().Capture()->Save(options_.audioOut);
+    if (error) engine::Log::Error("quillo: cannot write the sound file '" + options_.audioOut + "': " + error->message);
+    return !error;
+}
 
 }  // namespace
 
@@ -125,169 +347,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE double quillo_rider_offset() {
 }
 #endif
 
-int GameApp::Run(const Options& given) {
-    auto session = std::make_unique<Session>();
-    Options& options = session->options;
-    options = given;
-    std::optional<InputRecording>& replay = session->replay;
-    if (!options.replayFile.empty()) {
-        try {
-            replay = InputRecording::Load(options.replayFile);
-        } catch (const std::exception& e) {
-            engine::Log::Error(std::string("quillo: cannot replay: ") + e.what());
-            return 1;
-        }
-        options.seed = replay->seed;
-        options.deltaTime = replay->deltaTime;
-        options.width = replay->screenWidth;
-        options.height = replay->screenHeight;
-    }
-    if (!options.dataDir.empty()) engine::Application::SetDataDirectoryOverride(std::filesystem::path(options.dataDir));
-    if (!options.assetsOverlay.empty()) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(options.assetsOverlay, ec)) {
-            engine::Log::Error("quillo: the assets overlay '" + options.assetsOverlay + "' is not a folder");
-            return 1;
-        }
-        engine::ResourcesSettings resources;
-        resources.overlayRoot = options.assetsOverlay;
-        engine::Resources::SetDefaultSettings(resources);
-    }
-    if (!options.screenshotsDir.empty()) std::filesystem::create_directories(options.screenshotsDir);
+int GameApp::Run(const Options& options) {
+    auto session = std::make_unique<Session>(options);
+    if (!session->LoadReplay() || !session->PrepareFolders()) return 1;
     RegisterAllTypes();
-
-    engine::EngineSettings settings;
-    settings.randomSeed = options.seed;
-    engine::Engine& engine = session->engine.emplace(settings);
-    PointerFeed& feed = PointerFeed::Attach(engine);
-    std::optional<Window>& window = session->window;
-    std::optional<engine::HeadlessDriver>& headless = session->headless;
+    session->StartEngine();
+    if (!session->LoadMainScene()) return 1;
+    session->ConnectInput();
 #ifdef __EMSCRIPTEN__
-    // The page's canvas always shows the game; a headless run keeps its fixed frame time and size.
-    engine::WebDriverSettings webSettings;
-    if (options.headless) {
-        webSettings.width = options.width;
-        webSettings.height = options.height;
-        webSettings.fixedDeltaTime = options.deltaTime;
-    }
-    window.emplace(engine, webSettings);
-#else
-    if (!options.headless && HasDisplay()) {
-        try {
-            engine::WindowDriverSettings windowSettings;
-            windowSettings.width = options.width;
-            windowSettings.height = options.height;
-            window.emplace(engine, windowSettings);
-        } catch (const std::exception& e) {
-            engine::Log::Warning(std::string("quillo: no window (") + e.what() + "), running headless");
-        }
-    }
-#endif
-    if (!window)
-        headless.emplace(engine, engine::HeadlessDriverSettings{options.width, options.height, options.deltaTime});
-
-    engine::AudioSystem& audio = engine.Module<engine::AudioSystem>();
-    audio.SetMuted(options.mute);
-    // Headless time is not real time, so only a window plays to the device.
-    if (window) audio.OpenDevice();
-    if (!options.audioOut.empty()) audio.StartCapture();
-
-    engine::LoadScene(engine, "Main", engine::Resources::Default());
-    SwitchAdsByKey(engine);
-    Main* found = FindMain(engine);
-    if (!found) {
-        engine::Log::Error("quillo: the Main scene has no Main component");
-        return 1;
-    }
-    const engine::Ref<Main>& main = session->main = engine::Ref<Main>(found);
-    if (replay) {
-        feed.SetSource(std::make_unique<ReplaySource>(*replay));
-    } else if (options.autoplay) {
-        feed.SetSource(std::make_unique<AutoplayBot>(*found));
-    } else if (window) {
-#ifdef __EMSCRIPTEN__
-        feed.SetSource(std::make_unique<PointerInputSource>(window->Pointers()));
-#else
-        feed.SetSource(std::make_unique<SdlPointerSource>(engine));
-#endif
-    }
-    InputRecording& recording = session->recording;
-    recording.seed = options.seed;
-    recording.deltaTime = options.deltaTime;
-    if (!options.recordFile.empty()) feed.SetRecording(&recording);
-
-    ResultReporter& reporter = session->reporter.emplace(*found);
-    const int& frameLimit = session->frameLimit = options.frames >= 0              ? options.frames
-                                                  : (window || options.levels > 0) ? -1
-                                                                                   : 600;
-    bool& sceneCleared = session->sceneCleared;
-    int& ran = session->ran;
-    // One frame of the loop; false once the run is over.
-    auto frame = [&]() -> bool {
-        if (frameLimit >= 0 && ran >= frameLimit) return false;
-        if (window) {
-#ifdef __EMSCRIPTEN__
-            if (!window->Frame()) return true;  // hidden page or lost context: nothing stepped
-#else
-            if (!window->Frame()) return false;
-#endif
-            if (engine.Paused()) return true;  // no frame ran
-        } else {
-            engine.Step(replay ? replay->DeltaTimeOf(engine.GetTime().frameCount + 1) : options.deltaTime);
-        }
-        ++ran;
-        const std::optional<ResultReporter::Result> result = reporter.Poll();
-        if (result) {
-            std::printf("%s\n", result->Line().c_str());
-            std::fflush(stdout);
-        }
-        if (!options.screenshotsDir.empty()) {
-            if (options.every > 0 && ran % options.every == 0)
-                SaveScreen(engine, std::filesystem::path(options.screenshotsDir) / Numbered("frame", ran));
-            if (result)
-                SaveScreen(engine, std::filesystem::path(options.screenshotsDir) / Numbered("result", result->number));
-        }
-        if (!main || main->ContentError()) {
-            if (!window) return false;
-            if (main && !sceneCleared) ClearScene(engine, *main);
-            sceneCleared = true;
-        }
-        return !(options.levels > 0 && reporter.ResultCount() >= options.levels && reporter.NextLevelLoaded());
-    };
-    auto finish = [&]() -> int {
-        int status = main && !main->ContentError() ? 0 : 1;
-        if (!options.screenshotFile.empty()) SaveScreen(engine, options.screenshotFile);
-        if (!options.recordFile.empty()) {
-            recording.screenWidth = engine::Screen::Width();
-            recording.screenHeight = engine::Screen::Height();
-            if (auto error = recording.Save(options.recordFile)) {
-                engine::Log::Error("quillo: cannot write the recording '" + options.recordFile +
-                                   "': " + error->message);
-                status = 1;
-            }
-        }
-        if (!options.audioOut.empty()) {
-            if (auto error = audio.Capture()->Save(options.audioOut)) {
-                engine::Log::Error("quillo: cannot write the sound file '" + options.audioOut + "': " + error->message);
-                status = 1;
-            }
-        }
-        engine::Log::Info("quillo: ran " + std::to_string(ran) + " frames " + (window ? "in a window" : "headless") +
-                          ", " + std::to_string(reporter.ResultCount()) + " level results");
-        return status;
-    };
-#ifdef __EMSCRIPTEN__
-    playing = found;
     // The session stays for the page's life: the engine keeps the last frame on the canvas.
-    static_cast<void>(session.release());
-    Window::RunLoop([frame, finish] {
-        if (frame()) return true;
-        QuilloReportExit(finish());
+    Window::RunLoop([run = session.release()] {
+        if (run->Frame()) return true;
+        QuilloReportExit(run->Finish());
         return false;
     });
 #else
-    while (frame()) {
+    while (session->Frame()) {
     }
-    return finish();
+    return session->Finish();
 #endif
 }

@@ -40,7 +40,8 @@ public:
         bool mute = false;
     };
 
-    /// The process's exit status: 0, or 1 after a content error (a level that cannot be played),
-    /// a recording or sound file that cannot be read or written, or a scene without its driver.
+    /// The process's exit status: 0, or 1 after a content error (a level that cannot be played), a
+    /// recording or assets overlay that cannot be read, a recording or sound file that cannot be
+    /// written, or a scene without its driver.
     static int Run(const Options& options);
 };

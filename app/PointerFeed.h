@@ -43,7 +43,6 @@ public:
     static PointerFeed& Attach(engine::Engine& engine);
 
     void SetSource(std::unique_ptr<Source> source) { source_ = std::move(source); }
-    Source* GetSource() const { return source_.get(); }
     /// Every frame's events and real frame time go into recording (not owned; null: none).
     void SetRecording(InputRecording* recording) { recording_ = recording; }
 

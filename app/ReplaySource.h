@@ -12,7 +12,6 @@ public:
         const auto events = recording_.EventsOf(frame);
         eventsOut.insert(eventsOut.end(), events.begin(), events.end());
     }
-    const InputRecording& Recording() const { return recording_; }
 
 private:
     InputRecording recording_;

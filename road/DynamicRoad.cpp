@@ -29,9 +29,11 @@ namespace {
 constexpr float kCurvatureDt = 0.01f;
 constexpr float kNearestEpsilon = 0.001f;
 
-/// What every mesh of one road is swept along: its points, rings per segment, texture scale.
+/// What every mesh of one road is swept along: its points, the stretches of floor between its gaps,
+/// rings per segment, texture scale.
 struct RoadSweep {
     std::span<RoadPoint* const> points;
+    std::span<const DynamicRoad::FloorStretch> stretches;
     int division = 0;
     /// Texture units per world unit: u across a face, v along the road.
     float uScale = 0.0f;
@@ -113,33 +115,47 @@ void AddRing(TubeBuffers& out, VRun& run, const RoadSweep& sweep, const TubeSect
     run.lastRing = pos;
 }
 
-/// Appends the rings of every point and returns the stretches between gaps. A stretch starts and stops
-/// at its points' t = 0; the last point's single ring after a gap belongs to none.
+/// The floor's stretches: each runs from its first point's middle to the next end point's, or to
+/// the last point's; after an end point the next point that is not one starts the next stretch.
+std::vector<DynamicRoad::FloorStretch> StretchesOf(std::span<RoadPoint* const> points) {
+    std::vector<DynamicRoad::FloorStretch> stretches;
+    const int n = static_cast<int>(points.size());
+    constexpr int kInGap = -1;
+    int first = 0;
+    for (int j = 0; j < n; ++j) {
+        const bool end = points[static_cast<std::size_t>(j)]->IsEnd();
+        if (first == kInGap) {
+            if (end) continue;  // the gap goes on
+            first = j;
+        }
+        if (end || j + 1 == n) {
+            stretches.push_back({first, j});
+            first = kInGap;
+        }
+    }
+    return stretches;
+}
+
+/// Appends the rings of every stretch and returns the tubes they make. A stretch's rings run from its
+/// first point's t = 0 to its last point's; the v run goes on across the gaps.
 std::vector<Block> AddRings(TubeBuffers& out, const RoadSweep& sweep, const TubeSection& section) {
     std::vector<Block> blocks;
     const int division = sweep.division;
     const int half = division / 2;
+    const int lastPoint = static_cast<int>(sweep.points.size()) - 1;
     VRun run{sweep.points.front()->Position()};
-    int blockStart = 0;
-    bool prevIsEnd = false;
-    const std::size_t n = sweep.points.size();
-    for (std::size_t j = 0; j < n; ++j) {
-        const RoadPoint& point = *sweep.points[j];
-        int end = j + 1 == n ? half + 1 : division;
-        int start = 0;
-        if (prevIsEnd) {
-            if (point.IsEnd()) continue;  // the gap goes on
-            start = half;
-            blockStart = static_cast<int>(out.vertices.size());
-        } else {
-            if (point.IsEnd()) end = half + 1;
-            start = j == 0 ? half : 0;
+    for (const DynamicRoad::FloorStretch& stretch : sweep.stretches) {
+        const int blockStart = static_cast<int>(out.vertices.size());
+        for (int j = stretch.first; j <= stretch.last; ++j) {
+            const RoadPoint& point = *sweep.points[static_cast<std::size_t>(j)];
+            const int start = j == stretch.first ? half : 0;
+            const int end = j == stretch.last ? half + 1 : division;
+            for (int i = start; i < end; ++i)
+                AddRing(out, run, sweep, section, point, static_cast<float>(i) / static_cast<float>(division) - 0.5f);
         }
-        for (int i = start; i < end; ++i)
-            AddRing(out, run, sweep, section, point, static_cast<float>(i) / static_cast<float>(division) - 0.5f);
-        if (!prevIsEnd && (point.IsEnd() || j + 1 == n))
+        // Where the floor starts again at the last point it is one ring, and no tube.
+        if (stretch.first != lastPoint)
             blocks.push_back({blockStart, static_cast<int>(out.vertices.size()) - blockStart});
-        prevIsEnd = point.IsEnd();
     }
     return blocks;
 }
@@ -228,10 +244,12 @@ void DynamicRoad::Generate(bool deactiveSrcPoints) {
     CollectRoadPoints(points, *root);
     routeCurves_.clear();
     widthCurves_.clear();
+    floor_.clear();
     if (points.size() < 2)
         throw std::out_of_range("DynamicRoad.Generate: '" + Name() + "' needs at least two active road points, found " +
                                 std::to_string(points.size()));
     BuildCurves(points);
+    floor_ = StretchesOf(points);
     BuildMeshes(points);
     if (deactiveSrcPoints) root->SetActive(false);
 }
@@ -261,7 +279,8 @@ void DynamicRoad::BuildCurves(const std::vector<RoadPoint*>& points) {
 }
 
 void DynamicRoad::BuildMeshes(const std::vector<RoadPoint*>& points) {
-    const RoadSweep sweep{.points = points, .division = division, .uScale = uScale, .vScale = vScale};
+    const RoadSweep sweep{
+        .points = points, .stretches = floor_, .division = division, .uScale = uScale, .vScale = vScale};
     const TubeSection slab{.anchor = TubeAnchor::Centre, .height = thickness, .offset = Vec3(0, -thickness * 0.5f, 0)};
     engine::MeshRenderer& floor =
         AttachMesh(floorRenderer, GetGameObject(), floorMaterial, BuildTubeMesh("GeneratedFloor", sweep, slab));
@@ -347,6 +366,14 @@ std::vector<Vec3> DynamicRoad::GetRouteEdgePoints() const {
         }
     }
     return out;
+}
+
+bool DynamicRoad::HasFloor(int curveIndex, float t) const {
+    return std::any_of(floor_.begin(), floor_.end(), [&](const FloorStretch& stretch) {
+        const bool fromStart = curveIndex > stretch.first || (curveIndex == stretch.first && t >= 0.0f);
+        const bool toEnd = curveIndex < stretch.last || (curveIndex == stretch.last && t <= 0.0f);
+        return fromStart && toEnd;
+    });
 }
 
 float DynamicRoad::WidthAt(int index, float t) const {

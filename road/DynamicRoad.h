@@ -40,6 +40,16 @@ public:
         int intervalIndex = 0;
     };
 
+    /// An unbroken run of floor, from curve first's middle (t = 0) to curve last's. An end point
+    /// cuts the floor at its middle and the next point that is not one starts it again at its own.
+    /// A stretch may have no length: an end point first, or the floor starting again at the last
+    /// point.
+    struct FloorStretch {
+        int first = 0;
+        int last = 0;
+        bool operator==(const FloorStretch&) const = default;
+    };
+
     static void Describe(engine::Describer<DynamicRoad>& d);
 
     /// Builds the curve chain and the meshes ("GeneratedFloor" under the road's object, the side walls
@@ -55,6 +65,11 @@ public:
     /// height) at quarter steps of every segment, where the road is built: what a view must hold to
     /// show the whole road, not just its centre line.
     std::vector<engine::Vec3> GetRouteEdgePoints() const;
+    /// Where the floor is, in road order: the meshes are swept along these stretches, and the route
+    /// between two of them (or after the last, when end points close the road) is a gap.
+    const std::vector<FloorStretch>& FloorStretches() const { return floor_; }
+    /// Whether the route place at t of curve curveIndex has floor under it; a stretch's two ends do.
+    bool HasFloor(int curveIndex, float t) const;
     /// The largest road point width.
     float MaxWidth() const { return maxWidth_; }
 
@@ -101,4 +116,5 @@ private:
     std::vector<std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves_;
     std::vector<std::shared_ptr<Brisko::QuadraticBSpline>> widthCurves_;
     float maxWidth_ = 0.0f;
+    std::vector<FloorStretch> floor_;
 };

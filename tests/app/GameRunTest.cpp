@@ -1,5 +1,7 @@
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -170,6 +172,49 @@ TEST_F(GameRunTest, TheWindowPlaysOffscreenAndAContentErrorLeavesItOpenOnAnEmpty
     std::size_t others = 0;
     for (const engine::Rgba8& pixel : screen->GetPixels()) others += pixel == sky ? 0 : 1;
     EXPECT_EQ(others, 0u);
+}
+
+TEST_F(GameRunTest, FilesTheRunCannotReadOrWriteFailItAndTheOthersAreStillWritten) {
+    const std::string missing = (dir_ / "no-such-folder").string();
+    const std::string recording = (dir_ / "run.input").string();
+    const std::string sound = (dir_ / "run.wav").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        int status;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"all written", {"--record", recording, "--audio-out", sound}, 0, {}},
+        {"unreadable recording", {"--replay", missing + "/run.input"}, 1, {"quillo: cannot replay: "}},
+        {"overlay not a folder", {"--assets-overlay", missing}, 1, {"quillo: the assets overlay '" + missing}},
+        {"recording not written",
+         {"--record", missing + "/run.input", "--audio-out", sound},
+         1,
+         {"quillo: cannot write the recording '" + missing}},
+        {"neither written",
+         {"--record", missing + "/run.input", "--audio-out", missing + "/run.wav"},
+         1,
+         {"quillo: cannot write the recording '", "quillo: cannot write the sound file '" + missing}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(recording);
+        std::filesystem::remove(sound);
+        std::vector<std::string> args = c.extra;
+        args.insert(args.begin(), {"--frames", "3"});
+        // The overlay case brings its own.
+        const bool ownOverlay = std::find(args.begin(), args.end(), "--assets-overlay") != args.end();
+        const Run run = Start(Headless(args, ownOverlay ? "" : "tests/app/content"));
+        EXPECT_EQ(run.status, c.status) << run.err;
+        for (const std::string& error : c.errors) EXPECT_NE(run.err.find(error), std::string::npos) << run.err;
+        if (c.errors.empty()) {
+            EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
+        }
+        // A file that cannot be written does not stop the other one.
+        const bool soundAsked = std::find(args.begin(), args.end(), sound) != args.end();
+        EXPECT_EQ(std::filesystem::exists(sound), soundAsked);
+    }
 }
 
 }  // namespace

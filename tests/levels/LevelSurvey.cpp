@@ -29,8 +29,7 @@ std::vector<LevelSurvey::Sample> LevelSurvey::SampleRoute(const DynamicRoad& roa
             Sample s;
             s.position = curves[i]->Evaluate(t);
             s.width = points[i]->WidthCurve()->Evaluate(t);
-            // The floor stops at an end point's middle and starts again at the next point's middle.
-            s.onFloor = t >= 0.0f ? !points[i]->IsEnd() : !points[i - 1]->IsEnd();
+            s.onFloor = road.HasFloor(i, t);
             if (!samples.empty()) s.arc = samples.back().arc + (s.position - samples.back().position).Length();
             samples.push_back(s);
         }

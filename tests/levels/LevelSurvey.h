@@ -26,8 +26,8 @@ struct LevelSurvey {
         int sample = 0;
     };
 
-    /// Samples a generated road about step units apart, by its own curves and its points' widths
-    /// and end flags.
+    /// Samples a generated road about step units apart, by its own curves, its points' widths and
+    /// where it says its floor is.
     static std::vector<Sample> SampleRoute(const DynamicRoad& road, float step);
     /// The sample nearest to position, in plan and height together.
     int NearestSample(const engine::Vec3& position) const;
