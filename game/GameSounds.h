@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Ref.h"
@@ -9,8 +7,6 @@
 namespace engine {
 class AudioSource;
 }
-class CrayonItem;
-class Level;
 class Main;
 
 /// The game's sounds, kept beside its rules: just before each frame's mix it reads what the driver
@@ -41,17 +37,10 @@ public:
 
 private:
     void BeforeMix();
-    void FollowLevel(Level* level);
-    int CollectedItems() const;
 
     int hook_ = 0;
     float grindVolume_ = 1.0f;
     float scribbleVolume_ = 1.0f;
-    engine::Ref<Level> level_;
-    std::vector<engine::Ref<CrayonItem>> items_;
-    int collected_ = 0;
-    bool dead_ = false;
-    bool beyondGoalLine_ = false;
     bool panelShown_ = false;
     int strokePoints_ = 0;
 };

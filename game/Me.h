@@ -67,6 +67,12 @@ public:
     void ManualUpdate(float deltaTime, const engine::Vec2& inputDelta, const DynamicRoad::PointInfo& pointInfo);
     /// The driver's report of the world distance the crayon ground along the floor.
     void ShortenCrayon(float distance);
+    /// The rider drives the figure through a run: it poses it again on the crayon's top when the
+    /// level starts (the figure's object active), stands it there every frame (the driver's call,
+    /// once the crayon is worn for the frame), starts its climb onto each collected item and throws
+    /// it off as a ragdoll at the death. Nothing without a figure.
+    void StartFigure();
+    void UpdateFigure(float deltaTime);
     engine::Vec3 CalcCrayonTop() const;
     void OnTriggerEnter(engine::Collider& other) override;
 
@@ -77,6 +83,9 @@ public:
     engine::ColorF TipColor() const;
     bool Dead() const { return dead_; }
     bool BeyondGoalLine() const { return beyondGoalLine_; }
+    /// Crayon items collected since the start.
+    int CollectedItems() const { return collectedItems_; }
+    engine::Vec3 Velocity() const;
 
     // Editor-set fields.
     CrayonColor firstSegmentColor = CrayonColor::Red;
@@ -91,5 +100,6 @@ private:
     CrayonColorDefinition crayonColorDefinition_;
     engine::Ref<Surfer> surfer_;
     float crayonRoll_ = 0.0f;
+    int collectedItems_ = 0;
     std::deque<GettingItem> gettingItems_;
 };
