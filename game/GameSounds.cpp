@@ -6,7 +6,6 @@
 #include "game/CrayonGrindEffect.h"
 #include "game/FillingGame.h"
 #include "game/Level.h"
-#include "game/LevelComplete.h"
 #include "game/Main.h"
 #include "game/MainUi.h"
 #include "game/Me.h"
@@ -72,8 +71,7 @@ void GameSounds::BeforeMix() {
     }
     Steer(grind.Get(), grindVolume_ * grindLevel, grindPitch);
 
-    const MainUi& ui = driver->Ui();
-    const bool panelShown = ui.levelComplete && ui.levelComplete->Shown();
+    const bool panelShown = driver->Ui().LevelCompleteShown();
     if (panelShown && !panelShown_) Start(levelComplete.Get());
     panelShown_ = panelShown;
 

@@ -10,11 +10,11 @@ class AudioSource;
 class Main;
 
 /// The game's sounds, kept beside its rules: just before each frame's mix it reads what the driver
-/// and the level expose and starts or steers its sources, so every sound begins in the frame of its
-/// event. The grind loop follows the crayon's particles (on while the tip lays colour on the road)
-/// with pitch and volume rising with the rider's speed, silent in the air and at rest; one-shots for
-/// an item collected, the run lost (a fall or the crayon used up), the goal line and the
-/// level-complete panel; the scribble loop sounds while the finish's stroke grows.
+/// exposes (the frame tick's outcome among it) and starts or steers its sources, so every sound begins in the frame of
+/// its event. The grind loop follows the crayon's particles (on while the tip lays colour on the road) with pitch and
+/// volume rising with the rider's speed, silent in the air and at rest; one-shots for an item collected, the run lost
+/// (a fall or the crayon used up), the goal line and the level-complete panel; the scribble loop sounds while the
+/// finish's stroke grows.
 class GameSounds : public engine::Behaviour {
 public:
     static void Describe(engine::Describer<GameSounds>& d);
