@@ -25,11 +25,11 @@ namespace {
 constexpr int kFinger = 0;
 }  // namespace
 
-AutoplayBot::AutoplayBot(Main& main, AutoplayBotSettings settings) : main_(&main), settings_(settings) {}
+AutoplayBot::AutoplayBot(const Main& main, AutoplayBotSettings settings) : main_(&main), settings_(settings) {}
 
 void AutoplayBot::Frame(std::int64_t, Events& out) {
     const Main* main = main_.Get();
-    Level* level = main ? main->CurrentLevel() : nullptr;
+    const Level* level = main ? main->CurrentLevel() : nullptr;
     if (!level) {
         Lift(out);
         return;

@@ -41,11 +41,11 @@ std::string ResultReporter::Result::Line() const {
            " s";
 }
 
-ResultReporter::ResultReporter(Main& main) : main_(&main) {}
+ResultReporter::ResultReporter(const Main& main) : main_(&main) {}
 
 std::optional<ResultReporter::Result> ResultReporter::Poll() {
-    Main* main = main_.Get();
-    Level* level = main ? main->CurrentLevel() : nullptr;
+    const Main* main = main_.Get();
+    const Level* level = main ? main->CurrentLevel() : nullptr;
     if (!level) return std::nullopt;
     if (level != level_.Get()) {
         level_ = level;

@@ -46,9 +46,11 @@ public:
     std::vector<engine::Vec3> GetRoutePoints() const;
     /// The level's crayon items, found at start, in the tree's order; a destroyed one is empty.
     std::span<const engine::Ref<CrayonItem>> Items() const { return crayonItems_; }
-    ::Me& Me() const { return *me_; }
+    const ::Me& Me() const { return *me_; }
+    ::Me& Me() { return *me_; }
     const DynamicRoad::PointInfo& CurrentRoadPointInfo() const { return currentRoadPointInfo_; }
-    DynamicRoad& Road() const { return *dynamicRoad_; }
+    const DynamicRoad& Road() const { return *dynamicRoad_; }
+    DynamicRoad& Road() { return *dynamicRoad_; }
     /// Seconds of play since the level started.
     float Time() const { return time_; }
 

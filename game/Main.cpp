@@ -57,8 +57,6 @@ void Main::Describe(engine::Describer<Main>& d) {
         .Field("fillingGame", &Main::fillingGame);
 }
 
-Level* Main::CurrentLevel() const { return level_.Get(); }
-
 void Main::Start() {
     engine::Engine& engine = engine::Engine::Current();
     levelIndex_ = engine.Prefs().GetInt(kLevelIndexKey, 0);

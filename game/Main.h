@@ -59,7 +59,8 @@ public:
 
     const ::CrayonColorDefinition& CrayonColorDefinition() const { return crayonColorDefinition; }
     /// The level being played; null before the first load and after a content error.
-    Level* CurrentLevel() const;
+    const Level* CurrentLevel() const { return level_.Get(); }
+    Level* CurrentLevel() { return level_.Get(); }
     int LevelIndex() const { return levelIndex_; }
     /// What the level's tick brought about in the last frame tick; empty from each level load until
     /// that level's first tick.

@@ -76,7 +76,8 @@ public:
     engine::Vec3 CalcCrayonTop() const;
     void OnTriggerEnter(engine::Collider& other) override;
 
-    ::CrayonModel& CrayonModel() const { return *crayonModel; }
+    const ::CrayonModel& CrayonModel() const { return *crayonModel; }
+    ::CrayonModel& CrayonModel() { return *crayonModel; }
     float CrayonLength() const;
     engine::Quat LocalRotation() const;
     engine::Quat CrayonLocalRotation() const;
