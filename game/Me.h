@@ -67,11 +67,11 @@ public:
     void ManualUpdate(float deltaTime, const engine::Vec2& inputDelta, const DynamicRoad::PointInfo& pointInfo);
     /// The driver's report of the world distance the crayon ground along the floor.
     void ShortenCrayon(float distance);
-    /// The rider drives the figure through a run: it poses it again on the crayon's top when the
-    /// level starts (the figure's object active), stands it there every frame (the driver's call,
-    /// once the crayon is worn for the frame), starts its climb onto each collected item and throws
-    /// it off as a ragdoll at the death. Nothing without a figure.
+    /// The rider drives the figure through a run (nothing without one): it starts its climb onto each
+    /// collected item, throws it off as a ragdoll at the death, and here poses it again on the
+    /// crayon's top as the level starts (the figure's object active)...
     void StartFigure();
+    /// ...and stands it there every frame, once the crayon is worn for the frame.
     void UpdateFigure(float deltaTime);
     engine::Vec3 CalcCrayonTop() const;
     void OnTriggerEnter(engine::Collider& other) override;
