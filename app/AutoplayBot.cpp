@@ -7,7 +7,6 @@
 #include "drawing/MaskRenderer.h"
 #include "drawing/PathRenderer.h"
 #include "game/CrayonItem.h"
-#include "game/CrayonModel.h"
 #include "game/FillingGame.h"
 #include "game/Level.h"
 #include "game/Main.h"
@@ -26,11 +25,11 @@ namespace {
 constexpr int kFinger = 0;
 }  // namespace
 
-AutoplayBot::AutoplayBot(Main& main, AutoplayBotSettings settings) : main_(&main), settings_(settings) {}
+AutoplayBot::AutoplayBot(const Main& main, AutoplayBotSettings settings) : main_(&main), settings_(settings) {}
 
 void AutoplayBot::Frame(std::int64_t, Events& out) {
     const Main* main = main_.Get();
-    Level* level = main ? main->CurrentLevel() : nullptr;
+    const Level* level = main ? main->CurrentLevel() : nullptr;
     if (!level) {
         Lift(out);
         return;
@@ -43,12 +42,12 @@ void AutoplayBot::Frame(std::int64_t, Events& out) {
         warnedNothingToColour_ = false;
     }
     if (main->CurrentState() == Main::State::WholeView) {
-        const FillingGame* game = main->fillingGame.Get();
-        if (game && game->FillReady() && game->crayonModel && game->crayonModel->Length() > 0.0f) {
-            Colour(*game, out);
+        const FillingGame& game = main->Finish();
+        if (game.FillReady() && game.CrayonLeft() > 0.0f) {
+            Colour(game, out);
             return;
         }
-    } else if (!level->Me().Dead() && !level->Me().BeyondGoalLine()) {
+    } else if (!main->LastTick().dead && !main->LastTick().beyondGoalLine) {
         Steer(*level, out);
         return;
     }
@@ -79,9 +78,8 @@ engine::Vec3 AutoplayBot::AimPoint(const Level& level, bool nearGap) const {
     const float me = route_.Along(here);
     float nearest = settings_.itemReach;
     DynamicRoad::PointInfo at;
-    for (const CrayonItem* item : level.GetComponentsInChildren<CrayonItem>()) {
-        // Collected items switch their collider off as they fly.
-        if (!item->myCollider || !item->myCollider->Enabled()) continue;
+    for (const engine::Ref<CrayonItem>& item : level.Items()) {
+        if (!item || !item->Collectable()) continue;
         const engine::Vec3 p = item->Position();
         if (!road.GetRoadPointInfo(p, at)) continue;
         const float along = route_.Along(at) - me;
@@ -115,13 +113,13 @@ void AutoplayBot::Steer(const Level& level, Events& out) {
     const engine::Vec3 forward = here.rotation * engine::Vec3{0, 0, 1};
     const engine::Vec3 toAim = AimPoint(level, gap == 1) - level.Me().Position();
     const float along = std::max(engine::Vec3::Dot(toAim, forward), 1.0f);
-    const float zSpeed = std::max(main.meSettings.zSpeed, 1.0f);
+    const float zSpeed = std::max(main.MeSettings().zSpeed, 1.0f);
     // Pursuit: the sideways speed that closes the offset in the time it takes to get there.
     const float wanted = engine::Mathf::Clamp(settings_.gain * engine::Vec3::Dot(toAim, right) * zSpeed / along,
                                               -settings_.maxSideSpeed, settings_.maxSideSpeed);
     // The driver turns the pointer's per-frame move over the shorter screen side into a target
     // sideways speed of move times xSensitivity.
-    const float sensitivity = main.meSettings.xSensitivity;
+    const float sensitivity = main.MeSettings().xSensitivity;
     const float dx = sensitivity > 0.0f ? wanted / sensitivity * std::min(width, height) : 0.0f;
     const float x = pointer_.x + dx;
     if (x < width * settings_.screenMargin || x > width * (1.0f - settings_.screenMargin)) {
@@ -135,20 +133,20 @@ void AutoplayBot::PlanStrokes(const FillingGame& game, int pass) {
     strokes_.clear();
     strokeIndex_ = 0;
     strokeDistance_ = 0.0f;
-    const MaskRenderer* mask = game.maskRenderer.Get();
-    if (!mask || !mask->GetMask() || !game.line) return;
-    const MaskRenderer::Mask& masked = *mask->GetMask();
-    const int w = mask->MaskWidth();
-    const int h = mask->MaskHeight();
+    const MaskRenderer& mask = game.Mask();
+    if (!mask.GetMask()) return;
+    const MaskRenderer::Mask& masked = *mask.GetMask();
+    const int w = mask.MaskWidth();
+    const int h = mask.MaskHeight();
     if (w < 2 || h < 2) return;
-    const float pixel = std::abs(mask->PixelCenter(0, 1).z - mask->PixelCenter(0, 0).z);
-    const float strokeWidth = game.line->width;
+    const float pixel = std::abs(mask.PixelCenter(0, 1).z - mask.PixelCenter(0, 0).z);
+    const float strokeWidth = game.Stroke().width;
     const int step =
         std::max(1, static_cast<int>(std::lround(settings_.rowSpacing * strokeWidth / std::max(pixel, 1e-6f))));
     // The paper under the road is enclosed too, but a player sees only what the road leaves free.
     const auto open = [&](int ix, int iz) {
         if (masked[static_cast<std::size_t>(ix + iz * w)] != 0) return false;
-        const engine::Vec3 p = mask->PixelCenter(ix, iz);
+        const engine::Vec3 p = mask.PixelCenter(ix, iz);
         for (const engine::RaycastHit& hit : engine::Physics::RaycastAll({p.x, 1000.0f, p.z}, {0, -1, 0}, 2000.0f))
             if (hit.collider && !hit.collider->IsTrigger()) return false;
         return true;
@@ -162,7 +160,7 @@ void AutoplayBot::PlanStrokes(const FillingGame& game, int pass) {
             while (ix < w && open(ix, iz)) ++ix;
             // Too short a stroke ends before the drag begins.
             if (static_cast<float>(ix - begin) * pixel >= strokeWidth * 0.5f)
-                row.push_back({mask->PixelCenter(begin, iz), mask->PixelCenter(ix - 1, iz)});
+                row.push_back({mask.PixelCenter(begin, iz), mask.PixelCenter(ix - 1, iz)});
         }
         if (row.empty()) continue;
         if (reverse) {
@@ -191,17 +189,13 @@ void AutoplayBot::Colour(const FillingGame& game, Events& out) {
             return;
         }
     }
-    const engine::Camera* camera = main_->mainCamera.Get();
-    if (!camera) {
-        Lift(out);
-        return;
-    }
-    const float height = game.canvasTransform ? game.canvasTransform->GetTransform().Position().y : 0.0f;
+    const engine::Camera& camera = main_->MainCamera();
+    const float height = game.CanvasHeight();
     const float w = static_cast<float>(engine::Screen::Width());
     const float h = static_cast<float>(engine::Screen::Height());
     const auto onScreen = [&](engine::Vec3 world, engine::Vec2& screenOut) {
         world.y = height;
-        const engine::Vec3 s = camera->WorldToScreenPoint(world);
+        const engine::Vec3 s = camera.WorldToScreenPoint(world);
         screenOut = {s.x, s.y};
         return s.z > 0.0f && s.x >= 0.0f && s.y >= 0.0f && s.x < w && s.y < h;
     };
@@ -219,7 +213,7 @@ void AutoplayBot::Colour(const FillingGame& game, Events& out) {
     }
     const Stroke& stroke = strokes_[strokeIndex_];
     const float length = (stroke.to - stroke.from).Length();
-    strokeDistance_ += settings_.dragSpeed * game.line->width * engine::Engine::Current().GetTime().deltaTime;
+    strokeDistance_ += settings_.dragSpeed * game.Stroke().width * engine::Engine::Current().GetTime().deltaTime;
     const bool done = strokeDistance_ >= length;
     const engine::Vec3 at = done ? stroke.to : stroke.from + (stroke.to - stroke.from) * (strokeDistance_ / length);
     if (!onScreen(at, screen)) {

@@ -48,7 +48,7 @@ struct AutoplayBotSettings {
 /// changes it.
 class AutoplayBot final : public PointerFeed::Source {
 public:
-    explicit AutoplayBot(Main& main, AutoplayBotSettings settings = {});
+    explicit AutoplayBot(const Main& main, AutoplayBotSettings settings = {});
 
     void Frame(std::int64_t frame, std::vector<PointerFeed::Event>& eventsOut) override;
 
@@ -72,7 +72,7 @@ private:
     void MoveTo(engine::Vec2 position, Events& out);
     void Lift(Events& out);
 
-    engine::Ref<Main> main_;
+    engine::Ref<const Main> main_;
     AutoplayBotSettings settings_;
     bool down_ = false;
     engine::Vec2 pointer_{};
@@ -80,7 +80,7 @@ private:
         engine::Vec3 from;
         engine::Vec3 to;
     };
-    engine::Ref<Level> plannedFor_;
+    engine::Ref<const Level> plannedFor_;
     RouteLengths route_;
     std::vector<Stroke> strokes_;
     int pass_ = 0;

@@ -7,7 +7,6 @@
 
 #include "drawing/MaskRenderer.h"
 #include "drawing/PathRenderer.h"
-#include "game/CrayonModel.h"
 #include "game/FillingGame.h"
 #include "game/Level.h"
 #include "game/LossReason.h"
@@ -42,11 +41,11 @@ std::string ResultReporter::Result::Line() const {
            " s";
 }
 
-ResultReporter::ResultReporter(Main& main) : main_(&main) {}
+ResultReporter::ResultReporter(const Main& main) : main_(&main) {}
 
 std::optional<ResultReporter::Result> ResultReporter::Poll() {
-    Main* main = main_.Get();
-    Level* level = main ? main->CurrentLevel() : nullptr;
+    const Main* main = main_.Get();
+    const Level* level = main ? main->CurrentLevel() : nullptr;
     if (!level) return std::nullopt;
     if (level != level_.Get()) {
         level_ = level;
@@ -58,22 +57,18 @@ std::optional<ResultReporter::Result> ResultReporter::Poll() {
             index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(index)] : "?";
         if (count_ > 0) nextLevelLoaded_ = true;
     }
-    const Me& me = level->Me();
+    const TickOutcome& tick = main->LastTick();
     if (phase_ == Phase::Running) {
         // Dead first, as the driver decides.
-        if (me.Dead()) {
+        if (tick.dead || tick.beyondGoalLine) {
             current_.seconds = level->Time();
-            current_.crayonLeft = me.CrayonLength();
-            return Finish(false);
+            current_.crayonLeft = level->Me().CrayonLength();
         }
-        if (me.BeyondGoalLine()) {
-            current_.seconds = level->Time();
-            current_.crayonLeft = me.CrayonLength();
-            phase_ = Phase::Finishing;
-        }
+        if (tick.dead) return Finish(false);
+        if (tick.beyondGoalLine) phase_ = Phase::Finishing;
     } else if (phase_ == Phase::Finishing) {
-        const FillingGame* game = main->fillingGame.Get();
-        if (game && game->FillReady() && game->crayonModel && game->crayonModel->Length() <= 0.0f) {
+        const FillingGame& game = main->Finish();
+        if (game.FillReady() && game.CrayonLeft() <= 0.0f) {
             current_.colouredPercent = FinishColouredPercent();
             return Finish(true);
         }
@@ -90,15 +85,15 @@ ResultReporter::Result ResultReporter::Finish(bool cleared) {
 }
 
 float ResultReporter::FinishColouredPercent() const {
-    const FillingGame& game = *main_->fillingGame;
-    const MaskRenderer* mask = game.maskRenderer.Get();
-    const PathRenderer* stroke = game.line.Get();
-    if (!mask || !mask->GetMask() || !stroke || mask->MaskWidth() < 2 || mask->MaskHeight() < 2) return 0.0f;
-    const engine::Vec3 first = mask->PixelCenter(0, 0);
-    const engine::Vec3 next = mask->PixelCenter(1, 1);
-    return ColouredPercent(*mask->GetMask(), mask->MaskWidth(), mask->MaskHeight(), {first.x, first.z},
-                           {next.x - first.x, next.z - first.z}, stroke->GetPositions(), stroke->GetColors(),
-                           stroke->width);
+    const FillingGame& game = main_->Finish();
+    const MaskRenderer& mask = game.Mask();
+    const PathRenderer& stroke = game.Stroke();
+    if (!mask.GetMask() || mask.MaskWidth() < 2 || mask.MaskHeight() < 2) return 0.0f;
+    const engine::Vec3 first = mask.PixelCenter(0, 0);
+    const engine::Vec3 next = mask.PixelCenter(1, 1);
+    return ColouredPercent(*mask.GetMask(), mask.MaskWidth(), mask.MaskHeight(), {first.x, first.z},
+                           {next.x - first.x, next.z - first.z}, stroke.GetPositions(), stroke.GetColors(),
+                           stroke.width);
 }
 
 float ResultReporter::ColouredPercent(std::span<const std::uint8_t> mask, int width, int height,

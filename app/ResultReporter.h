@@ -35,7 +35,7 @@ public:
         std::string Line() const;
     };
 
-    explicit ResultReporter(Main& main);
+    explicit ResultReporter(const Main& main);
 
     /// After each frame: the result that became final in it, if any.
     std::optional<Result> Poll();
@@ -57,8 +57,8 @@ private:
     Result Finish(bool cleared);
     float FinishColouredPercent() const;
 
-    engine::Ref<Main> main_;
-    engine::Ref<Level> level_;
+    engine::Ref<const Main> main_;
+    engine::Ref<const Level> level_;
     Phase phase_ = Phase::Reported;
     Result current_;
     int count_ = 0;

@@ -25,6 +25,8 @@ void CrayonGrindEffect::Stop() {
     }
 }
 
+bool CrayonGrindEffect::Grinding() const { return myParticleSystem && myParticleSystem->IsPlaying(); }
+
 void CrayonGrindEffect::ManualUpdate(float, const engine::ColorF& color, const engine::Vec3& position,
                                      const engine::Quat& rotation, bool paused) {
     GetTransform().SetPositionAndRotation(position, rotation);

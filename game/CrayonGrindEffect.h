@@ -33,5 +33,8 @@ public:
     void ManualUpdate(float deltaTime, const engine::ColorF& color, const engine::Vec3& position,
                       const engine::Quat& rotation, bool paused);
 
+    /// The first system plays: the tip lays colour on the road (not stopped, not paused).
+    bool Grinding() const;
+
     static void Describe(engine::Describer<CrayonGrindEffect>& d);
 };

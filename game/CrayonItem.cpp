@@ -11,6 +11,8 @@ void CrayonItem::Describe(engine::Describer<CrayonItem>& d) {
         .Field("myRenderer", &CrayonItem::myRenderer);
 }
 
+bool CrayonItem::Collectable() const { return myCollider && myCollider->Enabled(); }
+
 void CrayonItem::ManualStart(const CrayonColorDefinition& crayonColorDefinition) {
     if (engine::Collider* collider = myCollider.Get()) {
         collider->SetEnabled(true);

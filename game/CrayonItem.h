@@ -24,6 +24,8 @@ public:
     static void Describe(engine::Describer<CrayonItem>& d);
 
     CrayonColor Color() const { return color; }
+    /// Still lying on the road: its collider is on (collecting switches it off for good).
+    bool Collectable() const;
     /// The flight onto the crayon has reached its end.
     bool GetAnimationComplete() const { return getAnimation_.Complete(); }
 

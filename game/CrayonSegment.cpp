@@ -14,11 +14,11 @@ void CrayonSegment::ManualStart(CrayonColor colorName, const CrayonColorDefiniti
     GetTransform().SetLocalPosition(localPosition);
     colorName_ = colorName;
     UpdateColor(crayonColorDefinition);
-    visible = startVisible;
+    visible_ = startVisible;
 }
 
 void CrayonSegment::ManualUpdate(float) {
-    if (myRenderer) myRenderer->SetEnabled(visible && GetTransform().LocalScale().y > 0.0f);
+    if (myRenderer) myRenderer->SetEnabled(visible_ && GetTransform().LocalScale().y > 0.0f);
 }
 
 void CrayonSegment::SetLengthAndPositionY(float length, float y) {

@@ -21,9 +21,6 @@ class CrayonSegment : public ManualUpdatableBehaviour {
 public:
     /// Editor-set on the template; may be absent (the segment is then never coloured or drawn).
     engine::Ref<engine::MeshRenderer> myRenderer;
-    /// Whether the segment may be drawn. The rider's item queue holds a collected item's segment back
-    /// by clearing it until the item has landed.
-    bool visible = false;
 
     using ManualUpdatableBehaviour::ManualStart;
     void ManualStart(CrayonColor colorName, const CrayonColorDefinition& crayonColorDefinition,
@@ -32,7 +29,11 @@ public:
     void ManualUpdate(float deltaTime) override;
     /// Local scale (1, max(length, 0), 1) and local position (0, y, 0).
     void SetLengthAndPositionY(float length, float y);
-    void Show() { visible = true; }
+    /// From now on the segment may be drawn: the rider shows a collected item's segment once the
+    /// item has landed on it.
+    void Show() { visible_ = true; }
+    /// Whether the segment may be drawn; set only at the start and by Show.
+    bool Visible() const { return visible_; }
     CrayonColor ColorName() const { return colorName_; }
 
     static void Describe(engine::Describer<CrayonSegment>& d);
@@ -42,4 +43,5 @@ private:
 
     engine::MaterialPropertyBlock materialPropertyBlock_;
     CrayonColor colorName_ = CrayonColor::Red;
+    bool visible_ = false;
 };

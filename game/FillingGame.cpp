@@ -79,6 +79,10 @@ engine::Co FillingGame::CoShow(std::span<const std::shared_ptr<Brisko::Quadratic
 
 void FillingGame::Hide() { visibleRoot->SetActive(false); }
 
+float FillingGame::CrayonLeft() const { return crayonModel->Length(); }
+
+float FillingGame::CanvasHeight() const { return canvasTransform->GetTransform().Position().y; }
+
 void FillingGame::PlaceCanvasUnder(std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> routeCurves) {
     if (canvasBelowRoute <= 0.0f || routeCurves.empty()) return;
     // Quarter steps find a segment's low point closely enough; the margin covers the rest.
@@ -87,13 +91,13 @@ void FillingGame::PlaceCanvasUnder(std::span<const std::shared_ptr<Brisko::Quadr
         for (float t = -0.5f; t <= 0.5f; t += 0.25f) lowest = std::min(lowest, curve->Evaluate(t).y);
     }
     engine::Transform& root = visibleRoot->GetTransform();
-    const float shift = lowest - canvasBelowRoute - canvasTransform->GetTransform().Position().y;
+    const float shift = lowest - canvasBelowRoute - CanvasHeight();
     root.SetPosition(root.Position() + engine::Vec3{0, shift, 0});
 }
 
 std::optional<engine::Vec3> FillingGame::GetWorldPointOnCanvas(const engine::Vec2& screenPosition) const {
     const engine::Ray ray = mainCamera_->ScreenPointToRay({screenPosition.x, screenPosition.y, 0});
-    const float height = canvasTransform->GetTransform().Position().y;
+    const float height = CanvasHeight();
     const float along = (height - ray.origin.y) / ray.direction.y;
     // Behind the camera, or never (a ray along the plane), is no point under the finger.
     if (!std::isfinite(along) || along < 0.0f) return std::nullopt;

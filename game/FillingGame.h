@@ -49,6 +49,14 @@ public:
     void Hide();
     /// Drawing is accepted (after the take-over).
     bool FillReady() const { return fillReady_; }
+    /// The filling crayon's length, in crayon units: the show ends once it is 0.
+    float CrayonLeft() const;
+    /// The picture mask of the show (read back once the show is past its first waits).
+    const MaskRenderer& Mask() const { return *maskRenderer; }
+    /// The stroke drawn so far.
+    const PathRenderer& Stroke() const { return *line; }
+    /// The drawing plane's world height.
+    float CanvasHeight() const;
 
     void OnPointerDown(const engine::PointerEventData& eventData) override;
     void OnBeginDrag(const engine::PointerEventData&) override {}

@@ -4,21 +4,14 @@
 
 #include "drawing/PathRenderer.h"
 #include "game/CrayonGrindEffect.h"
-#include "game/CrayonItem.h"
 #include "game/FillingGame.h"
 #include "game/Level.h"
-#include "game/LevelComplete.h"
 #include "game/Main.h"
 #include "game/MainUi.h"
 #include "game/Me.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/render/ParticleSystem.h"
-#include "platform/ui/Image.h"
 
 namespace {
 
@@ -57,61 +50,35 @@ void GameSounds::OnEnable() {
 
 void GameSounds::OnDisable() { GetEngine().Module<engine::AudioSystem>().RemoveBeforeMix(hook_); }
 
-void GameSounds::FollowLevel(Level* level) {
-    level_ = level;
-    items_.clear();
-    if (level)
-        for (CrayonItem* item : level->GetGameObject().GetComponentsInChildren<CrayonItem>()) items_.emplace_back(item);
-    collected_ = CollectedItems();
-    dead_ = false;
-    beyondGoalLine_ = false;
-}
-
-int GameSounds::CollectedItems() const {
-    // Collecting switches an item's collider off for good (a lying item's turns solid at a loss).
-    return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const engine::Ref<CrayonItem>& item) {
-        return item && item->myCollider && !item->myCollider->Enabled();
-    }));
-}
-
 void GameSounds::BeforeMix() {
     const Main* driver = main.Get();
     if (!driver) return;
-    Level* level = driver->CurrentLevel();
-    if (level != level_.Get()) FollowLevel(level);
+    const Level* level = driver->CurrentLevel();
 
     float grindLevel = 0.0f;
     float grindPitch = grindLowestPitch;
     if (level) {
-        const Me& me = level->Me();
-        const CrayonGrindEffect* effect = driver->crayonGrindEffect.Get();
-        const bool grinding = effect && effect->myParticleSystem && effect->myParticleSystem->IsPlaying();
-        if (grinding && me.myRigidbody && grindFullSpeed > 0.0f) {
-            const float speed = std::min(me.myRigidbody->Velocity().Length() / grindFullSpeed, 1.5f);
+        if (driver->GrindEffect().Grinding() && grindFullSpeed > 0.0f) {
+            const float speed = std::min(level->Me().Velocity().Length() / grindFullSpeed, 1.5f);
             grindLevel = std::min(speed, 1.0f);
             grindPitch = grindLowestPitch + (1.0f - grindLowestPitch) * speed;
         }
-        const int collected = CollectedItems();
-        if (collected > collected_) Start(pickup.Get());
-        collected_ = collected;
+        const TickOutcome& tick = driver->LastTick();
+        if (tick.collectedItems > 0) Start(pickup.Get());
         // Past the goal line the run is won whatever happens to the rider while the finish plays.
-        if (me.Dead() && !dead_ && !me.BeyondGoalLine()) Start(fall.Get());
-        dead_ = me.Dead();
-        if (me.BeyondGoalLine() && !beyondGoalLine_) Start(goal.Get());
-        beyondGoalLine_ = me.BeyondGoalLine();
+        if (tick.died && !tick.beyondGoalLine) Start(fall.Get());
+        if (tick.crossedGoal) Start(goal.Get());
     }
     Steer(grind.Get(), grindVolume_ * grindLevel, grindPitch);
 
-    const MainUi* ui = driver->mainUi.Get();
-    const bool panelShown =
-        ui && ui->levelComplete && ui->levelComplete->image && ui->levelComplete->image->IsActiveAndEnabled();
+    const bool panelShown = driver->Ui().LevelCompleteShown();
     if (panelShown && !panelShown_) Start(levelComplete.Get());
     panelShown_ = panelShown;
 
-    const FillingGame* finish = driver->fillingGame.Get();
-    const int points = finish && finish->line ? finish->line->PointCount() : 0;
+    const FillingGame& finish = driver->Finish();
+    const int points = finish.Stroke().PointCount();
     const bool drawing =
-        finish && driver->CurrentState() == Main::State::WholeView && finish->FillReady() && points > strokePoints_;
+        driver->CurrentState() == Main::State::WholeView && finish.FillReady() && points > strokePoints_;
     strokePoints_ = points;
     Steer(scribble.Get(), drawing ? scribbleVolume_ : 0.0f, 1.0f);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Behaviour.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Ref.h"
@@ -9,16 +7,14 @@
 namespace engine {
 class AudioSource;
 }
-class CrayonItem;
-class Level;
 class Main;
 
 /// The game's sounds, kept beside its rules: just before each frame's mix it reads what the driver
-/// and the level expose and starts or steers its sources, so every sound begins in the frame of its
-/// event. The grind loop follows the crayon's particles (on while the tip lays colour on the road)
-/// with pitch and volume rising with the rider's speed, silent in the air and at rest; one-shots for
-/// an item collected, the run lost (a fall or the crayon used up), the goal line and the
-/// level-complete panel; the scribble loop sounds while the finish's stroke grows.
+/// exposes (the frame tick's outcome among it) and starts or steers its sources, so every sound begins in the frame of
+/// its event. The grind loop follows the crayon's particles (on while the tip lays colour on the road) with pitch and
+/// volume rising with the rider's speed, silent in the air and at rest; one-shots for an item collected, the run lost
+/// (a fall or the crayon used up), the goal line and the level-complete panel; the scribble loop sounds while the
+/// finish's stroke grows.
 class GameSounds : public engine::Behaviour {
 public:
     static void Describe(engine::Describer<GameSounds>& d);
@@ -41,17 +37,10 @@ public:
 
 private:
     void BeforeMix();
-    void FollowLevel(Level* level);
-    int CollectedItems() const;
 
     int hook_ = 0;
     float grindVolume_ = 1.0f;
     float scribbleVolume_ = 1.0f;
-    engine::Ref<Level> level_;
-    std::vector<engine::Ref<CrayonItem>> items_;
-    int collected_ = 0;
-    bool dead_ = false;
-    bool beyondGoalLine_ = false;
     bool panelShown_ = false;
     int strokePoints_ = 0;
 };

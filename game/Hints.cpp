@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "game/CrayonModel.h"
 #include "game/FillingGame.h"
 #include "game/Level.h"
 #include "game/LevelCounter.h"
@@ -42,12 +41,12 @@ void Hints::ManualUpdate(float deltaTime) {
     const Level* level = driver ? driver->CurrentLevel() : nullptr;
     bool steer = false, colour = false;
     if (level) {
-        const Me& me = level->Me();
-        const bool running = driver->CurrentState() == Main::State::Running && !me.Dead() && !me.BeyondGoalLine();
+        const TickOutcome& tick = driver->LastTick();
+        const bool running = driver->CurrentState() == Main::State::Running && !tick.dead && !tick.beyondGoalLine;
         steer = Wanted(kSteerHintKey, running && LevelCounter::LevelNumber(engine::Engine::Current().Prefs()) == 1);
-        const FillingGame* game = driver->fillingGame.Get();
-        colour = Wanted(kColourHintKey, driver->CurrentState() == Main::State::WholeView && game && game->FillReady() &&
-                                            game->crayonModel && game->crayonModel->Length() > 0.0f);
+        const FillingGame& game = driver->Finish();
+        colour = Wanted(kColourHintKey, driver->CurrentState() == Main::State::WholeView && game.FillReady() &&
+                                            game.CrayonLeft() > 0.0f);
     }
     Show(steerHint.Get(), steer);
     Show(colourHint.Get(), colour);

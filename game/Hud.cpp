@@ -35,7 +35,7 @@ void Hud::OnLevel(const Level& level) {
 
 void Hud::ManualUpdate(float) {
     const Main* driver = main.Get();
-    Level* level = driver ? driver->CurrentLevel() : nullptr;
+    const Level* level = driver ? driver->CurrentLevel() : nullptr;
     const bool running = level && driver->CurrentState() == Main::State::Running;
     if (panel && panel->ActiveSelf() != running) panel->SetActive(running);
     if (!running) return;

@@ -39,7 +39,7 @@ private:
     /// The new level's number and the goal line's place on its route.
     void OnLevel(const Level& level);
 
-    engine::Ref<Level> level_;
+    engine::Ref<const Level> level_;
     RouteLengths route_;
     float goalAlong_ = 0.0f;
     float progress_ = 0.0f;

@@ -32,6 +32,9 @@ void Level::ManualStart(const Me::Settings& meSettings, const CrayonColorDefinit
     currentRoadPointInfo_ = {};
     dynamicRoad_->GetRoadPointInfo(me_->Position(), currentRoadPointInfo_);
 
+    collectedAtLastTick_ = me_->CollectedItems();
+    beyondGoalLineAtLastTick_ = me_->BeyondGoalLine();
+
     goal_ = GetGameObject().GetComponentInChildren<Goal>();
     // Without a goal the run could never be won.
     if (!goal_) throw std::runtime_error("Level.ManualStart: '" + GetGameObject().Name() + "' has no active Goal");
@@ -48,7 +51,8 @@ void Level::InitRoad() {
     dynamicRoad_->Generate(true);
 }
 
-void Level::ManualUpdate(float deltaTime, const engine::Vec2& inputDelta) {
+TickOutcome Level::ManualUpdate(float deltaTime, const engine::Vec2& inputDelta) {
+    const bool wasDead = me_->Dead();
     time_ += deltaTime;
     for (const auto& item : crayonItems_) {
         if (item) item->ManualUpdate(deltaTime);
@@ -62,6 +66,16 @@ void Level::ManualUpdate(float deltaTime, const engine::Vec2& inputDelta) {
     dynamicRoad_->GetRoadPointInfo(me_->Position(), currentRoadPointInfo_);
     // Game time sums a hair short of round figures in float steps.
     if (goal_ && time_ >= 2.0f - 1e-5f && !goal_->GetGameObject().ActiveSelf()) goal_->GetGameObject().SetActive(true);
+
+    TickOutcome outcome;
+    outcome.dead = me_->Dead();
+    outcome.beyondGoalLine = me_->BeyondGoalLine();
+    if (outcome.dead && !wasDead) outcome.died = LossReasonOf(me_->CrayonLength());
+    outcome.crossedGoal = outcome.beyondGoalLine && !beyondGoalLineAtLastTick_;
+    outcome.collectedItems = me_->CollectedItems() - collectedAtLastTick_;
+    beyondGoalLineAtLastTick_ = outcome.beyondGoalLine;
+    collectedAtLastTick_ = me_->CollectedItems();
+    return outcome;
 }
 
 std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> Level::GetRouteCurves() const {

@@ -6,6 +6,7 @@
 
 #include "game/CrayonColorDefinition.h"
 #include "game/Me.h"
+#include "game/TickOutcome.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vec2.h"
@@ -35,16 +36,21 @@ public:
     using ManualUpdatableBehaviour::ManualUpdate;
     void ManualStart(const Me::Settings& meSettings, const CrayonColorDefinition& crayonColorDefinition,
                      Surfer& surfer);
-    /// Every frame: items, the rider (with last tick's road place), the dead rider's items, the road
-    /// place, the goal.
-    void ManualUpdate(float deltaTime, const engine::Vec2& inputDelta);
+    /// The one tick of the level's parts, every frame, in this order: items, the rider (with last
+    /// tick's road place; its crayon with it), the dead rider's items, the road place, the goal.
+    /// Returns what happened: the death and its reason, the goal line, the items collected.
+    TickOutcome ManualUpdate(float deltaTime, const engine::Vec2& inputDelta);
 
     /// The road's route curves, not copied.
     std::span<const std::shared_ptr<Brisko::QuadraticBSpline3>> GetRouteCurves() const;
     std::vector<engine::Vec3> GetRoutePoints() const;
-    ::Me& Me() const { return *me_; }
+    /// The level's crayon items, found at start, in the tree's order; a destroyed one is empty.
+    std::span<const engine::Ref<CrayonItem>> Items() const { return crayonItems_; }
+    const ::Me& Me() const { return *me_; }
+    ::Me& Me() { return *me_; }
     const DynamicRoad::PointInfo& CurrentRoadPointInfo() const { return currentRoadPointInfo_; }
-    DynamicRoad& Road() const { return *dynamicRoad_; }
+    const DynamicRoad& Road() const { return *dynamicRoad_; }
+    DynamicRoad& Road() { return *dynamicRoad_; }
     /// Seconds of play since the level started.
     float Time() const { return time_; }
 
@@ -61,4 +67,7 @@ private:
     engine::Ref<DynamicRoad> dynamicRoad_;
     engine::Ref<Goal> goal_;
     float time_ = 0.0f;
+    /// The rider's counts at the end of the last tick, to tell what the next one brings.
+    int collectedAtLastTick_ = 0;
+    bool beyondGoalLineAtLastTick_ = false;
 };

@@ -16,4 +16,6 @@ void LevelComplete::Hide() {
     if (image) image->SetEnabled(false);
 }
 
+bool LevelComplete::Shown() const { return image && image->IsActiveAndEnabled(); }
+
 }  // namespace Brisko::HyperCasual

@@ -18,6 +18,8 @@ public:
     void Awake() override;
     void Show();
     void Hide();
+    /// The picture is on screen.
+    bool Shown() const;
 
     engine::Ref<engine::Image> image;
 };

@@ -57,8 +57,6 @@ void Main::Describe(engine::Describer<Main>& d) {
         .Field("fillingGame", &Main::fillingGame);
 }
 
-Level* Main::CurrentLevel() const { return level_.Get(); }
-
 void Main::Start() {
     engine::Engine& engine = engine::Engine::Current();
     levelIndex_ = engine.Prefs().GetInt(kLevelIndexKey, 0);
@@ -82,45 +80,65 @@ void Main::OnPointerUp(const engine::PointerEventData&) { pointerDown_ = false; 
 void Main::Update() {
     if (!level_) return;
     const float deltaTime = engine::Engine::Current().GetTime().deltaTime;
+    const engine::Vec2 pointer = ReadPointer();
+    lastTick_ = level_->ManualUpdate(deltaTime, inputDelta_);
+    TickFinishAndUi(deltaTime);
+    StopGrindWhenRunIsOver();
+    const std::optional<engine::ColorF> trailPoint = CheckFloor();
+    UpdateGrindEffect(deltaTime, trailPoint);
+    drawingLine->ManualUpdate(deltaTime);
+    level_->Me().UpdateFigure(deltaTime);
+    UpdateView(deltaTime);
+    prevPointerPosition_ = pointer;
+}
+
+engine::Vec2 Main::ReadPointer() {
     const engine::Vec2 pointer = inputHandler->NormalizedScreenPosition();
     inputDelta_ = pointerDown_ ? pointer - prevPointerPosition_ : engine::Vec2{};
+    return pointer;
+}
 
-    level_->ManualUpdate(deltaTime, inputDelta_);
+void Main::TickFinishAndUi(float deltaTime) {
     fillingGame->ManualUpdate(deltaTime);
     mainUi->ManualUpdate(deltaTime);
+}
 
+void Main::StopGrindWhenRunIsOver() {
+    if (lastTick_.dead || lastTick_.beyondGoalLine) crayonGrindEffect->Stop();
+}
+
+std::optional<engine::ColorF> Main::CheckFloor() {
     ::Me& me = level_->Me();
-    if (me.Dead() || me.BeyondGoalLine()) crayonGrindEffect->Stop();
-
     const engine::Vec3 position = me.Position();
+    if (lastTick_.beyondGoalLine || lastTick_.dead || (position - prevMePosition_).SqrLength() < 1e-10f)
+        return std::nullopt;
     engine::ColorF trailColor{0, 0, 0, 0};
-    bool noTrailPoint = true;
-    if (!me.BeyondGoalLine() && !me.Dead() && (position - prevMePosition_).SqrLength() >= 1e-10f) {
-        engine::Physics::RaycastAll(position + engine::Vec3{0, 0.1f, 0}, {0, -1, 0}, 0.2f, floorHits_);
-        for (const engine::RaycastHit& hit : floorHits_) {
-            if (hit.collider && hit.collider->GetGameObject().Name().find("GeneratedFloor") != std::string::npos) {
-                trailColor = me.CrayonModel().TipColor();
-                me.ShortenCrayon((position - prevMePosition_).Length());
-                break;
-            }
+    engine::Physics::RaycastAll(position + engine::Vec3{0, 0.1f, 0}, {0, -1, 0}, 0.2f, floorHits_);
+    for (const engine::RaycastHit& hit : floorHits_) {
+        if (hit.collider && hit.collider->GetGameObject().Name().find("GeneratedFloor") != std::string::npos) {
+            trailColor = me.CrayonModel().TipColor();
+            me.ShortenCrayon((position - prevMePosition_).Length());
+            break;
         }
-        drawingLine->Add(position, engine::Rgba8::FromColor(trailColor));
-        prevMePosition_ = position;
-        noTrailPoint = false;
     }
+    drawingLine->Add(position, engine::Rgba8::FromColor(trailColor));
+    prevMePosition_ = position;
+    return trailColor;
+}
 
-    crayonGrindEffect->ManualUpdate(deltaTime, trailColor, me.Position(), me.Rotation(),
-                                    noTrailPoint || trailColor.a == 0.0f);
-    drawingLine->ManualUpdate(deltaTime);
-    surfer->ManualUpdate(deltaTime, me.CrayonModel().CalcTopPosition(), me.LocalRotation(),
-                         me.CrayonModel().LocalRotation());
+void Main::UpdateGrindEffect(float deltaTime, const std::optional<engine::ColorF>& trailPoint) {
+    const ::Me& me = level_->Me();
+    crayonGrindEffect->ManualUpdate(deltaTime, trailPoint.value_or(engine::ColorF{0, 0, 0, 0}), me.Position(),
+                                    me.Rotation(), !trailPoint || trailPoint->a == 0.0f);
+}
+
+void Main::UpdateView(float deltaTime) {
     UpdateCamera(deltaTime);
     if (state_ == State::Running) {
         engine::Transform& eye = mainCamera->GetTransform();
         eye.SetPosition(SlabClearance::Place(eye.Position(), surfer->GetMainPosition() + engine::Vec3{0, 0.9f, 0}));
     }
     FadeOccluders(deltaTime);
-    prevPointerPosition_ = pointer;
 }
 
 engine::Co Main::CoSequence() {
@@ -168,6 +186,7 @@ engine::Co Main::CoClear() {
 bool Main::LoadLevel() {
     if (level_) engine::Destroy(&level_->GetGameObject());
     level_ = nullptr;
+    lastTick_ = {};
     mainUi->OnLevelStart();
     levelIndex_ = levelIndex_ % static_cast<int>(levelNames_.size());
     // A stored index the game never writes (negative) still names a level.
@@ -192,7 +211,7 @@ bool Main::LoadLevel() {
     occluderFader_.Attach(level_->GetGameObject());
     ::Me& me = level_->Me();
     surfer->GetGameObject().SetActive(true);
-    surfer->OnLevelStart(me.CrayonModel().CalcTopPosition());
+    me.StartFigure();
     crayonGrindEffect->Play(me.CrayonModel().TipColor());
     prevMePosition_ = me.Position();
     drawingLine->Clear();

@@ -10,7 +10,9 @@
 #include "game/CrayonColorDefinition.h"
 #include "game/Me.h"
 #include "game/OccluderFader.h"
+#include "game/TickOutcome.h"
 #include "platform/core/Co.h"
+#include "platform/core/ColorF.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Script.h"
@@ -57,8 +59,12 @@ public:
 
     const ::CrayonColorDefinition& CrayonColorDefinition() const { return crayonColorDefinition; }
     /// The level being played; null before the first load and after a content error.
-    Level* CurrentLevel() const;
+    const Level* CurrentLevel() const { return level_.Get(); }
+    Level* CurrentLevel() { return level_.Get(); }
     int LevelIndex() const { return levelIndex_; }
+    /// What the level's tick brought about in the last frame tick; empty from each level load until
+    /// that level's first tick.
+    const TickOutcome& LastTick() const { return lastTick_; }
     /// The pointer movement handed to the level in the last frame tick (normalised screen units).
     engine::Vec2 InputDelta() const { return inputDelta_; }
     engine::Vec2 PrevPointerPosition() const { return prevPointerPosition_; }
@@ -67,6 +73,11 @@ public:
     /// The level templates' names, "Level0" to "Level4"; LevelIndex() picks one once a level is loaded.
     const std::array<std::string, 5>& LevelNames() const { return levelNames_; }
     State CurrentState() const { return state_; }
+    const Me::Settings& MeSettings() const { return meSettings; }
+    const engine::Camera& MainCamera() const { return *mainCamera; }
+    const MainUi& Ui() const { return *mainUi; }
+    const CrayonGrindEffect& GrindEffect() const { return *crayonGrindEffect; }
+    const FillingGame& Finish() const { return *fillingGame; }
     Brisko::CameraController* Controller() const { return cameraController_.get(); }
     /// What fades the level's renderers standing between the camera and the rider.
     const OccluderFader& Fader() const { return occluderFader_; }
@@ -77,7 +88,7 @@ public:
     /// Must outlive this component.
     void SetResources(engine::Resources& value) { resources_ = &value; }
 
-    // Editor-set fields.
+    // Editor-set fields, for the asset loader; the run reads them through the queries above.
     ::CrayonColorDefinition crayonColorDefinition;
     Me::Settings meSettings;
     CameraSettings cameraSettings;
@@ -98,6 +109,23 @@ private:
     /// Replaces the current level by a fresh instance of the level at levelIndex. False, with
     /// contentError set, when the template cannot be loaded or fails its checks.
     bool LoadLevel();
+
+    // The frame tick's steps, in order.
+    /// Steps 1 and 2: the pointer now, and this frame's delta (zero while no pointer is down).
+    engine::Vec2 ReadPointer();
+    /// Step 4: the finish, then the UI root.
+    void TickFinishAndUi(float deltaTime);
+    /// Step 5: no grinding once the rider is dead or past the goal line.
+    void StopGrindWhenRunIsOver();
+    /// Steps 6 and 7: the colour of the trail point laid at the rider (the tip's on the floor, where
+    /// the crayon wears by the distance moved; transparent off it), or none when the rider is dead,
+    /// past the goal line or has not moved.
+    std::optional<engine::ColorF> CheckFloor();
+    /// Step 8: the particles follow the rider, paused unless a point was laid on the floor.
+    void UpdateGrindEffect(float deltaTime, const std::optional<engine::ColorF>& trailPoint);
+    /// Step 11: the camera mode's goals and the easing, then what keeps the rider in view.
+    void UpdateView(float deltaTime);
+
     void UpdateCamera(float deltaTime);
     void UpdateRunningCamera();
     void UpdateWholeViewCamera();
@@ -107,6 +135,7 @@ private:
     void HideSceneryAbovePaper();
 
     engine::Ref<Level> level_;
+    TickOutcome lastTick_;
     std::unique_ptr<Brisko::CameraController> cameraController_;
     OccluderFader occluderFader_;
     bool pointerDown_ = false;

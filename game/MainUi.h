@@ -20,6 +20,8 @@ public:
             .Field("lossFeedback", &MainUi::lossFeedback);
     }
 
+    /// The level-complete picture is on screen.
+    bool LevelCompleteShown() const { return levelComplete && levelComplete->Shown(); }
     void ShowLevelComplete() {
         if (levelComplete) levelComplete->Show();
     }

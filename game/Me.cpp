@@ -43,6 +43,7 @@ void Me::ManualStart(const Settings& settings, const CrayonColorDefinition& cray
     crayonColorDefinition_ = crayonColorDefinition;
     gettingItems_.clear();
     beyondGoalLine_ = false;
+    collectedItems_ = 0;
 }
 
 void Me::ManualUpdate(float deltaTime, const engine::Vec2& inputDelta, const DynamicRoad::PointInfo& pointInfo) {
@@ -72,7 +73,7 @@ void Me::ManualUpdate(float deltaTime, const engine::Vec2& inputDelta, const Dyn
         GettingItem& head = gettingItems_.front();
         // An item destroyed meanwhile can never complete its flight; its segment shows at once.
         if (!head.item || head.item->GetAnimationComplete()) {
-            if (head.segment) head.segment->visible = true;
+            if (head.segment) head.segment->Show();
             gettingItems_.pop_front();
         }
     }
@@ -97,6 +98,7 @@ void Me::OnTriggerEnter(engine::Collider& other) {
             crayonModel->AddSegment(item->Color(), true);
             item->Hide();
         }
+        ++collectedItems_;
         const float newLength = crayonModel->Length();
         if (surfer_) {
             surfer_->PlayGetAnimation(settings_.itemGetAnimationDuration, {0, newLength - 1.0f, 0}, {0, newLength, 0},
@@ -112,6 +114,16 @@ void Me::ShortenCrayon(float distance) {
     myCollider->SetSize({1, length, 1});
     myCollider->SetCenter({0, length * 0.5f, 0});
 }
+
+void Me::StartFigure() {
+    if (surfer_) surfer_->OnLevelStart(CalcCrayonTop());
+}
+
+void Me::UpdateFigure(float deltaTime) {
+    if (surfer_) surfer_->ManualUpdate(deltaTime, CalcCrayonTop(), LocalRotation(), CrayonLocalRotation());
+}
+
+engine::Vec3 Me::Velocity() const { return myRigidbody->Velocity(); }
 
 engine::Vec3 Me::CalcCrayonTop() const { return crayonModel->CalcTopPosition(); }
 

@@ -67,16 +67,26 @@ public:
     void ManualUpdate(float deltaTime, const engine::Vec2& inputDelta, const DynamicRoad::PointInfo& pointInfo);
     /// The driver's report of the world distance the crayon ground along the floor.
     void ShortenCrayon(float distance);
+    /// The rider drives the figure through a run (nothing without one): it starts its climb onto each
+    /// collected item, throws it off as a ragdoll at the death, and here poses it again on the
+    /// crayon's top as the level starts (the figure's object active)...
+    void StartFigure();
+    /// ...and stands it there every frame, once the crayon is worn for the frame.
+    void UpdateFigure(float deltaTime);
     engine::Vec3 CalcCrayonTop() const;
     void OnTriggerEnter(engine::Collider& other) override;
 
-    ::CrayonModel& CrayonModel() const { return *crayonModel; }
+    const ::CrayonModel& CrayonModel() const { return *crayonModel; }
+    ::CrayonModel& CrayonModel() { return *crayonModel; }
     float CrayonLength() const;
     engine::Quat LocalRotation() const;
     engine::Quat CrayonLocalRotation() const;
     engine::ColorF TipColor() const;
     bool Dead() const { return dead_; }
     bool BeyondGoalLine() const { return beyondGoalLine_; }
+    /// Crayon items collected since the start.
+    int CollectedItems() const { return collectedItems_; }
+    engine::Vec3 Velocity() const;
 
     // Editor-set fields.
     CrayonColor firstSegmentColor = CrayonColor::Red;
@@ -91,5 +101,6 @@ private:
     CrayonColorDefinition crayonColorDefinition_;
     engine::Ref<Surfer> surfer_;
     float crayonRoll_ = 0.0f;
+    int collectedItems_ = 0;
     std::deque<GettingItem> gettingItems_;
 };

@@ -19,7 +19,8 @@ class Transform;
 /// (kinematic bodies, no collisions), it follows the crayon's top and leans against the crayon's
 /// roll; it climbs onto each new segment; when the rider dies it becomes a ragdoll thrown with the
 /// crayon's momentum. Its parent frame is expected to be the world frame (its local position is
-/// set from world points).
+/// set from world points). Through a run the rider drives it (Me::StartFigure, UpdateFigure, the
+/// climb and the ragdoll); the driver starts it once and shows or hides its object.
 class Surfer : public ManualUpdatableBehaviour {
 public:
     static void Describe(engine::Describer<Surfer>& d);

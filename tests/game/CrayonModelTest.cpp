@@ -125,7 +125,7 @@ TEST_F(CrayonModelTest, AddSegmentSitsOnTheCurrentTop) {
     ExpectNear(added.GetTransform().LocalPosition(), {0, 2.4f, 0}, "new segment");
     ExpectNear(added.GetTransform().LocalScale(), {1, 1, 1}, "new segment's scale");
     EXPECT_EQ(added.ColorName(), CrayonColor::Green);
-    EXPECT_FALSE(added.visible);
+    EXPECT_FALSE(added.Visible());
     // The next wear lays the whole stack out to the length again.
     crayon.Shorten(0.1f);
     ExpectLayout(crayon, {{0.3f, 0}, {1, 0.3f}, {1, 1.3f}, {1, 2.3f}}, "after the next wear");
@@ -166,7 +166,7 @@ TEST_F(CrayonModelTest, ResetCopiesPlacementColoursAndLengthAndLeavesNoStraySegm
         const CrayonColor colors[] = {CrayonColor::Red, CrayonColor::Blue, CrayonColor::Yellow, CrayonColor::Green};
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(dst.Segments()[i]->ColorName(), colors[i]) << i;
-            EXPECT_TRUE(dst.Segments()[i]->visible) << i;
+            EXPECT_TRUE(dst.Segments()[i]->Visible()) << i;
         }
         // Laid out at once to the copied length: a 0.7 tip, then whole segments up to 3.7.
         const engine::Transform& tip = dst.Segments()[0]->GetTransform();

@@ -24,12 +24,12 @@ TEST_F(CrayonSegmentTest, DrawnOnlyWhileVisibleAndLongerThanZero) {
     CrayonModel& crayon = MakeCrayon(1);
     CrayonSegment& segment = *crayon.Segments()[0];
     for (const auto& c : cases) {
-        segment.visible = c.visible;
+        segment.ManualStart(CrayonColor::Red, Table(), {}, c.visible);
         segment.SetLengthAndPositionY(c.length, 0.5f);
         segment.ManualUpdate(0.02f);
         EXPECT_EQ(segment.myRenderer->Enabled(), c.drawn) << c.visible << " " << c.length;
     }
-    segment.visible = false;
+    segment.ManualStart(CrayonColor::Red, Table(), {}, false);
     segment.SetLengthAndPositionY(0.5f, 0);
     segment.Show();
     segment.ManualUpdate(0.02f);
@@ -52,7 +52,7 @@ TEST_F(CrayonSegmentTest, WithoutARendererItIsLeftUncoloured) {
     segment->ManualUpdate(0.02f);
     EXPECT_EQ(segment->ColorName(), CrayonColor::Blue);
     EXPECT_EQ(object->GetTransform().LocalPosition(), (engine::Vec3{0, 2, 0}));
-    EXPECT_TRUE(segment->visible);
+    EXPECT_TRUE(segment->Visible());
 }
 
 // The shipped template on the real GL context: the table's colour shows through its white material,

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "game/CrayonModel.h"
+#include "game/LossReason.h"
+#include "game/TickOutcome.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
@@ -136,6 +138,53 @@ TEST(LevelTest, TheRiderIsSteeredWithLastTicksRoadPlaceThenThePlaceIsRefreshed) 
     EXPECT_NEAR(info.center.x, 8.0f, 0.5f);
     EXPECT_NEAR(info.center.z, 34.0f, 0.5f);
     EXPECT_EQ(info.intervalIndex, 3);
+}
+
+TEST(LevelTest, EachTickReportsTheDeathAndItsReasonOnceThenTheDeadRider) {
+    // How the rider is killed before the tick, and the reason the tick gives.
+    struct Case {
+        bool fall;
+        LossReason reason;
+    };
+    for (const Case c : {Case{true, LossReason::FellOff}, Case{false, LossReason::CrayonUsedUp}}) {
+        SCOPED_TRACE(c.fall);
+        RiderLevel w;
+        w.Start();
+        TickOutcome tick = w.Update();
+        EXPECT_FALSE(tick.died.has_value());
+        EXPECT_FALSE(tick.dead);
+        if (c.fall)
+            w.me.GetTransform().SetPosition(w.me.Position() - engine::Vec3{0, 3, 0});
+        else
+            w.me.ShortenCrayon(4.0f);
+        tick = w.Update();
+        EXPECT_EQ(tick.died, c.reason);
+        EXPECT_TRUE(tick.dead);
+        tick = w.Update();
+        EXPECT_FALSE(tick.died.has_value());
+        EXPECT_TRUE(tick.dead);
+    }
+}
+
+TEST(LevelTest, EachTickReportsTheItemsAndTheGoalLineSinceTheTickBefore) {
+    RiderLevel w;
+    w.Start();
+    w.me.OnTriggerEnter(*w.blue.myCollider);
+    w.me.OnTriggerEnter(*w.green.myCollider);
+    TickOutcome tick = w.Update();
+    EXPECT_EQ(tick.collectedItems, 2);
+    EXPECT_FALSE(tick.crossedGoal);
+    EXPECT_EQ(w.Update().collectedItems, 0);
+
+    w.me.OnTriggerEnter(*w.goal.GetComponent<engine::Collider>());
+    tick = w.Update();
+    EXPECT_TRUE(tick.crossedGoal);
+    EXPECT_TRUE(tick.beyondGoalLine);
+    EXPECT_EQ(tick.collectedItems, 0);
+    tick = w.Update();
+    EXPECT_FALSE(tick.crossedGoal);
+    EXPECT_TRUE(tick.beyondGoalLine);
+    EXPECT_FALSE(tick.dead);
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "drawing/PathRenderer.h"
 #include "game/CrayonGrindEffect.h"
+#include "game/CrayonItem.h"
 #include "game/CrayonModel.h"
 #include "game/FillingGame.h"
 #include "game/Goal.h"
 #include "game/LevelComplete.h"
+#include "game/LossReason.h"
 #include "game/MainUi.h"
 #include "game/Surfer.h"
 #include "platform/core/LogCapture.h"
@@ -181,11 +184,15 @@ TEST_F(MainTest, ALossReloadsTheSameLevelAfterTwoSecondsAndStoresNothing) {
     Teleport(Rider().Position() - engine::Vec3{0, 30, 0});
     Step();
     ASSERT_TRUE(Rider().Dead());
+    EXPECT_EQ(main_->LastTick().died, LossReason::FellOff);
+    EXPECT_TRUE(main_->LastTick().dead);
     EXPECT_FALSE(GrindParticles().IsPlaying());
     EXPECT_FALSE(main_->crayonGrindEffect->myParticleSystem2->IsPlaying());
 
     Step(99);  // 1.98 s after the loss
     EXPECT_EQ(main_->CurrentLevel(), lost);
+    EXPECT_FALSE(main_->LastTick().died.has_value()) << "a death is reported in its own tick only";
+    EXPECT_TRUE(main_->LastTick().dead);
     Step();
     ASSERT_NE(main_->CurrentLevel(), nullptr);
     EXPECT_NE(main_->CurrentLevel(), lost);
@@ -196,6 +203,41 @@ TEST_F(MainTest, ALossReloadsTheSameLevelAfterTwoSecondsAndStoresNothing) {
     EXPECT_EQ(main_->CurrentState(), Main::State::Running);
     EXPECT_EQ(StoredLevelIndex(), 5) << "the wrapped index is not written back, nor is a loss";
     EXPECT_EQ(Trail().PointCount(), 0);
+    EXPECT_FALSE(main_->LastTick().dead) << "the new level has not been ticked yet";
+}
+
+TEST_F(MainTest, TheFrameTickReportsItemsAndTheGoalLineInTheFrameTheirTriggersFire) {
+    StartScene();
+    Step(5);
+    // Triggers fire in the physics step, before the frame tick of the same frame. Both of the
+    // level's first items put on the rider: both collected in that frame.
+    const std::span<const engine::Ref<CrayonItem>> items = CurrentLevel().Items();
+    ASSERT_GE(items.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(items[i]->Collectable());
+        items[i]->GetTransform().SetPosition(Rider().Position() + engine::Vec3{0, 0.5f, 0});
+    }
+    const float length = Rider().CrayonLength();
+    Step();
+    EXPECT_GT(Rider().CrayonLength(), length + 1.5f);
+    EXPECT_EQ(main_->LastTick().collectedItems, 2);
+    EXPECT_FALSE(items[0]->Collectable());
+    EXPECT_FALSE(items[1]->Collectable());
+    Step();
+    EXPECT_EQ(main_->LastTick().collectedItems, 0);
+
+    StepSeconds(2.0f);
+    PutGoalOnRider();
+    const float before = CurrentLevel().Time();
+    Step();
+    ASSERT_TRUE(Rider().BeyondGoalLine());
+    EXPECT_TRUE(main_->LastTick().crossedGoal);
+    EXPECT_TRUE(main_->LastTick().beyondGoalLine);
+    EXPECT_FALSE(main_->LastTick().died.has_value());
+    EXPECT_FLOAT_EQ(CurrentLevel().Time(), before + kFrame);
+    Step();
+    EXPECT_FALSE(main_->LastTick().crossedGoal) << "crossed once";
+    EXPECT_TRUE(main_->LastTick().beyondGoalLine);
 }
 
 TEST_F(MainTest, DeadAndPastTheGoalInTheSameFrameLosesTheRun) {
@@ -207,6 +249,8 @@ TEST_F(MainTest, DeadAndPastTheGoalInTheSameFrameLosesTheRun) {
     Step();
     ASSERT_TRUE(Rider().Dead());
     ASSERT_TRUE(Rider().BeyondGoalLine());
+    EXPECT_EQ(main_->LastTick().died, LossReason::CrayonUsedUp);
+    EXPECT_TRUE(main_->LastTick().crossedGoal);
     EXPECT_EQ(main_->CurrentState(), Main::State::Running);
     EXPECT_TRUE(main_->surfer->GetGameObject().ActiveSelf());
     StepSeconds(2.0f);

@@ -33,7 +33,7 @@ TEST(MeTest, StartsWithOneVisibleSegmentOfItsColourAndAUnitCollider) {
     w.Start();
     const CrayonModel& crayon = w.me.CrayonModel();
     ASSERT_EQ(crayon.Segments().size(), 1u);
-    EXPECT_TRUE(crayon.Segments()[0]->visible);
+    EXPECT_TRUE(crayon.Segments()[0]->Visible());
     EXPECT_EQ(crayon.TipColorName(), CrayonColor::Red);
     EXPECT_FLOAT_EQ(w.me.CrayonLength(), 1.0f);
     EXPECT_FALSE(w.me.Dead());
@@ -159,7 +159,7 @@ TEST(MeTest, RidesIntoTheItemAheadAndCollectsIt) {
     ASSERT_EQ(w.me.CrayonModel().Segments().size(), 2u);
     EXPECT_EQ(w.me.CrayonModel().Segments()[1]->ColorName(), CrayonColor::Blue);
     EXPECT_TRUE(w.blue.GetAnimationComplete());
-    EXPECT_TRUE(w.me.CrayonModel().Segments()[1]->visible);
+    EXPECT_TRUE(w.me.CrayonModel().Segments()[1]->Visible());
     EXPECT_FALSE(w.blue.myRenderer->Enabled());
 }
 
@@ -172,7 +172,7 @@ TEST(MeTest, AnItemOnAShortCrayonIsASegmentAtOnceAndQueuesNothing) {
     const CrayonModel& crayon = w.me.CrayonModel();
     EXPECT_FLOAT_EQ(w.me.CrayonLength(), 1.5f);
     ASSERT_EQ(crayon.Segments().size(), 2u);
-    EXPECT_TRUE(crayon.Segments()[1]->visible);
+    EXPECT_TRUE(crayon.Segments()[1]->Visible());
     EXPECT_EQ(crayon.Segments()[1]->ColorName(), CrayonColor::Blue);
     EXPECT_FALSE(w.blue.myRenderer->Enabled());
     EXPECT_FALSE(w.blue.myCollider->Enabled());
@@ -181,10 +181,10 @@ TEST(MeTest, AnItemOnAShortCrayonIsASegmentAtOnceAndQueuesNothing) {
     // Nothing waits at the head of the queue: the next item shows as soon as its flight ends.
     w.me.OnTriggerEnter(ColliderOf(w.green));
     CrayonSegment& next = *crayon.Segments().back();
-    EXPECT_FALSE(next.visible);
+    EXPECT_FALSE(next.Visible());
     for (int i = 0; i < 40 && !w.green.GetAnimationComplete(); ++i) w.Update();
     ASSERT_TRUE(w.green.GetAnimationComplete());
-    EXPECT_TRUE(next.visible);
+    EXPECT_TRUE(next.Visible());
 }
 
 TEST(MeTest, QueuedSegmentsShowOnePerTickOldestFirstOnceTheirFlightIsOver) {
@@ -202,8 +202,8 @@ TEST(MeTest, QueuedSegmentsShowOnePerTickOldestFirstOnceTheirFlightIsOver) {
         engine::Ref<CrayonSegment> second = crayon.Segments().back();
         EXPECT_FLOAT_EQ(w.me.CrayonLength(), 3.0f);
         ASSERT_EQ(crayon.Segments().size(), 3u);
-        EXPECT_FALSE(first->visible);
-        EXPECT_FALSE(second->visible);
+        EXPECT_FALSE(first->Visible());
+        EXPECT_FALSE(second->Visible());
         EXPECT_EQ(first->ColorName(), CrayonColor::Blue);
         EXPECT_EQ(second->ColorName(), CrayonColor::Green);
 
@@ -212,8 +212,8 @@ TEST(MeTest, QueuedSegmentsShowOnePerTickOldestFirstOnceTheirFlightIsOver) {
             w.Frame();
             if (firstLanded < 0 && w.blue.GetAnimationComplete()) firstLanded = tick;
             if (secondLanded < 0 && w.green.GetAnimationComplete()) secondLanded = tick;
-            if (firstShown < 0 && first->visible) firstShown = tick;
-            if (secondShown < 0 && second->visible) secondShown = tick;
+            if (firstShown < 0 && first->Visible()) firstShown = tick;
+            if (secondShown < 0 && second->Visible()) secondShown = tick;
         }
         ASSERT_GE(firstLanded, 0);
         ASSERT_GE(secondLanded, 0);

@@ -62,19 +62,17 @@ public:
     /// The driver's level start: the level, then the figure stood on the crayon's top.
     void Start(const Me::Settings& settings = Tuned()) {
         level.ManualStart(settings, Colors(), surfer);
-        surfer.OnLevelStart(me.CalcCrayonTop());
+        me.StartFigure();
     }
-    /// The level's part of a frame, physics not stepped.
-    void Update(const engine::Vec2& inputDelta = {}) { level.ManualUpdate(kTick, inputDelta); }
+    /// The level's tick of a frame, physics not stepped; returns what it brought about.
+    TickOutcome Update(const engine::Vec2& inputDelta = {}) { return level.ManualUpdate(kTick, inputDelta); }
     /// A whole frame: the level's tick, then one physics step.
     void Frame(const engine::Vec2& inputDelta = {}) {
         Update(inputDelta);
         engine.Step(kTick);
     }
-    /// The figure's tick as the driver gives it: standing on the crayon's top.
-    void UpdateFigure() {
-        surfer.ManualUpdate(kTick, me.CalcCrayonTop(), me.LocalRotation(), me.CrayonLocalRotation());
-    }
+    /// The figure's tick of a frame, as the driver has the rider give it.
+    void UpdateFigure() { me.UpdateFigure(kTick); }
     engine::Rigidbody& Body() const { return *me.myRigidbody; }
 
     engine::Engine engine;
