@@ -8,7 +8,8 @@
 void CrayonItem::Describe(engine::Describer<CrayonItem>& d) {
     d.Field("color", &CrayonItem::color)
         .Field("myCollider", &CrayonItem::myCollider)
-        .Field("myRenderer", &CrayonItem::myRenderer);
+        .Field("myRenderer", &CrayonItem::myRenderer)
+        .Optional();
 }
 
 void CrayonItem::ManualStart(const CrayonColorDefinition& crayonColorDefinition) {
