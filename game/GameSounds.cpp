@@ -22,16 +22,11 @@
 
 namespace {
 
-void Start(engine::AudioSource* source) {
-    if (source) source->Play();
-}
-
 /// A loop that keeps running while silent, so it picks up where it was.
-void Steer(engine::AudioSource* source, float volume, float pitch) {
-    if (!source) return;
-    if (volume > 0.0f && !source->IsPlaying()) source->Play();
-    source->SetVolume(volume);
-    source->SetPitch(pitch);
+void Steer(engine::AudioSource& source, float volume, float pitch) {
+    if (volume > 0.0f && !source.IsPlaying()) source.Play();
+    source.SetVolume(volume);
+    source.SetPitch(pitch);
 }
 
 }  // namespace
@@ -50,8 +45,8 @@ void GameSounds::Describe(engine::Describer<GameSounds>& d) {
 
 void GameSounds::OnEnable() {
     // References are resolved once the whole tree exists, before any object is enabled.
-    if (grind) grindVolume_ = grind->Volume();
-    if (scribble) scribbleVolume_ = scribble->Volume();
+    grindVolume_ = grind->Volume();
+    scribbleVolume_ = scribble->Volume();
     hook_ = GetEngine().Module<engine::AudioSystem>().AddBeforeMix([this] { BeforeMix(); });
 }
 
@@ -70,48 +65,44 @@ void GameSounds::FollowLevel(Level* level) {
 int GameSounds::CollectedItems() const {
     // Collecting switches an item's collider off for good (a lying item's turns solid at a loss).
     return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const engine::Ref<CrayonItem>& item) {
-        return item && item->myCollider && !item->myCollider->Enabled();
+        return item && !item->myCollider->Enabled();
     }));
 }
 
 void GameSounds::BeforeMix() {
-    const Main* driver = main.Get();
-    if (!driver) return;
-    Level* level = driver->CurrentLevel();
+    const Main& driver = *main;
+    Level* level = driver.CurrentLevel();
     if (level != level_.Get()) FollowLevel(level);
 
     float grindLevel = 0.0f;
     float grindPitch = grindLowestPitch;
     if (level) {
         const Me& me = level->Me();
-        const CrayonGrindEffect* effect = driver->crayonGrindEffect.Get();
-        const bool grinding = effect && effect->myParticleSystem && effect->myParticleSystem->IsPlaying();
-        if (grinding && me.myRigidbody && grindFullSpeed > 0.0f) {
+        const bool grinding = driver.crayonGrindEffect->myParticleSystem->IsPlaying();
+        if (grinding && grindFullSpeed > 0.0f) {
             const float speed = std::min(me.myRigidbody->Velocity().Length() / grindFullSpeed, 1.5f);
             grindLevel = std::min(speed, 1.0f);
             grindPitch = grindLowestPitch + (1.0f - grindLowestPitch) * speed;
         }
         const int collected = CollectedItems();
-        if (collected > collected_) Start(pickup.Get());
+        if (collected > collected_) pickup->Play();
         collected_ = collected;
         // Past the goal line the run is won whatever happens to the rider while the finish plays.
-        if (me.Dead() && !dead_ && !me.BeyondGoalLine()) Start(fall.Get());
+        if (me.Dead() && !dead_ && !me.BeyondGoalLine()) fall->Play();
         dead_ = me.Dead();
-        if (me.BeyondGoalLine() && !beyondGoalLine_) Start(goal.Get());
+        if (me.BeyondGoalLine() && !beyondGoalLine_) goal->Play();
         beyondGoalLine_ = me.BeyondGoalLine();
     }
-    Steer(grind.Get(), grindVolume_ * grindLevel, grindPitch);
+    Steer(*grind, grindVolume_ * grindLevel, grindPitch);
 
-    const MainUi* ui = driver->mainUi.Get();
-    const bool panelShown =
-        ui && ui->levelComplete && ui->levelComplete->image && ui->levelComplete->image->IsActiveAndEnabled();
-    if (panelShown && !panelShown_) Start(levelComplete.Get());
+    const bool panelShown = driver.mainUi->levelComplete->image->IsActiveAndEnabled();
+    if (panelShown && !panelShown_) levelComplete->Play();
     panelShown_ = panelShown;
 
-    const FillingGame* finish = driver->fillingGame.Get();
-    const int points = finish && finish->line ? finish->line->PointCount() : 0;
+    const FillingGame& finish = *driver.fillingGame;
+    const int points = finish.line->PointCount();
     const bool drawing =
-        finish && driver->CurrentState() == Main::State::WholeView && finish->FillReady() && points > strokePoints_;
+        driver.CurrentState() == Main::State::WholeView && finish.FillReady() && points > strokePoints_;
     strokePoints_ = points;
-    Steer(scribble.Get(), drawing ? scribbleVolume_ : 0.0f, 1.0f);
+    Steer(*scribble, drawing ? scribbleVolume_ : 0.0f, 1.0f);
 }
