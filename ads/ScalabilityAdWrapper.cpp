@@ -49,7 +49,7 @@ void ScalabilityAdWrapper::BindHiddenCommand() {
 }
 
 void ScalabilityAdWrapper::Describe(engine::Describer<ScalabilityAdWrapper>& d) {
-    d.Field("hiddenCommand", &ScalabilityAdWrapper::hiddenCommand);
+    d.Field("hiddenCommand", &ScalabilityAdWrapper::hiddenCommand).Optional();
 }
 
 }  // namespace Brisko

@@ -56,13 +56,11 @@ void MaskRenderer::CheckDivision(int div, const char* who) {
 void MaskRenderer::Render(Curves curves) {
     if (curves.empty()) throw std::invalid_argument("MaskRenderer.Render: no curves to draw on '" + Name() + "'");
     CheckDivision(lineDivision, "MaskRenderer.Render: lineDivision");
-    engine::Camera* camera = myCamera.Get();
-    if (!camera) throw std::runtime_error("MaskRenderer.Render: myCamera is not set on '" + Name() + "'");
-    const std::shared_ptr<engine::RenderTexture>& target = camera->TargetTexture();
+    engine::Camera& camera = *myCamera;
+    const std::shared_ptr<engine::RenderTexture>& target = camera.TargetTexture();
     if (!target)
-        throw std::runtime_error("MaskRenderer.Render: myCamera '" + camera->Name() + "' has no target texture");
-    engine::MeshFilter* filter = meshFilter.Get();
-    if (!filter) throw std::runtime_error("MaskRenderer.Render: meshFilter is not set on '" + Name() + "'");
+        throw std::runtime_error("MaskRenderer.Render: myCamera '" + camera.Name() + "' has no target texture");
+    engine::MeshFilter& filter = *meshFilter;
 
     mask_.reset();
     float minX = engine::Mathf::kMax;
@@ -80,9 +78,9 @@ void MaskRenderer::Render(Curves curves) {
     const float xSpan = (maxX - minX) * kMargin;
     const float zSpan = (maxZ - minZ) * kMargin;
 
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(std::max(xSpan, zSpan) * 0.5f);
-    camera->GetTransform().SetLocalPosition({(minX + maxX) * 0.5f, kCameraHeight, (minZ + maxZ) * 0.5f});
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(std::max(xSpan, zSpan) * 0.5f);
+    camera.GetTransform().SetLocalPosition({(minX + maxX) * 0.5f, kCameraHeight, (minZ + maxZ) * 0.5f});
 
     const int w = target->Width();
     const int h = target->Height();
@@ -94,13 +92,13 @@ void MaskRenderer::Render(Curves curves) {
 
     std::shared_ptr<engine::Mesh> line = GenerateLineMesh(curves, Vec3(0, 1, 0), lineWidth, lineDivision);
     const std::size_t vertexCount = line->Vertices().size();
-    filter->SetSharedMesh(std::move(line));
+    filter.SetSharedMesh(std::move(line));
     engine::Log::Info("MaskRenderer.Render() : X " + engine::FloatText::Format(minX) + " " +
                       engine::FloatText::Format(maxX) + " Z " + engine::FloatText::Format(minZ) + " " +
                       engine::FloatText::Format(maxZ) + " Curves=" + std::to_string(curves.size()) + " " +
                       std::to_string(vertexCount));
 
-    camera->SetEnabled(true);
+    camera.SetEnabled(true);
     frameCount_ = GetEngine().GetTime().frameCount;
     renderCalled_ = true;
 }
@@ -109,11 +107,10 @@ bool MaskRenderer::RenderingComplete() {
     if (!renderCalled_) return false;
     if (frameCount_ >= GetEngine().GetTime().frameCount) return false;
 
-    engine::Camera* camera = myCamera.Get();
-    if (!camera) throw std::runtime_error("MaskRenderer.RenderingComplete: myCamera is gone from '" + Name() + "'");
-    std::shared_ptr<engine::RenderTexture> target = camera->TargetTexture();
+    engine::Camera& camera = *myCamera;
+    std::shared_ptr<engine::RenderTexture> target = camera.TargetTexture();
     if (!target)
-        throw std::runtime_error("MaskRenderer.RenderingComplete: myCamera '" + camera->Name() +
+        throw std::runtime_error("MaskRenderer.RenderingComplete: myCamera '" + camera.Name() +
                                  "' has no target texture");
     const int w = target->Width();
     const int h = target->Height();
@@ -129,16 +126,13 @@ bool MaskRenderer::RenderingComplete() {
     return true;
 }
 
-const engine::Camera& MaskRenderer::MaskCamera(const char* who) const {
+const engine::Camera& MaskRenderer::MaskCamera() const {
     if (!mask_) throw std::runtime_error("RenderingCompleteを待て");
-    const engine::Camera* camera = myCamera.Get();
-    if (!camera)
-        throw std::runtime_error(std::string("MaskRenderer.") + who + ": myCamera is gone from '" + Name() + "'");
-    return *camera;
+    return *myCamera;
 }
 
 Vec3 MaskRenderer::PixelCenter(int ix, int iz) const {
-    const engine::Camera& camera = MaskCamera("PixelCenter");
+    const engine::Camera& camera = MaskCamera();
     const float size = camera.OrthographicSize();
     const float aspect = camera.Aspect();
     const Vec3 c = camera.GetTransform().Position();
@@ -148,7 +142,7 @@ Vec3 MaskRenderer::PixelCenter(int ix, int iz) const {
 }
 
 bool MaskRenderer::IsMasked(const Vec3& p) const {
-    const engine::Camera& camera = MaskCamera("IsMasked");
+    const engine::Camera& camera = MaskCamera();
     const float size = camera.OrthographicSize();
     const float aspect = camera.Aspect();
     const Vec3 c = camera.GetTransform().Position();

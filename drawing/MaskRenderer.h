@@ -83,8 +83,8 @@ public:
 private:
     /// Throws std::invalid_argument naming who unless div is at least 1.
     static void CheckDivision(int div, const char* who);
-    /// The camera the mask was read through; throws while there is no mask or the camera is gone.
-    const engine::Camera& MaskCamera(const char* who) const;
+    /// The camera the mask was read through; throws while there is no mask.
+    const engine::Camera& MaskCamera() const;
 
     std::int64_t frameCount_ = 0;
     bool renderCalled_ = false;

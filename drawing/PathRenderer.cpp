@@ -63,16 +63,11 @@ void PathRenderer::SetAuthoredPositions(std::vector<Vec3> points) {
 
 void PathRenderer::ManualStart() {
     if (mesh_) return;
-    engine::MeshFilter* filter = meshFilter.Get();
-    engine::MeshRenderer* renderer = meshRenderer.Get();
-    if (!filter || !renderer)
-        throw std::runtime_error("PathRenderer.ManualStart: " + std::string(filter ? "meshRenderer" : "meshFilter") +
-                                 " is not set on '" + Name() + "'");
     mesh_ = std::make_shared<engine::Mesh>();
     mesh_->SetName("PathRendererMesh");
     mesh_->MarkDynamic();
-    filter->SetSharedMesh(mesh_);
-    materialInstance_ = renderer->GetMaterial();
+    meshFilter->SetSharedMesh(mesh_);
+    materialInstance_ = meshRenderer->GetMaterial();
     if (positions_.size() >= 2) dirty_ = true;
 }
 
@@ -115,13 +110,9 @@ void PathRenderer::Clear() {
     if (mesh_) UpdateMesh();
 }
 
-void PathRenderer::Show() {
-    if (engine::MeshRenderer* renderer = meshRenderer.Get()) renderer->SetEnabled(true);
-}
+void PathRenderer::Show() { meshRenderer->SetEnabled(true); }
 
-void PathRenderer::Hide() {
-    if (engine::MeshRenderer* renderer = meshRenderer.Get()) renderer->SetEnabled(false);
-}
+void PathRenderer::Hide() { meshRenderer->SetEnabled(false); }
 
 const Vec3& PathRenderer::LastPoint() const {
     if (positions_.empty()) throw std::out_of_range("PathRenderer.LastPoint: '" + Name() + "' has no points");

@@ -10,16 +10,14 @@ void CrayonGrindEffect::Describe(engine::Describer<CrayonGrindEffect>& d) {
 }
 
 void CrayonGrindEffect::Play(const engine::ColorF& initialColor) {
-    for (engine::ParticleSystem* system : {myParticleSystem.Get(), myParticleSystem2.Get()}) {
-        if (!system) continue;
+    for (engine::ParticleSystem* system : {&*myParticleSystem, &*myParticleSystem2}) {
         system->SetStartColor(initialColor);
         system->Play();
     }
 }
 
 void CrayonGrindEffect::Stop() {
-    for (engine::ParticleSystem* system : {myParticleSystem.Get(), myParticleSystem2.Get()}) {
-        if (!system) continue;
+    for (engine::ParticleSystem* system : {&*myParticleSystem, &*myParticleSystem2}) {
         system->Stop();
         system->Clear();
     }
@@ -30,12 +28,11 @@ bool CrayonGrindEffect::Grinding() const { return myParticleSystem && myParticle
 void CrayonGrindEffect::ManualUpdate(float, const engine::ColorF& color, const engine::Vec3& position,
                                      const engine::Quat& rotation, bool paused) {
     GetTransform().SetPositionAndRotation(position, rotation);
-    for (engine::ParticleSystem* system : {myParticleSystem.Get(), myParticleSystem2.Get()})
-        if (system) system->SetStartColor(color);
-    engine::ParticleSystem* first = myParticleSystem.Get();
-    if (!first) return;
-    if (!first->IsPaused() && paused)
-        first->Pause();
-    else if (first->IsPaused() && !paused)
-        first->Play();
+    myParticleSystem->SetStartColor(color);
+    myParticleSystem2->SetStartColor(color);
+    engine::ParticleSystem& first = *myParticleSystem;
+    if (!first.IsPaused() && paused)
+        first.Pause();
+    else if (first.IsPaused() && !paused)
+        first.Play();
 }

@@ -8,16 +8,15 @@
 void CrayonItem::Describe(engine::Describer<CrayonItem>& d) {
     d.Field("color", &CrayonItem::color)
         .Field("myCollider", &CrayonItem::myCollider)
-        .Field("myRenderer", &CrayonItem::myRenderer);
+        .Field("myRenderer", &CrayonItem::myRenderer)
+        .Optional();
 }
 
 bool CrayonItem::Collectable() const { return myCollider && myCollider->Enabled(); }
 
 void CrayonItem::ManualStart(const CrayonColorDefinition& crayonColorDefinition) {
-    if (engine::Collider* collider = myCollider.Get()) {
-        collider->SetEnabled(true);
-        collider->SetIsTrigger(true);
-    }
+    myCollider->SetEnabled(true);
+    myCollider->SetIsTrigger(true);
     if (engine::MeshRenderer* renderer = myRenderer.Get()) renderer->SetEnabled(true);
     getAnimation_ = {};
     UpdateColor(crayonColorDefinition);
@@ -31,17 +30,15 @@ void CrayonItem::ManualUpdate(float deltaTime) {
 void CrayonItem::PlayGetAnimation(float duration, const engine::Vec3& midPoint, const engine::Vec3& endPoint,
                                   engine::Transform& trackingTransform) {
     getAnimation_.Play(duration, midPoint, endPoint, trackingTransform, GetTransform());
-    if (engine::Collider* collider = myCollider.Get()) collider->SetEnabled(false);
+    myCollider->SetEnabled(false);
 }
 
 void CrayonItem::Hide() {
     if (engine::MeshRenderer* renderer = myRenderer.Get()) renderer->SetEnabled(false);
-    if (engine::Collider* collider = myCollider.Get()) collider->SetEnabled(false);
+    myCollider->SetEnabled(false);
 }
 
-void CrayonItem::OnDie() {
-    if (engine::Collider* collider = myCollider.Get()) collider->SetIsTrigger(false);
-}
+void CrayonItem::OnDie() { myCollider->SetIsTrigger(false); }
 
 void CrayonItem::UpdateColor(const CrayonColorDefinition& crayonColorDefinition) {
     engine::MeshRenderer* renderer = myRenderer.Get();

@@ -7,7 +7,9 @@
 #include "platform/core/Transform.h"
 #include "platform/render/MeshRenderer.h"
 
-void CrayonSegment::Describe(engine::Describer<CrayonSegment>& d) { d.Field("myRenderer", &CrayonSegment::myRenderer); }
+void CrayonSegment::Describe(engine::Describer<CrayonSegment>& d) {
+    d.Field("myRenderer", &CrayonSegment::myRenderer).Optional();
+}
 
 void CrayonSegment::ManualStart(CrayonColor colorName, const CrayonColorDefinition& crayonColorDefinition,
                                 const engine::Vec3& localPosition, bool startVisible) {

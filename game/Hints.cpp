@@ -14,8 +14,8 @@
 
 namespace {
 
-void Show(engine::GameObject* object, bool shown) {
-    if (object && object->ActiveSelf() != shown) object->SetActive(shown);
+void Show(engine::GameObject& object, bool shown) {
+    if (object.ActiveSelf() != shown) object.SetActive(shown);
 }
 
 }  // namespace
@@ -37,22 +37,20 @@ bool Hints::Wanted(const char* key, bool moment) {
 }
 
 void Hints::ManualUpdate(float deltaTime) {
-    const Main* driver = main.Get();
-    const Level* level = driver ? driver->CurrentLevel() : nullptr;
+    const Level* level = main->CurrentLevel();
     bool steer = false, colour = false;
     if (level) {
-        const TickOutcome& tick = driver->LastTick();
-        const bool running = driver->CurrentState() == Main::State::Running && !tick.dead && !tick.beyondGoalLine;
+        const TickOutcome& tick = main->LastTick();
+        const bool running = main->CurrentState() == Main::State::Running && !tick.dead && !tick.beyondGoalLine;
         steer = Wanted(kSteerHintKey, running && LevelCounter::LevelNumber(engine::Engine::Current().Prefs()) == 1);
-        const FillingGame& game = driver->Finish();
-        colour = Wanted(kColourHintKey, driver->CurrentState() == Main::State::WholeView && game.FillReady() &&
+        const FillingGame& game = main->Finish();
+        colour = Wanted(kColourHintKey, main->CurrentState() == Main::State::WholeView && game.FillReady() &&
                                             game.CrayonLeft() > 0.0f);
     }
-    Show(steerHint.Get(), steer);
-    Show(colourHint.Get(), colour);
+    Show(*steerHint, steer);
+    Show(*colourHint, colour);
     time_ = steer ? time_ + deltaTime : 0.0f;
     // One slide across and back every 1.6 s, a quarter of the screen's width wide.
-    if (hand)
-        hand->SetAnchoredPosition({0.125f * static_cast<float>(engine::Screen::Width()) * std::sin(time_ * 3.92699082f),
-                                   hand->AnchoredPosition().y});
+    hand->SetAnchoredPosition({0.125f * static_cast<float>(engine::Screen::Width()) * std::sin(time_ * 3.92699082f),
+                               hand->AnchoredPosition().y});
 }

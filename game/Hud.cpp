@@ -21,8 +21,7 @@ void Hud::Describe(engine::Describer<Hud>& d) {
 }
 
 void Hud::OnLevel(const Level& level) {
-    if (levelText)
-        levelText->SetText("Level " + std::to_string(LevelCounter::LevelNumber(engine::Engine::Current().Prefs())));
+    levelText->SetText("Level " + std::to_string(LevelCounter::LevelNumber(engine::Engine::Current().Prefs())));
     const DynamicRoad& road = level.Road();
     route_ = RouteLengths(road);
     goalAlong_ = route_.CurveCount() > 0 ? route_.CurveStart(route_.CurveCount() - 1) : 0.0f;
@@ -34,10 +33,9 @@ void Hud::OnLevel(const Level& level) {
 }
 
 void Hud::ManualUpdate(float) {
-    const Main* driver = main.Get();
-    const Level* level = driver ? driver->CurrentLevel() : nullptr;
-    const bool running = level && driver->CurrentState() == Main::State::Running;
-    if (panel && panel->ActiveSelf() != running) panel->SetActive(running);
+    const Level* level = main->CurrentLevel();
+    const bool running = level && main->CurrentState() == Main::State::Running;
+    if (panel->ActiveSelf() != running) panel->SetActive(running);
     if (!running) return;
     if (level != level_.Get()) {
         level_ = level;
@@ -45,5 +43,5 @@ void Hud::ManualUpdate(float) {
     }
     const float along = route_.Along(level->CurrentRoadPointInfo());
     progress_ = goalAlong_ > 0.0f ? std::clamp(along / goalAlong_, 0.0f, 1.0f) : 0.0f;
-    if (progressFill) progressFill->SetAnchorMax({progress_, progressFill->AnchorMax().y});
+    progressFill->SetAnchorMax({progress_, progressFill->AnchorMax().y});
 }

@@ -8,7 +8,7 @@
 #include "platform/core/GameObject.h"
 
 void Level::Describe(engine::Describer<Level>& d) {
-    d.Field("crayonItemPrefab", &Level::crayonItemPrefab).Field("crayonItemRoot", &Level::crayonItemRoot);
+    d.Field("crayonItemPrefab", &Level::crayonItemPrefab).Field("crayonItemRoot", &Level::crayonItemRoot).Optional();
 }
 
 void Level::ManualStart(const Me::Settings& meSettings, const CrayonColorDefinition& crayonColorDefinition,

@@ -8,13 +8,9 @@ void LevelComplete::Describe(engine::Describer<LevelComplete>& d) { d.Field("ima
 
 void LevelComplete::Awake() { Hide(); }
 
-void LevelComplete::Show() {
-    if (image) image->SetEnabled(true);
-}
+void LevelComplete::Show() { image->SetEnabled(true); }
 
-void LevelComplete::Hide() {
-    if (image) image->SetEnabled(false);
-}
+void LevelComplete::Hide() { image->SetEnabled(false); }
 
 bool LevelComplete::Shown() const { return image && image->IsActiveAndEnabled(); }
 

@@ -14,12 +14,10 @@ const char* LossFeedback::ReasonText(LossReason reason) {
 void LossFeedback::Awake() { Hide(); }
 
 void LossFeedback::Show(LossReason reason) {
-    if (reasonText) reasonText->SetText(ReasonText(reason));
-    if (panel) panel->SetActive(true);
+    reasonText->SetText(ReasonText(reason));
+    panel->SetActive(true);
 }
 
-void LossFeedback::Hide() {
-    if (panel) panel->SetActive(false);
-}
+void LossFeedback::Hide() { panel->SetActive(false); }
 
-bool LossFeedback::Shown() const { return panel && panel->ActiveSelf(); }
+bool LossFeedback::Shown() const { return panel->ActiveSelf(); }

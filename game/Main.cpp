@@ -262,11 +262,10 @@ void Main::UpdateWholeViewCamera() {
     cameraController_->SetRotationStiffness(16);
     // The level-complete picture gets a band of its own: the route is framed beside it, never under it.
     float top = cameraSettings.topMargin, bottom = cameraSettings.bottomMargin;
-    const engine::Image* picture = mainUi->levelComplete ? mainUi->levelComplete->image.Get() : nullptr;
     const float height = static_cast<float>(engine::Screen::Height());
-    if (picture && height > 0.0f) {
+    if (height > 0.0f) {
         constexpr float kGap = 0.02f;
-        const engine::Rect r = picture->DrawRect();
+        const engine::Rect r = mainUi->levelComplete->image->DrawRect();
         if (r.y + r.height * 0.5f > height * 0.5f)
             top = std::max(top, 1.0f - r.y / height + kGap);
         else

@@ -21,23 +21,19 @@ public:
     }
 
     /// The level-complete picture is on screen.
-    bool LevelCompleteShown() const { return levelComplete && levelComplete->Shown(); }
-    void ShowLevelComplete() {
-        if (levelComplete) levelComplete->Show();
-    }
+    bool LevelCompleteShown() const { return levelComplete->Shown(); }
+    void ShowLevelComplete() { levelComplete->Show(); }
     void OnLevelStart() {
-        if (levelComplete) levelComplete->Hide();
-        if (lossFeedback) lossFeedback->Hide();
+        levelComplete->Hide();
+        lossFeedback->Hide();
     }
     /// The driver saw the rider dead, in that frame: the loss message shows until the next level start.
-    void OnLevelLost(LossReason reason) {
-        if (lossFeedback) lossFeedback->Show(reason);
-    }
+    void OnLevelLost(LossReason reason) { lossFeedback->Show(reason); }
 
     using ManualUpdatableBehaviour::ManualUpdate;
     void ManualUpdate(float deltaTime) override {
-        if (hud) hud->ManualUpdate(deltaTime);
-        if (hints) hints->ManualUpdate(deltaTime);
+        hud->ManualUpdate(deltaTime);
+        hints->ManualUpdate(deltaTime);
     }
 
     engine::Ref<Brisko::HyperCasual::LevelComplete> levelComplete;

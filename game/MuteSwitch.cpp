@@ -26,5 +26,5 @@ void MuteSwitch::OnPointerClick(const engine::PointerEventData&) {
 
 void MuteSwitch::Apply(bool muted) {
     GetEngine().Module<engine::AudioSystem>().SetMuted(muted);
-    if (image) image->SetTexture(muted ? soundOffTexture : soundOnTexture);
+    image->SetTexture(muted ? soundOffTexture : soundOnTexture);
 }

@@ -21,12 +21,10 @@ void Surfer::OnLevelStart(const engine::Vec3& position) {
             body->SetDetectCollisions(false);
         }
     }
-    if (engine::Animator* a = animator.Get()) {
-        a->SetEnabled(true);
-        // The parts lie where the last ragdoll left them until the animation poses them again;
-        // do it now rather than at the animator's next update, so no frame shows the pile.
-        a->Sample();
-    }
+    animator->SetEnabled(true);
+    // The parts lie where the last ragdoll left them until the animation poses them again;
+    // do it now rather than at the animator's next update, so no frame shows the pile.
+    animator->Sample();
     GetTransform().SetLocalPosition(position);
     GetTransform().SetRotation(engine::Quat::Identity());
 }
@@ -52,7 +50,7 @@ void Surfer::PlayGetAnimation(float duration, const engine::Vec3& midPoint, cons
 void Surfer::OnDie(const engine::Vec3& crayonVelocity) {
     const engine::Vec3 v = crayonVelocity * 0.9f;
     isKinematic_ = false;
-    if (engine::Animator* a = animator.Get()) a->SetEnabled(false);
+    animator->SetEnabled(false);
     for (const auto& ref : rigidbodies_) {
         if (engine::Rigidbody* body = ref.Get()) {
             body->SetIsKinematic(false);

@@ -223,8 +223,11 @@ void DynamicRoad::Describe(engine::Describer<DynamicRoad>& d) {
         .Field("sideMaterial", &DynamicRoad::sideMaterial)
         .Field("physicMaterial", &DynamicRoad::physicMaterial)
         .Field("floorRenderer", &DynamicRoad::floorRenderer)
+        .Optional()
         .Field("leftSideRenderer", &DynamicRoad::leftSideRenderer)
-        .Field("rightSideRenderer", &DynamicRoad::rightSideRenderer);
+        .Optional()
+        .Field("rightSideRenderer", &DynamicRoad::rightSideRenderer)
+        .Optional();
 }
 
 void DynamicRoad::CollectRoadPoints(std::vector<RoadPoint*>& pointsOut, engine::GameObject& node) const {

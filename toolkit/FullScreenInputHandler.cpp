@@ -35,7 +35,9 @@ void FullScreenInputHandler::Raycast(const engine::PointerEventData& eventData,
 
 void FullScreenInputHandler::Describe(engine::Describer<FullScreenInputHandler>& d) {
     d.Field("attachedCamera", &FullScreenInputHandler::attachedCamera)
+        .Optional()
         .Field("receiver", &FullScreenInputHandler::receiver)
+        .Optional()
         .Field("distanceFromCamera", &FullScreenInputHandler::distanceFromCamera);
 }
 

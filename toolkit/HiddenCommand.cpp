@@ -33,6 +33,8 @@ void HiddenCommand::Raycast(const engine::PointerEventData& eventData, std::vect
     if (word_ == password_ && onMatch_) onMatch_();
 }
 
-void HiddenCommand::Describe(engine::Describer<HiddenCommand>& d) { d.Field("myCamera", &HiddenCommand::myCamera); }
+void HiddenCommand::Describe(engine::Describer<HiddenCommand>& d) {
+    d.Field("myCamera", &HiddenCommand::myCamera).Optional();
+}
 
 }  // namespace Brisko

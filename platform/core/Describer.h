@@ -10,9 +10,18 @@
 
 namespace engine {
 
+namespace detail {
+template <class V>
+inline constexpr bool kIsRef = false;
+template <class T>
+inline constexpr bool kIsRef<Ref<T>> = true;
+}  // namespace detail
+
 /// Lists the editor-set fields of C. Each component type or settings record has one
 ///   static void Describe(engine::Describer<C>& d) { d.Field("mass", &C::mass); }
 /// which the asset loader and tests use to configure it from JSON.
+/// A Ref field is a reference the component needs: the loader refuses a tree in which one is not
+/// set, unless Optional() follows its Field.
 template <class C>
 class Describer {
 public:
@@ -21,9 +30,18 @@ public:
     /// A data member read with FieldReader<V>.
     template <class V>
     Describer& Field(std::string_view name, V C::*member) {
-        table_.Add({std::string(name), [member](void* owner, const nlohmann::json& j, FieldContext& ctx) {
-                        FieldReader<V>::Read(j, static_cast<C*>(owner)->*member, ctx);
-                    }});
+        FieldTable::Field field{std::string(name), [member](void* owner, const nlohmann::json& j, FieldContext& ctx) {
+                                    FieldReader<V>::Read(j, static_cast<C*>(owner)->*member, ctx);
+                                }};
+        if constexpr (detail::kIsRef<V>)
+            field.isSet = [member](const void* owner) { return bool(static_cast<const C*>(owner)->*member); };
+        table_.Add(std::move(field));
+        return *this;
+    }
+
+    /// The reference field described just before is one the component does without when unset.
+    Describer& Optional() {
+        table_.MarkLastOptional();
         return *this;
     }
 

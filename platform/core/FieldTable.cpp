@@ -11,6 +11,17 @@ void FieldTable::Add(Field field) {
     fields_.push_back(std::move(field));
 }
 
+void FieldTable::MarkLastOptional() {
+    QUILLO_ASSERT(!fields_.empty() && fields_.back().isSet, "only a reference field can be optional");
+    fields_.back().optional = true;
+}
+
+const FieldTable::Field* FieldTable::FirstUnsetReference(const void* owner) const {
+    for (const auto& f : fields_)
+        if (f.isSet && !f.optional && !f.isSet(owner)) return &f;
+    return nullptr;
+}
+
 const FieldTable::Field* FieldTable::Find(std::string_view name) const {
     for (const auto& f : fields_)
         if (f.name == name) return &f;

@@ -54,6 +54,7 @@ protected:
     static void DescribeJoint(Describer<J>& d) {
         // A reference is resolved after loading; the world notices the new body at its next step.
         d.template Field<Ref<Rigidbody>>("connectedBody", &J::connectedBody_)
+            .Optional()
             .template Setter<const Vec3&>("anchor", &J::SetAnchor)
             .template Setter<bool>("enableCollision", &J::SetEnableCollision);
     }

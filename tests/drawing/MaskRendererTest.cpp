@@ -176,16 +176,10 @@ TEST_F(MaskRendererTest, RenderRefusesWhatItCannotDrawBeforeChangingAnything) {
     mask_->lineDivision = 0;
     EXPECT_THROW(mask_->Render(curves), std::invalid_argument);
     mask_->lineDivision = 32;
-    mask_->meshFilter = nullptr;
-    EXPECT_THROW(mask_->Render(curves), std::runtime_error);
-    mask_->meshFilter = lineFilter_;
     const auto target = camera_->TargetTexture();
     camera_->SetTargetTexture(nullptr);
     EXPECT_THROW(mask_->Render(curves), std::runtime_error);
     camera_->SetTargetTexture(target);
-    mask_->myCamera = nullptr;
-    EXPECT_THROW(mask_->Render(curves), std::runtime_error);
-    mask_->myCamera = camera_;
 
     EXPECT_EQ(lineFilter_->SharedMesh(), mesh);
     EXPECT_EQ(camera_->GetTransform().LocalPosition(), placed);

@@ -398,16 +398,6 @@ TEST_F(PathRendererTest, ShowHideAndTheMaterialInstance) {
     EXPECT_TRUE(renderer_->Enabled());
 }
 
-TEST_F(PathRendererTest, StartWithoutAFilterThrows) {
-    path_->meshFilter = nullptr;
-    try {
-        path_->ManualStart();
-        FAIL() << "expected an error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "PathRenderer.ManualStart: meshFilter is not set on 'Trail'");
-    }
-}
-
 TEST_F(PathRendererTest, EditorFieldsAndAuthoredPointsAreRead) {
     RegisterAllTypes();
     path_->meshFilter = nullptr;

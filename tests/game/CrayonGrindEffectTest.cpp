@@ -141,14 +141,4 @@ TEST_F(CrayonGrindEffectTest, StopClearsEverySystemUntilTheNextPlay) {
     EXPECT_EQ(second_->Particles().front().color, kBlue);
 }
 
-TEST_F(CrayonGrindEffectTest, MissingSystemsAreSkipped) {
-    effect_->myParticleSystem = nullptr;
-    effect_->myParticleSystem2 = nullptr;
-    effect_->Play(kRed);
-    effect_->ManualUpdate(0, kBlue, {1, 0, 0}, {}, true);
-    effect_->Stop();
-    EXPECT_EQ(effect_->GetTransform().Position(), (engine::Vec3{1, 0, 0}));
-    EXPECT_FALSE(first_->IsPlaying());
-}
-
 }  // namespace

@@ -72,12 +72,14 @@ const std::vector<GameObject*>& TreeBuilder::Build() {
             site_ = deferred.site;
             deferred.work();
         }
+        CheckReferences();
     } catch (const std::exception& e) {
         engine_.DestroyImmediate(staging_);
         staging_ = nullptr;
         throw AssetError(prefab_.File() + ": " + (site_ ? Where(*site_) + ": " : std::string()) + e.what());
     }
     deferred_.clear();
+    configured_.clear();
     return roots_;
 }
 
@@ -122,7 +124,17 @@ void TreeBuilder::AddComponents(std::size_t node) {
         const std::string& typeName = typeField->get_ref<const std::string&>();
         const ComponentType* type = ComponentRegistry::Global().Find(typeName);
         if (!type) throw FieldError("unknown component type '" + typeName + "'");
-        type->Configure(*type->add(*self_), entry, *this);
+        Component* component = type->add(*self_);
+        type->Configure(*component, entry, *this);
+        if (type->fields) configured_.push_back({*site_, component, type->fields});
+    }
+}
+
+void TreeBuilder::CheckReferences() {
+    for (const Configured& c : configured_) {
+        site_ = c.site;
+        if (const FieldTable::Field* unset = c.fields->FirstUnsetReference(c.component))
+            throw FieldError("field '" + unset->name + "' is not set");
     }
 }
 

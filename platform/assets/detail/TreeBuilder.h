@@ -11,7 +11,9 @@
 
 namespace engine {
 
+class Component;
 class Engine;
+class FieldTable;
 class GameObject;
 class Prefab;
 
@@ -57,9 +59,17 @@ private:
         Site site;
         std::function<void()> work;
     };
+    struct Configured {
+        Site site;
+        const Component* component;
+        const FieldTable* fields;
+    };
 
     void BuildNodes();
     void AddComponents(std::size_t node);
+    /// Once every reference is resolved: a reference field a component needs and the file left
+    /// unset fails the build, before anything of the tree runs.
+    void CheckReferences();
     /// The child path from Self() to the node of the file's nodes[fileIndex].
     std::string PathFromSelf(std::size_t fileIndex) const;
     /// Formatted only for a failure: paths of deep trees are long.
@@ -76,6 +86,7 @@ private:
     std::vector<int> parents_;
     std::vector<GameObject*> roots_;
     std::vector<Deferred> deferred_;
+    std::vector<Configured> configured_;
     std::optional<Site> site_;
 };
 

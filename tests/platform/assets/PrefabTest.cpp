@@ -10,12 +10,14 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
+#include "tests/platform/assets/GltfBuilder.h"
 #include "tests/platform/assets/TestComponents.h"
 
 namespace {
 
 using assets_test::Holder;
 using assets_test::Probe;
+using assets_test::Wired;
 using engine::GameObject;
 using engine::Vec3;
 
@@ -165,6 +167,70 @@ TEST_F(PrefabTest, SceneRootsAreBuiltInFileOrderAndWakeWhenAllExist) {
     auto* child = roots[0]->Find("Child")->GetComponent<Probe>();
     EXPECT_EQ(child->peer.Get(), roots[1]->GetComponent<Probe>());
     EXPECT_EQ(child->root.Get(), roots[0]);
+}
+
+// A reference a component needs and its file leaves unset fails the build before anything of the
+// tree runs, naming the node, the component and the field; an optional one may stay unset.
+TEST_F(PrefabTest, AnUnsetRequiredReferenceFailsTheBuildAndAnOptionalOneDoesNot) {
+    struct Case {
+        const char* name;
+        nlohmann::json wired;  // the Wired component's fields
+        bool scene;
+        const char* message;  // empty: the tree is built
+    };
+    const nlohmann::json target = {{"node", ".."}};
+    const nlohmann::json spare = {{"node", ".."}, {"component", "Probe"}};
+    const std::string prefabError =
+        "Assets/Resources/Tests/Wired.gltf: node 'Rig/Arm' (nodes[1]): component 'Wired' "
+        "(components[1]): field 'target' is not set";
+    const std::string sceneError =
+        "Assets/Scenes/Wired.gltf: node 'Rig/Arm' (nodes[1]): component 'Wired' "
+        "(components[1]): field 'target' is not set";
+    // clang-format off
+    const Case cases[] = {
+        {"both set",                 {{"target", target}, {"spare", spare}}, false, ""},
+        {"the optional one unset",   {{"target", target}},                   false, ""},
+        {"the optional one null",    {{"target", target}, {"spare", nullptr}}, false, ""},
+        {"the required one left out", {{"spare", spare}},                    false, prefabError.c_str()},
+        {"the required one null",    {{"target", nullptr}, {"spare", spare}}, false, prefabError.c_str()},
+        {"in a scene too",           nlohmann::json::object(),               true,  sceneError.c_str()},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        nlohmann::json wired = c.wired;
+        wired["type"] = "Wired";
+        assets_test::GltfBuilder gltf;
+        gltf.Pad(4);
+        gltf.doc["nodes"] = {{{"name", "Rig"}, {"children", {1}}, {"extras", {{"components", {{{"type", "Probe"}}}}}}},
+                             {{"name", "Arm"}, {"extras", {{"components", {{{"type", "Probe"}}, wired}}}}}};
+        const std::filesystem::path file =
+            resources_.AssetRoot() / (c.scene ? "Scenes/Wired.gltf" : "Resources/Tests/Wired.gltf");
+        auto prefab = resources_.ParsePrefab(gltf.Text(), file);
+        GameObject* level = engine_.CreateGameObject("Level");
+        std::string message;
+        try {
+            if (c.scene) {
+                engine::InstantiateScene(*prefab, engine_);
+            } else {
+                engine::Instantiate(*prefab, level);
+            }
+        } catch (const engine::AssetError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, c.message) << c.name;
+        if (message.empty()) {
+            GameObject* arm = c.scene ? engine_.FindRoot("Rig")->Find("Arm") : level->Find("Rig/Arm");
+            ASSERT_NE(arm, nullptr) << c.name;
+            EXPECT_EQ(arm->GetComponent<Wired>()->target.Get(), arm->Parent()) << c.name;
+            EXPECT_EQ(arm->GetComponent<Probe>()->awakeCount, 1) << c.name;
+        } else {
+            EXPECT_EQ(level->ChildCount(), 0u) << c.name << ": nothing of the tree stays";
+            EXPECT_EQ(engine_.Roots().size(), 1u) << c.name;
+        }
+        engine_.DestroyImmediate(level);
+        for (GameObject* root = engine_.FindRoot("Rig"); root; root = engine_.FindRoot("Rig"))
+            engine_.DestroyImmediate(root);
+    }
 }
 
 TEST_F(PrefabTest, PrefabsAreParsedOnceAndShared) {

@@ -40,8 +40,11 @@ class Probe : public engine::Script {
 public:
     static void Describe(engine::Describer<Probe>& d) {
         d.Field("up", &Probe::up)
+            .Optional()
             .Field("root", &Probe::root)
+            .Optional()
             .Field("peer", &Probe::peer)
+            .Optional()
             .Field("lookFor", &Probe::lookFor);
     }
     void Awake() override {
@@ -70,8 +73,11 @@ public:
             .Field("color", &Holder::color)
             .Field("tuning", &Holder::tuning)
             .Field("probe", &Holder::probe)
+            .Optional()
             .Field("tip", &Holder::tip)
+            .Optional()
             .Field("bodyProbe", &Holder::bodyProbe)
+            .Optional()
             .Field("segment", &Holder::segment)
             .Field("material", &Holder::material)
             .Field("mesh", &Holder::mesh)
@@ -93,9 +99,21 @@ public:
     bool referencesSetAtAwake = false;
 };
 
+/// Needs one reference and does without another.
+class Wired : public engine::Script {
+public:
+    static void Describe(engine::Describer<Wired>& d) {
+        d.Field("target", &Wired::target).Field("spare", &Wired::spare).Optional();
+    }
+
+    engine::Ref<engine::GameObject> target;
+    engine::Ref<Probe> spare;
+};
+
 inline void RegisterTestComponents() {
     engine::ComponentRegistry::Global().Register<Probe>("Probe");
     engine::ComponentRegistry::Global().Register<Holder>("Holder");
+    engine::ComponentRegistry::Global().Register<Wired>("Wired");
 }
 
 /// The committed test assets (written by tools/gltf_prefab.py from tests/platform/assets/*.prefab.json).

@@ -15,6 +15,7 @@ TEST(AssertTest, BrokenInvariantsStopWithTheirMessageInThisBuild) {
     table.Add({"speed", nullptr});
     EXPECT_DEATH(table.Add({"speed", nullptr}), "Assertion failed: field described twice");
     EXPECT_EQ(table.Fields().size(), 1u);
+    EXPECT_DEATH(table.MarkLastOptional(), "Assertion failed: only a reference field can be optional");
 }
 
 }  // namespace

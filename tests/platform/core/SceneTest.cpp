@@ -171,6 +171,22 @@ TEST_F(SceneTest, DestroyIsDeferredAndEmptiesEveryRef) {
     EXPECT_NE(keep->GetComponent<engine::Transform>(), nullptr);
 }
 
+// An empty reference is never handed on as a null: reaching through one stops with the referenced type.
+TEST_F(SceneTest, ReachingThroughAnEmptyRefStopsNamingTheReferencedType) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const engine::Ref<GameObject> unset;
+    EXPECT_DEATH((void)unset->Name(), "Assertion failed: dereferenced an empty Ref<engine::GameObject> \\(target\\)");
+    EXPECT_DEATH((void)(*unset).Name(), "Assertion failed: dereferenced an empty Ref<engine::GameObject>");
+
+    GameObject* object = engine_.CreateGameObject("gone");
+    const engine::Ref<Probe> destroyed(object->AddComponent<Probe>());
+    EXPECT_EQ(destroyed->updates, 0) << "a live target is reached as before";
+    engine_.Destroy(object);
+    engine_.Step(0.02f);
+    EXPECT_DEATH(++destroyed->updates, "Assertion failed: dereferenced an empty Ref<.*Probe>");
+    EXPECT_DEATH((void)(*destroyed).updates, "Assertion failed: dereferenced an empty Ref<.*Probe>");
+}
+
 TEST_F(SceneTest, UpdateRunsForActiveEnabledScriptsOnly) {
     GameObject* on = engine_.CreateGameObject("on");
     GameObject* off = engine_.CreateGameObject("off");
