@@ -44,8 +44,8 @@ void Hints::ManualUpdate(float deltaTime) {
         const bool running = main->CurrentState() == Main::State::Running && !tick.dead && !tick.beyondGoalLine;
         steer = Wanted(kSteerHintKey, running && LevelCounter::LevelNumber(engine::Engine::Current().Prefs()) == 1);
         const FillingGame& game = main->Finish();
-        colour = Wanted(kColourHintKey, main->CurrentState() == Main::State::WholeView && game.FillReady() &&
-                                            game.CrayonLeft() > 0.0f);
+        colour = Wanted(kColourHintKey,
+                        main->CurrentState() == Main::State::WholeView && game.FillReady() && game.CrayonLeft() > 0.0f);
     }
     Show(*steerHint, steer);
     Show(*colourHint, colour);
