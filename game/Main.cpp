@@ -34,6 +34,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
@@ -67,6 +68,9 @@ void Main::Start() {
     drawingLine->ManualStart();
     surfer->ManualStart();
     fillingGame->ManualStart(crayonColorDefinition, *mainCamera);
+    for (const auto& root : engine.Roots())
+        for (engine::Light* light : root->GetComponentsInChildren<engine::Light>(true))
+            sceneLights_.emplace_back(light);
     StartCoroutine(CoSequence());
 }
 
@@ -209,6 +213,7 @@ bool Main::LoadLevel() {
     }
 
     occluderFader_.Attach(level_->GetGameObject());
+    LightLevel();
     ::Me& me = level_->Me();
     surfer->GetGameObject().SetActive(true);
     me.StartFigure();
@@ -323,4 +328,11 @@ void Main::FadeOccluders(float deltaTime) {
                           std::array{level_->Me().Position() + engine::Vec3{0, 0.5f, 0}, s + engine::Vec3{0, 0.9f, 0},
                                      s + engine::Vec3{0, 1.6f, 0}},
                           deltaTime);
+}
+
+void Main::LightLevel() {
+    // A level that brings its own sun is lit by it alone; the others by the scene's light.
+    const bool own = level_->GetGameObject().GetComponentInChildren<engine::Light>() != nullptr;
+    for (const auto& light : sceneLights_)
+        if (light) light->SetEnabled(!own);
 }

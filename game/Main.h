@@ -24,6 +24,7 @@
 
 namespace engine {
 class Camera;
+class Light;
 class GameObject;
 class Resources;
 }  // namespace engine
@@ -131,6 +132,8 @@ private:
     void UpdateWholeViewCamera();
     /// Fades what hides the rider from the camera; in the whole view nothing is faded.
     void FadeOccluders(float deltaTime);
+    /// Gives the level the scene's light, or switches that off for a level with a light of its own.
+    void LightLevel();
     /// Switches off the drawing of the level's scenery that would stand above the finish's paper.
     void HideSceneryAbovePaper();
 
@@ -150,6 +153,8 @@ private:
     /// The finished level's route, taken once when the finish starts: the whole view frames it
     /// every frame and the road does not change.
     std::vector<engine::Vec3> routePoints_;
+    /// The lights of the scene outside any level, found at scene start.
+    std::vector<engine::Ref<engine::Light>> sceneLights_;
     /// The floor check's hits, kept so that the check allocates nothing per frame.
     std::vector<engine::RaycastHit> floorHits_;
 };
