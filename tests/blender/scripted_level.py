@@ -121,6 +121,13 @@ def build():
                 size=10)
     mesh_object("Tower", bpy.ops.mesh.primitive_cylinder_add, material("Glass", (0.7, 0.9, 1.0), grid, alpha=0.6),
                 (11, -6, GROUND + 12), radius=2.5, depth=24)
+    # The level keeps its own sun (the scene's 'lights'), so the game lights it by that alone.
+    sun = bpy.data.objects.new("Sun", bpy.data.lights.new("Sun", 'SUN'))
+    sun.data.energy = 0.9
+    sun.rotation_euler = (math.radians(35), 0, math.radians(-30))
+    bpy.context.scene.collection.objects.link(sun)
+    bpy.context.scene["lights"] = 1
+    bpy.context.view_layer.update()
     return route
 
 

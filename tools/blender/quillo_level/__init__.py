@@ -410,7 +410,9 @@ def export_level(filepath, context=None):
     _active = export
     try:
         name = pathlib.Path(filepath).stem
-        root = export.empty(name, None, {"components": [{"type": "Level"}]})
+        # The scene's custom property 'lights' keeps its suns: the level is then lit by them alone.
+        own_light = bool(scene.get("lights", 0))
+        root = export.empty(name, None, {"components": [{"type": "Level"}], **({"lights": 1} if own_light else {})})
         road = export.empty(route.name, root, lambda settings: _road_extras(route, settings))
         points_root = export.empty("Points", road, None)
         for index, (position, width, ends) in enumerate(points):
@@ -442,8 +444,8 @@ def export_level(filepath, context=None):
         bpy.ops.export_scene.gltf(
             filepath=str(filepath), export_format='GLB' if binary else 'GLTF_SEPARATE', use_selection=True,
             export_extras=True, export_yup=True, export_apply=True, export_animations=False,
-            # The game places its own camera and light: the level's are not read yet.
-            export_cameras=False, export_lights=False)
+            # The game places its own camera.
+            export_cameras=False, export_lights=own_light)
     finally:
         _active = None
         for o, (parent, inverse) in parents.items():
