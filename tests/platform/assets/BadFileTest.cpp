@@ -28,11 +28,6 @@ protected:
         assets_test::RegisterTestComponents();
         engine::RegisterRenderTypes();
     }
-    static engine::ResourcesSettings Settings() {
-        engine::ResourcesSettings settings;
-        settings.assetRoot = assets_test::TestAssetRoot();
-        return settings;
-    }
     /// Loads and instantiates text as Assets/Resources/Tests/Bad.gltf; returns the error message.
     std::string Failure(const std::string& text) {
         try {
@@ -44,7 +39,7 @@ protected:
         return "no error";
     }
     engine::Engine engine_;
-    engine::Resources resources_{Settings()};
+    engine::Resources resources_{assets_test::TestSettings()};
     engine::GameObject* level_ = engine_.CreateGameObject("Level");
     const std::string good_ = ReadFile(assets_test::TestAssetRoot() / "Resources" / "Tests" / "Tree.gltf");
     const std::string dancer_ = ReadFile(assets_test::TestAssetRoot() / "Resources" / "Tests" / "Dancer.gltf");

@@ -38,11 +38,6 @@ protected:
         assets_test::RegisterTestComponents();
         engine::RegisterRenderTypes();
     }
-    static engine::ResourcesSettings Settings() {
-        engine::ResourcesSettings settings;
-        settings.assetRoot = assets_test::TestAssetRoot();
-        return settings;
-    }
     /// The exported text glTF, to be changed and read back in place (so its .bin and .png resolve).
     static json Exported() {
         std::ifstream in(assets_test::TestAssetRoot() / "Resources" / "Blender" / "Props.gltf");
@@ -69,7 +64,7 @@ protected:
     }
 
     engine::Engine engine_;
-    engine::Resources resources_{Settings()};
+    engine::Resources resources_{assets_test::TestSettings()};
 };
 
 TEST_F(BlenderFileTest, PrincipledMaterialsBecomeLitMaterialsWithTheirColourTextureAndAlpha) {

@@ -30,13 +30,8 @@ protected:
     std::shared_ptr<engine::Prefab> Parse(const std::string& text) {
         return resources_.ParsePrefab(text, resources_.AssetRoot() / "Resources" / "Tests" / "Hand.gltf");
     }
-    static engine::ResourcesSettings Settings() {
-        engine::ResourcesSettings settings;
-        settings.assetRoot = assets_test::TestAssetRoot();
-        return settings;
-    }
     engine::Engine engine_;
-    engine::Resources resources_{Settings()};
+    engine::Resources resources_{assets_test::TestSettings()};
 };
 
 // A node exported from a right-handed tool: moved by (1, 2, 3), turned +90 degrees about y and

@@ -27,17 +27,12 @@ protected:
     std::shared_ptr<engine::Prefab> Parse(std::string_view bytes, const char* name = "Foreign.gltf") {
         return resources_.ParsePrefab(bytes, resources_.AssetRoot() / "Resources" / "Tests" / name);
     }
-    static engine::ResourcesSettings Settings() {
-        engine::ResourcesSettings settings;
-        settings.assetRoot = assets_test::TestAssetRoot();
-        return settings;
-    }
     /// One triangle, as mesh 0, for nodes and primitives to use.
     static int Triangle(assets_test::GltfBuilder& gltf) {
         return gltf.Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3", 3, true);
     }
     engine::Engine engine_;
-    engine::Resources resources_{Settings()};
+    engine::Resources resources_{assets_test::TestSettings()};
 };
 
 TEST_F(ForeignFileTest, ForeignExtrasLoadWithAWarningPerUnknownKeyWhileOurKeysStillApply) {

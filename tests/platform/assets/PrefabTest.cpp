@@ -30,13 +30,8 @@ void ExpectNear(const Vec3& a, const Vec3& b) {
 class PrefabTest : public ::testing::Test {
 protected:
     void SetUp() override { assets_test::RegisterTestComponents(); }
-    static engine::ResourcesSettings Settings() {
-        engine::ResourcesSettings settings;
-        settings.assetRoot = assets_test::TestAssetRoot();
-        return settings;
-    }
     engine::Engine engine_;
-    engine::Resources resources_{Settings()};
+    engine::Resources resources_{assets_test::TestSettings()};
 };
 
 TEST_F(PrefabTest, TreeLoadsWithPlacementMeshesMaterialsAndEveryReferenceForm) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Resources.h"
 #include "platform/core/ColorF.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
@@ -119,6 +120,13 @@ inline void RegisterTestComponents() {
 /// The committed test assets (written by tools/gltf_prefab.py from tests/platform/assets/*.prefab.json).
 inline std::filesystem::path TestAssetRoot() {
     return std::filesystem::path(QUILLO_SOURCE_DIR) / "tests/platform/assets/Assets";
+}
+
+/// Resources over the committed test assets.
+inline engine::ResourcesSettings TestSettings() {
+    engine::ResourcesSettings settings;
+    settings.assetRoot = TestAssetRoot();
+    return settings;
 }
 
 }  // namespace assets_test
