@@ -219,18 +219,20 @@ inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::FindAccessorAfte
     if (guess.slot >= 0 && guess.length == nameInJson.size()) {
         const std::size_t slot = static_cast<std::size_t>(guess.slot);
         // Only the key's own bytes count: the bytes after it in the text are masked off.
-        const bool equal = wideReadable && nameInJson.size() <= 16
-                               ? (Block16::Load(nameInJson.data()).EqualTo(Block16::Load(guess.head.data())) &
-                                  guess.headMask) == guess.headMask
-                               : detail::StringKeyTraits::Equal(propertyAccessors.KeyAt(slot), nameInJson);
+        const ByteMask headMask = guess.patternMask >> 2;
+        const bool equal =
+            wideReadable && nameInJson.size() <= 16
+                ? (Block16::Load(nameInJson.data()).EqualTo(Block16::Load(guess.pattern.data())) & headMask) == headMask
+                : detail::StringKeyTraits::Equal(propertyAccessors.KeyAt(slot), nameInJson);
         if (equal) {
             previous = slot;
             return propertyAccessors.ValueAt(slot);
         }
     }
     const std::ptrdiff_t found = propertyAccessors.FindSlot(nameInJson);
-    guess = KeyGuess{};
     if (found < 0) {
+        guess.slot = -1;
+        guess.window = kNoWindow;
         previous = propertyAccessors.SlotCount() + 1;
         return nullptr;
     }
@@ -238,11 +240,16 @@ inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::FindAccessorAfte
     const std::string& key = propertyAccessors.KeyAt(previous);
     guess.slot = static_cast<std::int32_t>(found);
     guess.length = static_cast<std::uint32_t>(key.size());
-    const std::size_t headLength = std::min<std::size_t>(key.size(), guess.head.size());
-    std::memcpy(guess.head.data(), key.data(), headLength);
-    guess.headMask = (1u << headLength) - 1u;
-    guess.matchInText = key.size() <= guess.head.size() &&
-                        std::none_of(key.begin(), key.end(), [](char c) { return c == '"' || c == '\\'; });
+    guess.pattern.fill(0);
+    std::memcpy(guess.pattern.data(), key.data(), std::min(key.size(), guess.pattern.size()));
+    const bool fits = key.size() + 2 <= guess.pattern.size();
+    guess.patternMask = fits ? (4u << key.size()) - 1u : 0;
+    guess.window = kNoWindow;
+    if (fits && std::none_of(key.begin(), key.end(), [](char c) { return c == '"' || c == '\\'; })) {
+        guess.pattern[key.size()] = '"';
+        guess.pattern[key.size() + 1] = ':';
+        guess.window = key.size() + 2 <= 16 ? 32 : 48;
+    }
     return propertyAccessors.ValueAt(previous);
 }
 
@@ -250,17 +257,18 @@ inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::MatchGuessedKey(
                                                                                 std::size_t& at, std::size_t& previous,
                                                                                 std::string_view& keyOut) const {
     const KeyGuess& guess = nextKeys_[previous];
-    if (!guess.matchInText || size < 33 || at > size - 33) return nullptr;
+    if (at + guess.window > size) return nullptr;
     const ByteMask tokens = Block16::Load(text + at).AtMost(0x20) ^ 0xFFFFu;
     if (tokens == 0) return nullptr;
     const std::size_t open = at + static_cast<std::size_t>(std::countr_zero(tokens));
-    // The key and its closing quote lie within the 33 bytes from at: open < at + 16, length <= 16.
-    if (text[open] != '"' ||
-        (Block16::Load(text + open + 1).EqualTo(Block16::Load(guess.head.data())) & guess.headMask) != guess.headMask ||
-        text[open + 1 + guess.length] != '"')
-        return nullptr;
+    if (text[open] != '"') return nullptr;
+    // open < at + 16, and the pattern's blocks end within the window.
+    std::uint32_t equal = Block16::Load(text + open + 1).EqualTo(Block16::Load(guess.pattern.data()));
+    if (guess.window > 32)
+        equal |= Block16::Load(text + open + 17).EqualTo(Block16::Load(guess.pattern.data() + 16)) << 16;
+    if ((equal & guess.patternMask) != guess.patternMask) return nullptr;
     keyOut = {text + open + 1, guess.length};
-    at = open + guess.length + 2;
+    at = open + guess.length + 3;
     previous = static_cast<std::size_t>(guess.slot);
     return propertyAccessors.ValueAt(previous);
 }
@@ -428,8 +436,6 @@ std::size_t Deserializer::ParseMembers(std::size_t at, const engine::InstanceRef
         if (accessor) {
             lastKey_ = key;
             at = NextToken(at);
-            if (text[at] != ':') Throw(at, "expected : not found.");
-            at = NextToken(at + 1);
         } else {
             bool inText = true;
             if (!TryReadSpacedPlainString(text, size, at, key)) {
