@@ -1,6 +1,7 @@
 #include "json/Deserializer.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -42,13 +43,18 @@ namespace {
 bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-/// The value of a hexadecimal digit, or -1.
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+/// The value of each byte as a hexadecimal digit, or -1: one load per digit instead of three ranges.
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+    std::array<std::int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                                                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                                              : -1);
+    return values;
+}();
+
+int HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 // The scans below look at a Block16 at a time where they can, never past size.
 
@@ -206,7 +212,7 @@ void Deserializer::PropertyAccessorDefault::SetNull(const engine::InstanceRef& t
 inline std::size_t Deserializer::TypeInfo::StartKeys() {
     const std::size_t slots = propertyAccessors.SlotCount();
     if (nextKeys_.size() != slots + 2 || nextKeysCount_ != propertyAccessors.Count()) {
-        nextKeys_.assign(slots + 2, KeyGuess{});
+        nextKeys_.assign(slots + 2, KeyGuesses{});
         nextKeysCount_ = propertyAccessors.Count();
     }
     return slots;
@@ -215,8 +221,9 @@ inline std::size_t Deserializer::TypeInfo::StartKeys() {
 inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::FindAccessorAfter(std::size_t& previous,
                                                                                   std::string_view nameInJson,
                                                                                   bool wideReadable) {
-    KeyGuess& guess = nextKeys_[previous];
-    if (guess.slot >= 0 && guess.length == nameInJson.size()) {
+    KeyGuesses& guesses = nextKeys_[previous];
+    for (const KeyGuess& guess : guesses) {
+        if (guess.slot < 0 || guess.length != nameInJson.size()) continue;
         const std::size_t slot = static_cast<std::size_t>(guess.slot);
         // Only the key's own bytes count: the bytes after it in the text are masked off.
         const ByteMask headMask = guess.patternMask >> 2;
@@ -229,10 +236,12 @@ inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::FindAccessorAfte
             return propertyAccessors.ValueAt(slot);
         }
     }
+    // The new key becomes the first guess, the old first the second.
+    guesses[1] = guesses[0];
+    KeyGuess& guess = guesses[0];
     const std::ptrdiff_t found = propertyAccessors.FindSlot(nameInJson);
     if (found < 0) {
-        guess.slot = -1;
-        guess.window = kNoWindow;
+        guess = KeyGuess{};
         previous = propertyAccessors.SlotCount() + 1;
         return nullptr;
     }
@@ -256,20 +265,28 @@ inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::FindAccessorAfte
 inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::MatchGuessedKey(const char* text, std::size_t size,
                                                                                 std::size_t& at, std::size_t& previous,
                                                                                 std::string_view& keyOut) const {
-    const KeyGuess& guess = nextKeys_[previous];
-    if (at + guess.window > size) return nullptr;
+    const KeyGuesses& guesses = nextKeys_[previous];
+    if (at + guesses[0].window > size && at + guesses[1].window > size) return nullptr;
     const ByteMask tokens = Block16::Load(text + at).AtMost(0x20) ^ 0xFFFFu;
     if (tokens == 0) return nullptr;
     const std::size_t open = at + static_cast<std::size_t>(std::countr_zero(tokens));
     if (text[open] != '"') return nullptr;
     // open < at + 16, and the pattern's blocks end within the window.
-    std::uint32_t equal = Block16::Load(text + open + 1).EqualTo(Block16::Load(guess.pattern.data()));
-    if (guess.window > 32)
-        equal |= Block16::Load(text + open + 17).EqualTo(Block16::Load(guess.pattern.data() + 16)) << 16;
-    if ((equal & guess.patternMask) != guess.patternMask) return nullptr;
-    keyOut = {text + open + 1, guess.length};
-    at = open + guess.length + 3;
-    previous = static_cast<std::size_t>(guess.slot);
+    const auto matches = [&](const KeyGuess& guess) {
+        if (at + guess.window > size) return false;
+        std::uint32_t equal = Block16::Load(text + open + 1).EqualTo(Block16::Load(guess.pattern.data()));
+        if (guess.window > 32)
+            equal |= Block16::Load(text + open + 17).EqualTo(Block16::Load(guess.pattern.data() + 16)) << 16;
+        return (equal & guess.patternMask) == guess.patternMask;
+    };
+    const KeyGuess* guess = &guesses[0];
+    if (!matches(*guess)) {
+        guess = &guesses[1];
+        if (!matches(*guess)) return nullptr;
+    }
+    keyOut = {text + open + 1, guess->length};
+    at = open + guess->length + 3;
+    previous = static_cast<std::size_t>(guess->slot);
     return propertyAccessors.ValueAt(previous);
 }
 
@@ -640,10 +657,20 @@ std::size_t Deserializer::ParseObjectArray(std::size_t at, const Type& listType,
     if (quoted) ++at;
     const bool negative = UnitAt(at) == '-';
     if (negative) ++at;
+    const std::size_t size = input_.size();
+    const auto digitAt = [text](std::size_t i) {
+        return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - static_cast<unsigned>('0');
+    };
     // Wraps modulo 2^64, as unsigned arithmetic does.
     std::uint64_t value = 0;
-    for (unsigned digit; (digit = static_cast<unsigned char>(UnitAt(at)) - static_cast<unsigned>('0')) <= 9; ++at)
-        value = value * 10 + digit;
+    if (at < size && digitAt(size - 1) > 9) {
+        // The text's last byte is no digit (as in every whole document), so the digits end before it
+        // and need no test of the end each.
+        for (unsigned digit; (digit = digitAt(at)) <= 9; ++at) value = value * 10 + digit;
+    } else {
+        for (unsigned digit; (digit = static_cast<unsigned char>(UnitAt(at)) - static_cast<unsigned>('0')) <= 9; ++at)
+            value = value * 10 + digit;
+    }
     if (quoted) {
         if (text[at] != '"') Throw(at, "expected \" not found in number string.");
         ++at;
@@ -716,9 +743,10 @@ void Deserializer::DecodeEscapes(std::size_t start, std::size_t end) {
         return unit;
     };
     for (std::size_t at = start; at < end;) {
-        // The bytes up to the next backslash go over in one copy (no quote comes before end).
+        // The bytes up to the next backslash go over in one copy. No quote comes before the one at
+        // end, so the scan may run on the whole text, whose blocks reach further.
         bool isQuote;
-        const std::size_t escape = FindQuoteOrBackslash(text, at, end, isQuote);
+        const std::size_t escape = FindQuoteOrBackslash(text, at, input_.size(), isQuote);
         stringDecodeBuffer_.Append({text + at, escape - at});
         if (escape >= end) break;
         at = escape + 2;

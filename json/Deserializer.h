@@ -234,10 +234,13 @@ public:
             std::size_t window = kNoWindow;
         };
         static constexpr std::size_t kNoWindow = SIZE_MAX / 2;
+        /// The keys that came next the last two times they differed, the later first: objects with
+        /// an optional member (a null or a missing key) alternate between two.
+        using KeyGuesses = std::array<KeyGuess, 2>;
         /// For each slot of propertyAccessors, then the start of an object and an undeclared key.
         /// Made for a table of nextKeysCount_ entries (none is ever removed, so the count tells a
         /// change).
-        std::vector<KeyGuess> nextKeys_;
+        std::vector<KeyGuesses> nextKeys_;
         std::int32_t nextKeysCount_ = -1;
     };
 

@@ -322,7 +322,10 @@ TEST(DeserializerTest, TheExpectedKeyIsTheKeyOnlyWhenTheTextSaysSo) {
              R"({"i32":8,"zz":0,"i64":9,"text":"g","flag":true})",
              R"({"i32":10,"i64":11,"i32":12,"children":[{"text":"x","i32":13},{"i32":14,"text":"y"}]})",
          })
-        sameAsFresh(std::type_identity<Sample>{}, R"({"i32":1,"text":"a","flag":true})", text);
+        // The second primer leaves two expected keys after "i32": "flag", then "text".
+        for (const char* primer :
+             {R"({"i32":1,"text":"a","flag":true})", R"({"i32":1,"text":"a","children":[{"i32":2,"flag":true}]})"})
+            sameAsFresh(std::type_identity<Sample>{}, primer, text);
     // Keys holding a backslash or a quote: in the text the bytes of the first are followed by a
     // quote that the backslash escapes.
     const std::string primer = R"({"a\\":1,"b\"":2})";
