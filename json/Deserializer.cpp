@@ -657,20 +657,10 @@ std::size_t Deserializer::ParseObjectArray(std::size_t at, const Type& listType,
     if (quoted) ++at;
     const bool negative = UnitAt(at) == '-';
     if (negative) ++at;
-    const std::size_t size = input_.size();
-    const auto digitAt = [text](std::size_t i) {
-        return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - static_cast<unsigned>('0');
-    };
     // Wraps modulo 2^64, as unsigned arithmetic does.
     std::uint64_t value = 0;
-    if (at < size && digitAt(size - 1) > 9) {
-        // The text's last byte is no digit (as in every whole document), so the digits end before it
-        // and need no test of the end each.
-        for (unsigned digit; (digit = digitAt(at)) <= 9; ++at) value = value * 10 + digit;
-    } else {
-        for (unsigned digit; (digit = static_cast<unsigned char>(UnitAt(at)) - static_cast<unsigned>('0')) <= 9; ++at)
-            value = value * 10 + digit;
-    }
+    for (unsigned digit; (digit = static_cast<unsigned char>(UnitAt(at)) - static_cast<unsigned>('0')) <= 9; ++at)
+        value = value * 10 + digit;
     if (quoted) {
         if (text[at] != '"') Throw(at, "expected \" not found in number string.");
         ++at;
