@@ -190,14 +190,16 @@ public:
         std::size_t StartKeys();
         /// FindAccessor for the key after the one at previous (a slot, or what StartKeys or an
         /// undeclared key leave there), which then moves to this key. Objects of one type mostly
-        /// list their keys in one order, so the key that came next last time is compared first: a
-        /// hit costs no hash lookup. wideReadable: the 16 bytes from nameInJson.data() may be read.
+        /// list their keys in one order, so the keys that came next the last two times are compared
+        /// first: a hit costs no hash lookup. wideReadable: the 16 bytes from nameInJson.data() may
+        /// be read.
         IPropertyAccessor* FindAccessorAfter(std::size_t& previous, std::string_view nameInJson, bool wideReadable);
-        /// The key that came next last time, matched in the text itself: when whitespace and then
-        /// that key, quoted, and a colon follow at (all within the 48 bytes from at), its accessor,
-        /// the key in keyOut, at moved past the colon and previous to its slot; otherwise nullptr
-        /// and nothing changed. Saves finding the key's end before comparing it, and the colon's
-        /// own test. A key with whitespace before its colon takes the general path.
+        /// One of the keys that came next the last two times, matched in the text itself: when
+        /// whitespace and then that key, quoted, and a colon follow at (all within the 48 bytes
+        /// from at), its accessor, the key in keyOut, at moved past the colon and previous to its
+        /// slot; otherwise nullptr and nothing changed. Saves finding the key's end before comparing
+        /// it, and the colon's own test. A key with whitespace before its colon takes the general
+        /// path.
         IPropertyAccessor* MatchGuessedKey(const char* text, std::size_t size, std::size_t& at, std::size_t& previous,
                                            std::string_view& keyOut) const;
 
@@ -219,9 +221,9 @@ public:
         /// open at once, each taking one, so there are at most as many as the deepest nesting of
         /// lists of this type in one text.
         std::vector<engine::OwnedObject> spareLists_;
-        /// The key that came next last time: its slot (or -1), length, and its first bytes followed
-        /// by a quote and a colon, as they stand in the text, so that the key is checked in one or
-        /// two block comparisons.
+        /// A key that came next: its slot (or -1), length, and its first bytes followed by a quote
+        /// and a colon, as they stand in the text, so that the key is checked in one or two block
+        /// comparisons.
         struct KeyGuess {
             std::int32_t slot = -1;
             std::uint32_t length = 0;
