@@ -1,6 +1,7 @@
 #include "json/Deserializer.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -42,13 +43,18 @@ namespace {
 bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-/// The value of a hexadecimal digit, or -1.
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+/// The value of each byte as a hexadecimal digit, or -1: one load per digit instead of three ranges.
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+    std::array<std::int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                                                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                                              : -1);
+    return values;
+}();
+
+int HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 // The scans below look at a Block16 at a time where they can, never past size.
 
@@ -206,7 +212,7 @@ void Deserializer::PropertyAccessorDefault::SetNull(const engine::InstanceRef& t
 inline std::size_t Deserializer::TypeInfo::StartKeys() {
     const std::size_t slots = propertyAccessors.SlotCount();
     if (nextKeys_.size() != slots + 2 || nextKeysCount_ != propertyAccessors.Count()) {
-        nextKeys_.assign(slots + 2, KeyGuess{});
+        nextKeys_.assign(slots + 2, KeyGuesses{});
         nextKeysCount_ = propertyAccessors.Count();
     }
     return slots;
@@ -215,22 +221,27 @@ inline std::size_t Deserializer::TypeInfo::StartKeys() {
 inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::FindAccessorAfter(std::size_t& previous,
                                                                                   std::string_view nameInJson,
                                                                                   bool wideReadable) {
-    KeyGuess& guess = nextKeys_[previous];
-    if (guess.slot >= 0 && guess.length == nameInJson.size()) {
+    KeyGuesses& guesses = nextKeys_[previous];
+    for (const KeyGuess& guess : guesses) {
+        if (guess.slot < 0 || guess.length != nameInJson.size()) continue;
         const std::size_t slot = static_cast<std::size_t>(guess.slot);
         // Only the key's own bytes count: the bytes after it in the text are masked off.
-        const bool equal = wideReadable && nameInJson.size() <= 16
-                               ? (Block16::Load(nameInJson.data()).EqualTo(Block16::Load(guess.head.data())) &
-                                  guess.headMask) == guess.headMask
-                               : detail::StringKeyTraits::Equal(propertyAccessors.KeyAt(slot), nameInJson);
+        const ByteMask headMask = guess.patternMask >> 2;
+        const bool equal =
+            wideReadable && nameInJson.size() <= 16
+                ? (Block16::Load(nameInJson.data()).EqualTo(Block16::Load(guess.pattern.data())) & headMask) == headMask
+                : detail::StringKeyTraits::Equal(propertyAccessors.KeyAt(slot), nameInJson);
         if (equal) {
             previous = slot;
             return propertyAccessors.ValueAt(slot);
         }
     }
+    // The new key becomes the first guess, the old first the second.
+    guesses[1] = guesses[0];
+    KeyGuess& guess = guesses[0];
     const std::ptrdiff_t found = propertyAccessors.FindSlot(nameInJson);
-    guess = KeyGuess{};
     if (found < 0) {
+        guess = KeyGuess{};
         previous = propertyAccessors.SlotCount() + 1;
         return nullptr;
     }
@@ -238,30 +249,44 @@ inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::FindAccessorAfte
     const std::string& key = propertyAccessors.KeyAt(previous);
     guess.slot = static_cast<std::int32_t>(found);
     guess.length = static_cast<std::uint32_t>(key.size());
-    const std::size_t headLength = std::min<std::size_t>(key.size(), guess.head.size());
-    std::memcpy(guess.head.data(), key.data(), headLength);
-    guess.headMask = (1u << headLength) - 1u;
-    guess.matchInText = key.size() <= guess.head.size() &&
-                        std::none_of(key.begin(), key.end(), [](char c) { return c == '"' || c == '\\'; });
+    guess.pattern.fill(0);
+    std::memcpy(guess.pattern.data(), key.data(), std::min(key.size(), guess.pattern.size()));
+    const bool fits = key.size() + 2 <= guess.pattern.size();
+    guess.patternMask = fits ? (4u << key.size()) - 1u : 0;
+    guess.window = kNoWindow;
+    if (fits && std::none_of(key.begin(), key.end(), [](char c) { return c == '"' || c == '\\'; })) {
+        guess.pattern[key.size()] = '"';
+        guess.pattern[key.size() + 1] = ':';
+        guess.window = key.size() + 2 <= 16 ? 32 : 48;
+    }
     return propertyAccessors.ValueAt(previous);
 }
 
 inline Deserializer::IPropertyAccessor* Deserializer::TypeInfo::MatchGuessedKey(const char* text, std::size_t size,
                                                                                 std::size_t& at, std::size_t& previous,
                                                                                 std::string_view& keyOut) const {
-    const KeyGuess& guess = nextKeys_[previous];
-    if (!guess.matchInText || size < 33 || at > size - 33) return nullptr;
+    const KeyGuesses& guesses = nextKeys_[previous];
+    if (at + guesses[0].window > size && at + guesses[1].window > size) return nullptr;
     const ByteMask tokens = Block16::Load(text + at).AtMost(0x20) ^ 0xFFFFu;
     if (tokens == 0) return nullptr;
     const std::size_t open = at + static_cast<std::size_t>(std::countr_zero(tokens));
-    // The key and its closing quote lie within the 33 bytes from at: open < at + 16, length <= 16.
-    if (text[open] != '"' ||
-        (Block16::Load(text + open + 1).EqualTo(Block16::Load(guess.head.data())) & guess.headMask) != guess.headMask ||
-        text[open + 1 + guess.length] != '"')
-        return nullptr;
-    keyOut = {text + open + 1, guess.length};
-    at = open + guess.length + 2;
-    previous = static_cast<std::size_t>(guess.slot);
+    if (text[open] != '"') return nullptr;
+    // open < at + 16, and the pattern's blocks end within the window.
+    const auto matches = [&](const KeyGuess& guess) {
+        if (at + guess.window > size) return false;
+        std::uint32_t equal = Block16::Load(text + open + 1).EqualTo(Block16::Load(guess.pattern.data()));
+        if (guess.window > 32)
+            equal |= Block16::Load(text + open + 17).EqualTo(Block16::Load(guess.pattern.data() + 16)) << 16;
+        return (equal & guess.patternMask) == guess.patternMask;
+    };
+    const KeyGuess* guess = &guesses[0];
+    if (!matches(*guess)) {
+        guess = &guesses[1];
+        if (!matches(*guess)) return nullptr;
+    }
+    keyOut = {text + open + 1, guess->length};
+    at = open + guess->length + 3;
+    previous = static_cast<std::size_t>(guess->slot);
     return propertyAccessors.ValueAt(previous);
 }
 
@@ -428,8 +453,6 @@ std::size_t Deserializer::ParseMembers(std::size_t at, const engine::InstanceRef
         if (accessor) {
             lastKey_ = key;
             at = NextToken(at);
-            if (text[at] != ':') Throw(at, "expected : not found.");
-            at = NextToken(at + 1);
         } else {
             bool inText = true;
             if (!TryReadSpacedPlainString(text, size, at, key)) {
@@ -710,9 +733,10 @@ void Deserializer::DecodeEscapes(std::size_t start, std::size_t end) {
         return unit;
     };
     for (std::size_t at = start; at < end;) {
-        // The bytes up to the next backslash go over in one copy (no quote comes before end).
+        // The bytes up to the next backslash go over in one copy. No quote comes before the one at
+        // end, so the scan may run on the whole text, whose blocks reach further.
         bool isQuote;
-        const std::size_t escape = FindQuoteOrBackslash(text, at, end, isQuote);
+        const std::size_t escape = FindQuoteOrBackslash(text, at, input_.size(), isQuote);
         stringDecodeBuffer_.Append({text + at, escape - at});
         if (escape >= end) break;
         at = escape + 2;

@@ -160,15 +160,19 @@ public:
         /// A new instance; counts it.
         engine::OwnedObject Construct() {
             detail::WrappingIncrement(constructCount);
-            if (spareList_) return std::move(spareList_);
+            if (!spareLists_.empty()) {
+                engine::OwnedObject list = std::move(spareLists_.back());
+                spareLists_.pop_back();
+                return list;
+            }
             // The type's own construction needs no trip through the function object.
             return defaultCreator ? type->CreateInstance() : typeCreator();
         }
-        /// Keeps list, an instance of this list type that a store has emptied, for the next
+        /// Keeps list, an instance of this list type that a store has emptied, for a later
         /// Construct: a default-made empty list is as good as a new one and saves its allocation.
         void Recycle(engine::OwnedObject&& list) {
-            if (isList && defaultCreator && !spareList_ && list.GetType() == type && type->ListCount(list) == 0)
-                spareList_ = std::move(list);
+            if (isList && defaultCreator && list.GetType() == type && type->ListCount(list) == 0)
+                spareLists_.push_back(std::move(list));
         }
         /// A new instance at the end of list, counted like Construct; only for information without a
         /// creator of its own, whose instances are default-constructed.
@@ -186,13 +190,16 @@ public:
         std::size_t StartKeys();
         /// FindAccessor for the key after the one at previous (a slot, or what StartKeys or an
         /// undeclared key leave there), which then moves to this key. Objects of one type mostly
-        /// list their keys in one order, so the key that came next last time is compared first: a
-        /// hit costs no hash lookup. wideReadable: the 16 bytes from nameInJson.data() may be read.
+        /// list their keys in one order, so the keys that came next the last two times are compared
+        /// first: a hit costs no hash lookup. wideReadable: the 16 bytes from nameInJson.data() may
+        /// be read.
         IPropertyAccessor* FindAccessorAfter(std::size_t& previous, std::string_view nameInJson, bool wideReadable);
-        /// The key that came next last time, matched in the text itself: when whitespace and then
-        /// that key, quoted, follow at (all within the 33 bytes from at), its accessor, the key in
-        /// keyOut, at moved past its closing quote and previous to its slot; otherwise nullptr and
-        /// nothing changed. Saves finding the key's end before comparing it.
+        /// One of the keys that came next the last two times, matched in the text itself: when
+        /// whitespace and then that key, quoted, and a colon follow at (all within the 48 bytes
+        /// from at), its accessor, the key in keyOut, at moved past the colon and previous to its
+        /// slot; otherwise nullptr and nothing changed. Saves finding the key's end before comparing
+        /// it, and the colon's own test. A key with whitespace before its colon takes the general
+        /// path.
         IPropertyAccessor* MatchGuessedKey(const char* text, std::size_t size, std::size_t& at, std::size_t& previous,
                                            std::string_view& keyOut) const;
 
@@ -210,23 +217,32 @@ public:
         std::vector<std::unique_ptr<IPropertyAccessor>> ownAccessors;
 
     private:
-        /// An emptied list from Recycle, or none.
-        engine::OwnedObject spareList_;
-        /// The key that came next last time: its slot (or -1), length, and first 16 bytes with the
-        /// mask of those that belong to it, so that a short key is checked in one comparison.
+        /// The emptied lists from Recycle, last kept first out. Lists nested in one another are
+        /// open at once, each taking one, so there are at most as many as the deepest nesting of
+        /// lists of this type in one text.
+        std::vector<engine::OwnedObject> spareLists_;
+        /// A key that came next: its slot (or -1), length, and its first bytes followed by a quote
+        /// and a colon, as they stand in the text, so that the key is checked in one or two block
+        /// comparisons.
         struct KeyGuess {
             std::int32_t slot = -1;
             std::uint32_t length = 0;
-            std::array<char, 16> head{};
-            std::uint32_t headMask = 0;
-            /// The key fits in head and holds no quote or backslash, so its bytes in the text
-            /// followed by a quote are the whole key.
-            bool matchInText = false;
+            std::array<char, 32> pattern{};
+            /// The pattern's bytes (key, quote, colon); none for a key longer than 30 bytes.
+            std::uint32_t patternMask = 0;
+            /// How many bytes from the match's start must be readable: 32, 48 when the pattern
+            /// takes a second block, and more than any text when the key cannot be matched in the
+            /// text (longer than 30 bytes, or holding a quote or backslash).
+            std::size_t window = kNoWindow;
         };
+        static constexpr std::size_t kNoWindow = SIZE_MAX / 2;
+        /// The keys that came next the last two times they differed, the later first: objects with
+        /// an optional member (a null or a missing key) alternate between two.
+        using KeyGuesses = std::array<KeyGuess, 2>;
         /// For each slot of propertyAccessors, then the start of an object and an undeclared key.
         /// Made for a table of nextKeysCount_ entries (none is ever removed, so the count tells a
         /// change).
-        std::vector<KeyGuess> nextKeys_;
+        std::vector<KeyGuesses> nextKeys_;
         std::int32_t nextKeysCount_ = -1;
     };
 

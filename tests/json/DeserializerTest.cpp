@@ -265,6 +265,33 @@ private:
     std::int32_t quote_ = -1;
 };
 
+// JSON names around the lengths where the expected key, its quote and its colon stop fitting in one
+// block (14 and 15 bytes) and in two (30 and 31).
+class LongNames {
+public:
+    std::int32_t A() const { return a_; }
+    void SetA(std::int32_t value) { a_ = value; }
+    std::int32_t B() const { return b_; }
+    void SetB(std::int32_t value) { b_ = value; }
+    std::int32_t C() const { return c_; }
+    void SetC(std::int32_t value) { c_ = value; }
+    std::int32_t D() const { return d_; }
+    void SetD(std::int32_t value) { d_ = value; }
+    static void Reflect(engine::TypeBuilder<LongNames>& t) {
+        t.Name("Tests::LongNames");
+        t.Property("A", &LongNames::A, &LongNames::SetA).JsonName("a_____________");
+        t.Property("B", &LongNames::B, &LongNames::SetB).JsonName("b______________");
+        t.Property("C", &LongNames::C, &LongNames::SetC).JsonName("c_____________________________");
+        t.Property("D", &LongNames::D, &LongNames::SetD).JsonName("d______________________________");
+    }
+
+private:
+    std::int32_t a_ = -1;
+    std::int32_t b_ = -1;
+    std::int32_t c_ = -1;
+    std::int32_t d_ = -1;
+};
+
 TEST(DeserializerTest, TheExpectedKeyIsTheKeyOnlyWhenTheTextSaysSo) {
     // After a primer has taught the deserializer which key comes next, a text whose bytes start
     // like that key reads exactly as it does for a deserializer that never saw the primer.
@@ -295,7 +322,10 @@ TEST(DeserializerTest, TheExpectedKeyIsTheKeyOnlyWhenTheTextSaysSo) {
              R"({"i32":8,"zz":0,"i64":9,"text":"g","flag":true})",
              R"({"i32":10,"i64":11,"i32":12,"children":[{"text":"x","i32":13},{"i32":14,"text":"y"}]})",
          })
-        sameAsFresh(std::type_identity<Sample>{}, R"({"i32":1,"text":"a","flag":true})", text);
+        // The second primer leaves two expected keys after "i32": "flag", then "text".
+        for (const char* primer :
+             {R"({"i32":1,"text":"a","flag":true})", R"({"i32":1,"text":"a","children":[{"i32":2,"flag":true}]})"})
+            sameAsFresh(std::type_identity<Sample>{}, primer, text);
     // Keys holding a backslash or a quote: in the text the bytes of the first are followed by a
     // quote that the backslash escapes.
     const std::string primer = R"({"a\\":1,"b\"":2})";
@@ -305,6 +335,46 @@ TEST(DeserializerTest, TheExpectedKeyIsTheKeyOnlyWhenTheTextSaysSo) {
     EXPECT_EQ(q->Quote(), 2);
     sameAsFresh(std::type_identity<Quoted>{}, primer, R"({"a\":3,"a\":4})");
     sameAsFresh(std::type_identity<Quoted>{}, primer, R"({"a\\":5,"b\"":6})");
+    // Long keys: the same key with another last byte, one byte more or less, or whitespace before
+    // its colon, each also near the end of the text.
+    const std::vector<std::string> names = {"a" + std::string(13, '_'), "b" + std::string(14, '_'),
+                                            "c" + std::string(29, '_'), "d" + std::string(30, '_')};
+    const auto object = [](const std::vector<std::string>& keys, const std::string& beforeColon) {
+        std::string text = "{";
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (i > 0) text += ',';
+            text += '"';
+            text += keys[i];
+            text += '"';
+            text += beforeColon;
+            text += ':';
+            text += std::to_string(5 + i);
+        }
+        text += '}';
+        return text;
+    };
+    const auto changed = [&names](auto change) {
+        std::vector<std::string> keys = names;
+        for (std::string& key : keys) change(key);
+        return keys;
+    };
+    const std::string longPrimer = object(names, "");
+    for (const std::string& text : {
+             object(names, ""),
+             object(changed([](std::string& key) { key.back() = 'x'; }), ""),
+             object(changed([](std::string& key) { key += '_'; }), ""),
+             object(changed([](std::string& key) { key.pop_back(); }), ""),
+             object(names, " "),
+             object(names, "\t\n"),
+         })
+        sameAsFresh(std::type_identity<LongNames>{}, longPrimer, text);
+    Deserializer primed(std::nullopt, 4);
+    primed.Deserialize<LongNames>(longPrimer + pad);
+    auto l = primed.Deserialize<LongNames>(longPrimer + pad);
+    EXPECT_EQ(l->A(), 5);
+    EXPECT_EQ(l->B(), 6);
+    EXPECT_EQ(l->C(), 7);
+    EXPECT_EQ(l->D(), 8);
 }
 
 TEST(DeserializerTest, LayoutDoesNotChangeTheRecord) {
