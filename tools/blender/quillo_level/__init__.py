@@ -564,6 +564,16 @@ def import_level(filepath, context=None):
     return route
 
 
+def _run(operator, action, context):
+    """An operator's work on its file: a convention broken is its one line in Blender's report."""
+    try:
+        action(operator.filepath, context)
+    except LevelError as error:
+        operator.report({'ERROR'}, str(error))
+        return {'CANCELLED'}
+    return {'FINISHED'}
+
+
 class ExportQuilloLevel(bpy.types.Operator, ExportHelper):
     """Export the scene as a Quillo level"""
     bl_idname = "export_scene.quillo_level"
@@ -572,12 +582,7 @@ class ExportQuilloLevel(bpy.types.Operator, ExportHelper):
     filter_glob: StringProperty(default="*.gltf;*.glb", options={'HIDDEN'})
 
     def execute(self, context):
-        try:
-            export_level(self.filepath, context)
-        except LevelError as error:
-            self.report({'ERROR'}, str(error))
-            return {'CANCELLED'}
-        return {'FINISHED'}
+        return _run(self, export_level, context)
 
 
 class ImportQuilloLevel(bpy.types.Operator, ImportHelper):
@@ -587,12 +592,7 @@ class ImportQuilloLevel(bpy.types.Operator, ImportHelper):
     filter_glob: StringProperty(default="*.gltf;*.glb", options={'HIDDEN'})
 
     def execute(self, context):
-        try:
-            import_level(self.filepath, context)
-        except LevelError as error:
-            self.report({'ERROR'}, str(error))
-            return {'CANCELLED'}
-        return {'FINISHED'}
+        return _run(self, import_level, context)
 
 
 def _export_menu(self, context):
